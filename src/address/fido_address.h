@@ -1,0 +1,30 @@
+// A FidoNet address of four numbers and its one text form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vask {
+
+struct FidoAddress {
+  int16_t zone = 0;
+  int16_t net = 0;
+  int16_t node = 0;
+  int16_t point = 0;
+};
+
+// zone:net/node.point in decimal, the point always written.
+std::string AddressTextOf(const FidoAddress& a);
+
+bool SameAddress(FidoAddress a, FidoAddress b);
+
+// Converts positions first..last (1-based, inclusive) of `text` by the number
+// rule: leading blanks, one sign, "$" hex or decimal, 32-bit range, low 16 bits.
+bool ParseNumberRange(const std::string& text, int first, int last, int16_t& value);
+
+// Reads an abbreviated address; fields the text leaves out keep their values.
+// Removes a leading "/" and "." from `text`, also on failure. On success sets
+// `addressText`, which may be `text` itself.
+bool ParseAddress(std::string& text, FidoAddress& address, std::string& addressText);
+
+}  // namespace vask

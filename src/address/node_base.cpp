@@ -1,0 +1,63 @@
+// The node's base path in the outbound, and the zone and point directories it needs.
+#include "address/node_base.h"
+
+#include "driver/fail.h"
+#include "platform/host.h"
+#include "support/file_services.h"
+
+namespace vask {
+
+std::string HexWord(int16_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  if (value < 0) {
+    for (uint16_t v = static_cast<uint16_t>(value); v != 0; v /= 16) text.insert(0, 1, kDigits[v % 16]);
+  } else {
+    int v = value;
+    do {
+      text.insert(0, 1, kDigits[v % 16]);
+      v /= 16;
+    } while (v != 0);
+  }
+  while (text.size() < 4) text.insert(0, 1, '0');
+  return text;
+}
+
+int LastPos(char c, std::string_view text) {
+  size_t p = text.rfind(c);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+namespace {
+
+void MakeDirIfMissing(Run& run, const std::string& path) {
+  if (DirExists(run, path)) return;
+  host::MakeDir(path);
+  if (host::IoResult() != 0) Fail(run, "Can't create dir " + path, 10);
+}
+
+std::string ZoneDirectory(const std::string& outbound, int16_t zone) {
+  int p = LastPos('\\', outbound);
+  std::string name = outbound.substr(static_cast<size_t>(p));
+  name = name.substr(0, name.find('.'));
+  return outbound.substr(0, static_cast<size_t>(p)) + name + "." + HexWord(zone).substr(1, 3);
+}
+
+}  // namespace
+
+void BuildNodeBase(Run& run) {
+  const FidoAddress& a = run.currentAddress;
+  Settings& s = run.settings;
+  if (a.zone != s.defaultZone) {
+    s.outboundDir = ZoneDirectory(s.outboundDir, a.zone);
+    MakeDirIfMissing(run, s.outboundDir);
+  }
+  run.nodeBase = s.outboundDir + "\\" + HexWord(a.net) + HexWord(a.node);
+  if (a.point != 0) {
+    run.nodeBase += ".pnt";
+    MakeDirIfMissing(run, run.nodeBase);
+    run.nodeBase += "\\0000" + HexWord(a.point);
+  }
+}
+
+}  // namespace vask

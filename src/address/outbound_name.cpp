@@ -1,0 +1,63 @@
+// From the path of an outbound file back to the address it stands for.
+#include "address/outbound_name.h"
+
+#include "support/path.h"
+#include "support/text.h"
+
+namespace vask {
+
+int16_t HexValue(std::string_view text) {
+  static const uint16_t kWeights[] = {1, 16, 256, 4096};
+  std::string up = UpcaseText(text.substr(0, 4));
+  uint16_t total = 0;
+  for (size_t i = 0; i < up.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(up[i]);
+    int value = (c >= '0' && c <= '9') ? c - 48 : c - 55;
+    total = static_cast<uint16_t>(total + value * kWeights[up.size() - 1 - i]);
+  }
+  return static_cast<int16_t>(total);
+}
+
+namespace {
+
+// Characters first..last (1-based) of `text`; fewer or none past its end.
+std::string_view Chars(std::string_view text, size_t first, size_t last) {
+  if (first > text.size()) return {};
+  return text.substr(first - 1, last - first + 1);
+}
+
+int16_t ZoneOf(const Settings& s, std::string dir, std::string_view dirExt) {
+  StripTrailingBackslash(dir);
+  if (UpcaseText(dir) == UpcaseText(s.outboundDir)) return s.defaultZone;
+  return HexValue(Chars(dirExt, 2, 4));
+}
+
+}  // namespace
+
+bool DecodeOutboundName(const Settings& settings, std::string_view path, FidoAddress& address,
+                        std::string& addressText) {
+  // Whole paths: a cut one could name another node's directory.
+  PathParts file = SplitPath(path, PathLimits::Whole);
+  std::string fileDir = file.dir;
+  StripTrailingBackslash(fileDir);
+  PathParts dir = SplitPath(fileDir, PathLimits::Whole);
+  if (UpcaseText(dir.ext) == ".PNT") {
+    address.point = HexValue(Chars(file.name, 5, 8));
+    address.node = HexValue(Chars(dir.name, 5, 8));
+    address.net = HexValue(Chars(dir.name, 1, 4));
+    std::string parent = dir.dir;
+    StripTrailingBackslash(parent);
+    address.zone = ZoneOf(settings, parent, SplitPath(parent, PathLimits::Whole).ext);
+  } else {
+    address.point = 0;
+    address.node = HexValue(Chars(file.name, 5, 8));
+    address.net = HexValue(Chars(file.name, 1, 4));
+    address.zone = ZoneOf(settings, file.dir, dir.ext);
+  }
+  const FidoAddress& a = address;
+  if (a.zone <= 0 || a.net < 0 || a.node < 0 || a.point < 0) return false;
+  addressText = AddressTextOf(address);
+  return true;
+}
+
+}  // namespace vask

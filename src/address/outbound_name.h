@@ -1,0 +1,22 @@
+// From the path of an outbound file back to the address it stands for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "address/fido_address.h"
+#include "config/settings.h"
+
+namespace vask {
+
+// Hex digits weighted by place, without a digit check, in 16-bit arithmetic.
+int16_t HexValue(std::string_view text);
+
+// True when `path` decodes to a valid address; then `address` holds it and
+// `addressText` its text. `path` is read whole first, so it may be
+// `addressText` itself.
+bool DecodeOutboundName(const Settings& settings, std::string_view path, FidoAddress& address,
+                        std::string& addressText);
+
+}  // namespace vask

@@ -1,0 +1,156 @@
+// Finding and reading the configuration file into Settings and the own address.
+#include "config/read_config.h"
+
+#include <array>
+
+#include "driver/fail.h"
+#include "platform/host.h"
+#include "support/file_services.h"
+#include "support/path.h"
+#include "support/text.h"
+
+namespace vask {
+
+std::string ValueAfter(std::string_view line, size_t p) {
+  if (p < 1 || p > line.size()) return {};
+  return std::string(line.substr(p - 1));
+}
+
+bool IsYesValue(std::string_view line, size_t p) {
+  if (line.size() < p + 3) return false;
+  return UpcaseText(line.substr(p, 3)) == "YES";
+}
+
+namespace {
+
+enum class Keyword {
+  Address,
+  Flavour,
+  Outbound,
+  CreateLo,
+  UseBusy,
+  Recover,
+  Xenia,
+  Bink,
+  Inbound,
+  ProtInbound,
+  Slash,
+  BackExt,
+  Unknown
+};
+
+struct KeywordEntry {
+  std::string_view text;
+  Keyword keyword;
+};
+
+constexpr std::array<KeywordEntry, 13> kConfigKeywords{{
+    {"ADDRESS=", Keyword::Address},
+    {"FLAVOUR=", Keyword::Flavour},
+    {"OUTBOUND=", Keyword::Outbound},
+    {"CREATELO", Keyword::CreateLo},
+    {"USEBSY", Keyword::UseBusy},
+    {"RECOVER", Keyword::Recover},
+    {"XENIA", Keyword::Xenia},
+    {"BINK", Keyword::Bink},
+    {"INBOUND=", Keyword::Inbound},
+    {"PROTINBOUND=", Keyword::ProtInbound},
+    {"SLASH", Keyword::Slash},
+    {"BACKEXT=", Keyword::BackExt},
+    {"UNKNOWN", Keyword::Unknown},
+}};
+
+const KeywordEntry& MatchKeyword(std::string_view line) {
+  for (const KeywordEntry& k : kConfigKeywords) {
+    if (line.substr(0, k.text.size()) == k.text) return k;
+  }
+  return kConfigKeywords.back();
+}
+
+void SetAddress(Run& run, std::string value) {
+  run.addressText = std::move(value);
+  if (!ParseAddress(run.addressText, run.currentAddress, run.addressText)) {
+    Fail(run, "Incorrect address " + run.addressText, 15);
+  }
+  run.settings.defaultZone = run.currentAddress.zone;
+  run.currentAddress.point = 0;
+}
+
+std::string FlavourFromName(const std::string& value) {
+  std::string v = UpcaseText(value);
+  if (v == "NORMAL") return "f";
+  if (v == "HOLD") return "h";
+  if (v == "CRASH") return "c";
+  if (v == "IMM") return "i";
+  return v;
+}
+
+void SetDirectory(Run& run, std::string& setting, std::string value) {
+  setting = std::move(value);
+  StripTrailingBackslash(setting);
+  if (!DirExists(run, setting)) Fail(run, "Dir " + setting + " not found", 10);
+}
+
+void SetBackupExt(Settings& s, const std::string& value) {
+  s.backupExt = "." + value.substr(0, 3);
+  s.backupPattern = std::string(kBackupBase) + s.backupExt;
+}
+
+void ApplyLine(Run& run, const std::string& line) {
+  const KeywordEntry& k = MatchKeyword(line);
+  const size_t len = k.text.size();
+  Settings& s = run.settings;
+  switch (k.keyword) {
+    case Keyword::Address: SetAddress(run, ValueAfter(line, len + 1)); break;
+    case Keyword::Flavour: s.flavour = FlavourFromName(ValueAfter(line, len + 1)); break;
+    case Keyword::Outbound: SetDirectory(run, s.outboundDir, ValueAfter(line, len + 1)); break;
+    case Keyword::Inbound: SetDirectory(run, s.inboundDir, ValueAfter(line, len + 1)); break;
+    case Keyword::ProtInbound: SetDirectory(run, s.protInboundDir, ValueAfter(line, len + 1)); break;
+    case Keyword::CreateLo: s.createLo = IsYesValue(line, len + 1); break;
+    case Keyword::UseBusy: s.useBusy = IsYesValue(line, len + 1); break;
+    case Keyword::Recover: s.recover = IsYesValue(line, len + 1); break;
+    case Keyword::Xenia: s.xeniaMode = IsYesValue(line, len + 1); break;
+    case Keyword::Bink: s.xeniaMode = !IsYesValue(line, len + 1); break;
+    case Keyword::Slash:
+      if (IsYesValue(line, len + 1)) s.optionChar = '/';
+      break;
+    case Keyword::BackExt: SetBackupExt(s, ValueAfter(line, len + 1)); break;
+    case Keyword::Unknown: Fail(run, "Unknown keyword " + line, 5);
+  }
+}
+
+// The program's name less its last character, ".cfg": here first, then beside it.
+std::string FindConfigFile(Run& run) {
+  PathParts self = SplitPath(run.args.at(0), PathLimits::Whole);
+  std::string base = self.name.substr(0, self.name.empty() ? 0 : self.name.size() - 1);
+  std::string here = base + ".cfg";
+  if (FileExists(run, here)) return here;
+  std::string beside = self.dir + base + ".cfg";
+  if (FileExists(run, beside)) return beside;
+  return {};
+}
+
+[[noreturn]] void FailDiskError(Run& run) {
+  Fail(run, "Oops - disk error while reading config.", 10);
+}
+
+}  // namespace
+
+void ReadConfig(Run& run) {
+  std::string name = FindConfigFile(run);
+  if (name.empty()) return;
+  host::TextFile& file = run.workFile;
+  file.Assign(name);
+  file.Reset();
+  if (host::IoResult() != 0) FailDiskError(run);
+  while (!file.Eof()) {
+    std::string line = file.ReadLine();
+    if (host::IoResult() != 0) FailDiskError(run);
+    if (line.empty() || line.front() == ';') continue;
+    ApplyLine(run, UpcaseText(line));
+  }
+  file.Close();
+  if (host::IoResult() != 0) FailDiskError(run);
+}
+
+}  // namespace vask

@@ -1,0 +1,30 @@
+// The three banner lines that open every run.
+#include "driver/banner.h"
+
+#include <array>
+#include <cstring>
+
+#include "support/console.h"
+
+namespace vask {
+
+std::string BuildDateText(const char* compilerDate) {
+  static constexpr std::array<const char*, 12> kMonths = {
+      "january", "february", "march",     "april",   "may",      "june",
+      "july",    "august",   "september", "october", "november", "december"};
+  static constexpr const char* kShort = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  std::string date(compilerDate);  // "Mmm dd yyyy", the day padded with a blank
+  const char* found = std::strstr(kShort, date.substr(0, 3).c_str());
+  size_t month = found ? static_cast<size_t>(found - kShort) / 3 : 0;
+  std::string day = date.substr(4, 2);
+  if (day.front() == ' ' || day.front() == '0') day.erase(0, 1);
+  return std::string(kMonths[month]) + " " + day + ", " + date.substr(7, 4);
+}
+
+void ShowBanner() {
+  PrintLine("Vask/2 0.31/alfa \xFE Freq/poll/attach utility");
+  PrintLine("This program compiled on " + BuildDateText(__DATE__) + " at " + __TIME__);
+  PrintLine("");
+}
+
+}  // namespace vask

@@ -1,0 +1,113 @@
+// The command word, options, file arguments and target address; the usage text.
+#include "driver/command_line.h"
+
+#include <array>
+#include <string_view>
+
+#include "address/fido_address.h"
+#include "driver/fail.h"
+#include "support/console.h"
+#include "support/text.h"
+
+namespace vask {
+
+void ShowUsage(Run& run) {
+  static constexpr std::array<std::string_view, 13> kUsage = {
+      "Usage: Vask send|freq [-flavour] file {file} address",
+      "       Vask rest|back|help",
+      "       Vask kill [-flavour] [-n] [-r] address",
+      "       Vask poll [-flavour] address",
+      "",
+      "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
+      "       rest - try to recover bad transmit requests.",
+      "       back - create backup for requests, which wasn't made by Vask.",
+      "       flavour = {c, f, h, i}",
+      "       address - correct 4D fidonet address. You can use, of course,",
+      "       short address, defaults from your address will be used.",
+      "       files - filename(s) to send or freq, wildcards allowed, if if",
+      "       prefixed by \"+\", then kill/sent status will be added.",
+  };
+  for (std::string_view line : kUsage) PrintLine(line);
+  Fail(run, "", 0);
+}
+
+namespace {
+
+Command CommandOf(const std::string& word) {
+  static constexpr std::array<std::pair<std::string_view, Command>, 7> kWords = {{
+      {"FREQ", Command::Freq},
+      {"POLL", Command::Poll},
+      {"SEND", Command::Send},
+      {"KILL", Command::Kill},
+      {"REST", Command::Rest},
+      {"BACK", Command::Back},
+      {"ADDR", Command::Addr},
+  }};
+  for (const auto& [text, cmd] : kWords) {
+    if (word == text) return cmd;
+  }
+  return Command::None;
+}
+
+// Outbound names have no digits for negative numbers, and zone 0 has no
+// zone directory that could be decoded again.
+bool TargetFitsOutbound(const FidoAddress& a) {
+  return a.zone >= 1 && a.net >= 0 && a.node >= 0 && a.point >= 0;
+}
+
+void ParseTarget(Run& run) {
+  run.addressText = run.args.back();
+  if (!ParseAddress(run.addressText, run.currentAddress, run.addressText) ||
+      !TargetFitsOutbound(run.currentAddress)) {
+    ShowUsage(run);
+  }
+}
+
+void ApplyOption(Run& run, const std::string& upper) {
+  if (upper.size() < 2) ShowUsage(run);
+  switch (upper[1]) {
+    case 'C':
+    case 'F':
+    case 'H':
+    case 'I':
+      run.settings.flavour = std::string(1, upper[1]);
+      run.state.flavourGiven = true;
+      break;
+    case 'N': run.state.killNetmail = true; break;
+    case 'R': run.state.killRequest = true; break;
+    case 'B': run.settings.useBusy = false; break;
+    default: ShowUsage(run);
+  }
+}
+
+}  // namespace
+
+void ParseCommandLine(Run& run) {
+  RunState& st = run.state;
+  const int n = run.ArgCount();
+  std::string word;
+  if (n > 0) {
+    word = UpcaseText(run.args[1]);
+    st.argIndex = 2;
+  }
+  st.cmd = CommandOf(word);
+  if (st.cmd == Command::Rest || st.cmd == Command::Back) {
+    if (n > 1) ShowUsage(run);
+    return;
+  }
+  if (st.cmd == Command::None || n < 2) ShowUsage(run);
+  if (st.cmd != Command::Addr) ParseTarget(run);
+  st.fileCount = static_cast<int16_t>(n - 2);
+  for (int i = 2; i <= n; ++i) {
+    std::string upper = UpcaseText(run.args[i]);
+    if (FirstChar(upper) != run.settings.optionChar) continue;
+    --st.fileCount;
+    ApplyOption(run, upper);
+  }
+  const bool takesNoFiles =
+      st.cmd == Command::Kill || st.cmd == Command::Poll || st.cmd == Command::Addr;
+  if (st.fileCount == 0 && !takesNoFiles) ShowUsage(run);
+  if (st.fileCount != 0 && (st.cmd == Command::Kill || st.cmd == Command::Poll)) ShowUsage(run);
+}
+
+}  // namespace vask

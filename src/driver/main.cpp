@@ -1,0 +1,15 @@
+// The program's entry: the host's arguments into one run.
+#include <string>
+#include <vector>
+
+#include "driver/entry.h"
+#include "platform/host.h"
+#include "platform/process.h"
+
+int main(int argc, char** argv) {
+  vask::host::IgnoreBrokenPipe();
+  vask::host::Start(vask::host::EnvironmentOfProcess());
+  std::vector<std::string> args{vask::host::ProgramPath()};
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return vask::RunVask(std::move(args));
+}

@@ -1,0 +1,44 @@
+// The records of one run: every step of it reads and writes these, and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "address/fido_address.h"
+#include "config/settings.h"
+#include "platform/text_file.h"
+
+namespace vask {
+
+enum class Command { Freq = 0, Poll = 1, Send = 2, None = 3, Kill = 4, Rest = 5, Back = 6, Addr = 7 };
+
+struct RunState {
+  Command cmd = Command::None;
+  int16_t argIndex = 1;
+  int16_t fileCount = 0;
+  bool flavourGiven = false;
+  bool killNetmail = false;
+  bool killRequest = false;
+  bool busyHeld = false;
+  std::string busyName;
+};
+
+struct Run {
+  explicit Run(std::vector<std::string> arguments) : args(std::move(arguments)) {}
+
+  // args[0] is the program's own file; 1..N are the arguments.
+  std::vector<std::string> args;
+  Settings settings;
+  RunState state;
+  FidoAddress currentAddress = kBuiltInOwnAddress;
+  std::string addressText;
+  std::string nodeBase;
+  host::TextFile workFile;
+  host::TextFile backupFile;
+  int16_t searchResult = 0;
+
+  int ArgCount() const { return static_cast<int>(args.size()) - 1; }
+};
+
+}  // namespace vask

@@ -1,0 +1,14 @@
+// The node's flow file name: the flavour letter and "lo".
+#pragma once
+
+#include <string>
+
+#include "driver/run.h"
+
+namespace vask {
+
+inline std::string FlowFileName(const Run& run) {
+  return run.nodeBase + "." + run.settings.flavour + "lo";
+}
+
+}  // namespace vask

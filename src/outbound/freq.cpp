@@ -1,0 +1,57 @@
+// FREQ: request lines with their passwords, mirrored into the backup.
+#include "outbound/freq.h"
+
+#include "driver/fail.h"
+#include "outbound/flow_file.h"
+#include "platform/host.h"
+#include "support/console.h"
+#include "support/file_services.h"
+#include "support/text.h"
+
+namespace vask {
+
+namespace {
+
+// The backup gets exactly the bytes of the request file, in the same order.
+void WriteBoth(Run& run, const std::string& text) {
+  run.workFile.Write(text);
+  if (run.settings.recover) run.backupFile.Write(text);
+}
+
+void WriteRequestLines(Run& run) {
+  const int n = run.ArgCount();
+  const char option = run.settings.optionChar;
+  for (int i = run.state.argIndex; i <= n - 1;) {
+    const std::string& current = run.args[i];
+    if (FirstChar(current) != option) {
+      WriteBoth(run, FirstChar(current) == '!' ? " " + current : current);
+    }
+    ++i;
+    const std::string& previous = current;
+    const std::string& next = run.args[i];
+    if (FirstChar(next) != '!' && FirstChar(previous) != option) WriteBoth(run, "\r\n");
+    if (FirstChar(next) == '!') --run.state.fileCount;
+    if (host::IoResult() != 0) Fail(run, "Can't create request file", 10);
+  }
+}
+
+}  // namespace
+
+void RequestFiles(Run& run) {
+  const Settings& s = run.settings;
+  if (s.createLo) {
+    const std::string flow = FlowFileName(run);
+    OpenAppendOrCreate(run, run.workFile, flow);
+    CloseChecked(run, run.workFile, flow);
+  }
+  const std::string request = run.nodeBase + ".req";
+  const std::string backup = run.nodeBase + s.backupExt;
+  OpenAppendOrCreate(run, run.workFile, request);
+  if (s.recover) OpenAppendOrCreate(run, run.backupFile, backup);
+  WriteRequestLines(run);
+  CloseChecked(run, run.workFile, request);
+  if (s.recover) CloseChecked(run, run.backupFile, backup);
+  PrintLine(std::to_string(run.state.fileCount) + " file(s) requested from " + run.addressText);
+}
+
+}  // namespace vask

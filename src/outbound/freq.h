@@ -1,0 +1,10 @@
+// FREQ: request lines with their passwords, mirrored into the backup.
+#pragma once
+
+#include "driver/run.h"
+
+namespace vask {
+
+void RequestFiles(Run& run);
+
+}  // namespace vask

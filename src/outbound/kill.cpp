@@ -1,0 +1,42 @@
+// KILL: the node's flow, netmail or request files deleted, each reported.
+#include "outbound/kill.h"
+
+#include <string>
+
+#include "outbound/flow_file.h"
+#include "support/console.h"
+#include "support/file_services.h"
+#include "support/text.h"
+
+namespace vask {
+
+void DeleteAndReport(Run& run, std::string_view name) {
+  DeleteChecked(run, run.workFile, name);
+  PrintLine("File " + std::string(name) + " deleted");
+}
+
+namespace {
+
+std::string NetmailName(const Run& run) {
+  const std::string& flavour = run.settings.flavour;
+  if (UpcaseText(flavour) == "F") return run.nodeBase + ".out";
+  return run.nodeBase + "." + flavour + "ut";
+}
+
+}  // namespace
+
+void KillFiles(Run& run) {
+  const RunState& st = run.state;
+  if (st.killNetmail) {
+    DeleteAndReport(run, NetmailName(run));
+    return;
+  }
+  if (st.killRequest) {
+    DeleteAndReport(run, run.nodeBase + ".req");
+    if (run.settings.recover) DeleteAndReport(run, run.nodeBase + run.settings.backupExt);
+    if (!st.flavourGiven) return;
+  }
+  DeleteAndReport(run, FlowFileName(run));
+}
+
+}  // namespace vask

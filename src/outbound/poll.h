@@ -1,0 +1,10 @@
+// POLL: the node's flow file made to exist.
+#pragma once
+
+#include "driver/run.h"
+
+namespace vask {
+
+void CreatePoll(Run& run);
+
+}  // namespace vask

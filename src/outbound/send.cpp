@@ -1,0 +1,78 @@
+// SEND: a flow line for every file that the file arguments name.
+#include "outbound/send.h"
+
+#include "driver/fail.h"
+#include "outbound/flow_file.h"
+#include "platform/host.h"
+#include "support/console.h"
+#include "support/file_services.h"
+#include "support/path.h"
+#include "support/text.h"
+
+namespace vask {
+
+namespace {
+
+bool IsRoot(std::string_view d) {
+  return d == "\\" || (d.size() == 3 && d[1] == ':' && d[2] == '\\');
+}
+
+void ChangeTo(std::string_view d) {
+  if (d.empty()) return;
+  if (d.size() == 2 && d[1] == ':') {
+    host::SetCurrentDrive(d[0]);
+  } else {
+    host::SetCurrentDir(d);
+  }
+}
+
+}  // namespace
+
+std::string AbsoluteDir(std::string_view dir) {
+  std::string d(dir);
+  if (!IsRoot(d)) StripTrailingBackslash(d);
+  const char savedDrive = host::CurrentDrive();
+  const std::string savedDir = host::CurrentDir(savedDrive);
+  ChangeTo(d);
+  std::string result = host::CurrentDir(host::CurrentDrive());
+  StripTrailingBackslash(result);
+  host::SetCurrentDir(savedDir);
+  return result + "\\";
+}
+
+namespace {
+
+// Lines for one file argument; the flow file is opened at the run's first line.
+void AttachArgument(Run& run, std::string arg, const std::string& flow, int16_t& lines) {
+  std::string prefix;
+  if (FirstChar(arg) == '+') {
+    prefix = "^";
+    arg.erase(0, 1);
+  }
+  // Whole paths: a flow line must name the file meant, however long its path.
+  std::string dir = SplitPath(arg, PathLimits::Whole).dir;
+  SearchEntry entry;
+  bool found = FindFirstEntry(run, arg, kMaskFiles, entry);
+  if (found) dir = AbsoluteDir(dir);
+  for (; found; found = FindNextEntry(run, entry)) {
+    if (lines == 0) OpenAppendOrCreate(run, run.workFile, flow);
+    run.workFile.Write(prefix + dir + entry.name + "\r\n");
+    if (host::IoResult() != 0) Fail(run, "Can't write to file " + flow, 10);
+    ++lines;
+  }
+}
+
+}  // namespace
+
+void SendFiles(Run& run) {
+  const std::string flow = FlowFileName(run);
+  int16_t lines = 0;
+  for (int i = run.state.argIndex; i <= run.ArgCount() - 1; ++i) {
+    if (FirstChar(run.args[i]) == run.settings.optionChar) continue;
+    AttachArgument(run, run.args[i], flow, lines);
+  }
+  if (lines > 0) CloseChecked(run, run.workFile, flow);
+  PrintLine(std::to_string(lines) + " file(s) sent to " + run.addressText);
+}
+
+}  // namespace vask

@@ -1,0 +1,90 @@
+// The host file system seen as an OS/2-style one: drives, DOS paths, attributes, searches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vask::host {
+
+// Attribute bits of a directory entry.
+inline constexpr uint8_t kReadOnly = 1;
+inline constexpr uint8_t kHidden = 2;
+inline constexpr uint8_t kSystem = 4;
+inline constexpr uint8_t kDirectory = 16;
+inline constexpr uint8_t kArchive = 32;
+
+// Longest name that opening, creating, deleting, renaming or making a directory
+// accepts. A longer name is refused, never cut, so no other file is touched.
+inline constexpr size_t kMaxFsName = 79;
+
+// What the layer starts from. Tests build one for a sandbox.
+struct Environment {
+  std::optional<std::string> drives;  // VASK_DRIVES; nullopt when unset
+  std::string hostCwd;                // the host's working directory
+  std::string exePath;                // host path of the running program
+};
+
+// Reads VASK_DRIVES, the working directory and /proc/self/exe.
+Environment EnvironmentOfProcess();
+
+// (Re)starts the layer: drive map, current directories, caches, searches and
+// the pending I/O error. Called once per run, and by tests between cases.
+void Start(const Environment& env);
+
+// The pending I/O error: held until asked for; asking clears it. 0 is none.
+int IoResult();
+
+// Argument 0: the running program as a DOS path, or its bare name when no
+// drive holds it.
+std::string ProgramPath();
+
+// ---- directory search -------------------------------------------------------
+
+struct FoundEntry {
+  uint8_t attribute = 0;
+  uint32_t time = 0;  // MS-DOS packed: date high 16 bits, time low 16 bits
+  uint32_t size = 0;
+  std::string name;  // as the host stores it
+};
+
+using SearchHandle = uint16_t;
+
+// Starts a search; 0 when `entry` holds the first match. A search that finds
+// nothing holds nothing. Patterns are used at full length.
+int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry);
+// 0 when `entry` holds the next match; otherwise the search is closed.
+int FindNext(SearchHandle handle, FoundEntry& entry);
+// Ends a search that its caller leaves early.
+void FindClose(SearchHandle handle);
+// Number of searches open now (for tests of resource use).
+size_t OpenSearchCount();
+
+// ---- directories and names ----------------------------------------------------
+// Each leaves its failure pending (see IoResult) and carries out regardless of
+// an error already pending.
+
+// Creates one directory level; the parent must exist.
+void MakeDir(std::string_view path);
+// Renames a file; never replaces an entry of the new name in any letter case.
+void Rename(std::string_view from, std::string_view to);
+
+// ---- current drive and directories ----------------------------------------
+
+char CurrentDrive();                  // upper case
+std::string CurrentDir(char drive);   // "C:\work", "D:\"; drive upper case
+void SetCurrentDrive(char drive);     // fails (pending) for an unmapped drive
+// Makes the drive named in `path` current (if it names one) and the path its
+// current directory. Fails (pending) when the directory does not exist.
+void SetCurrentDir(std::string_view path);
+
+// ---- standard output ------------------------------------------------------
+
+// Writes at once. A closed pipe or a full disk does not end the run.
+void WriteStdout(std::string_view bytes);
+// Tests: collect standard output in `sink` instead; nullptr restores it.
+void CaptureStdout(std::string* sink);
+
+}  // namespace vask::host

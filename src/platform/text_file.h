@@ -1,0 +1,54 @@
+// A text-file handle: bound to a name without being opened; errors left pending.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vask::host {
+
+// Every operation leaves its failure pending (host::IoResult). Reads and
+// writes are skipped while an error is pending; opening, closing and deleting
+// are carried out regardless. No open locks other processes out.
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();  // closes silently
+
+  void Assign(std::string_view name);
+  const std::string& Name() const { return name_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+  void Reset();     // opens the existing file for reading from its start
+  void Rewrite();   // creates the file (cutting an existing one) for writing
+  void Append();    // opens the existing file for writing at its end, Ctrl-Z cut
+  void OpenKeep();  // opens for writing, creating it when missing, never cutting
+  void Close();     // fails when not open
+  void Erase();     // deletes the bound file; the handle must not be open
+
+  // Reading: the end is the physical end or a Ctrl-Z byte. A CR ends a line
+  // and an LF right after it belongs to it; a lone LF is an ordinary byte. A
+  // line is its first 255 characters, the rest is skipped.
+  bool Eof();
+  std::string ReadLine();
+
+  // Writes the bytes at once; a write that cannot complete leaves the file as
+  // it was before it. On a file that was not empty and whose last byte was no
+  // line end, the first write puts CR LF before its bytes.
+  void Write(std::string_view bytes);
+
+ private:
+  bool FillBuffer();
+  void OpenForWriting(int mode);
+
+  std::string name_;
+  int fd_ = -1;
+  bool reading_ = false;
+  bool needsLineBreak_ = false;
+  bool atEnd_ = false;
+  std::string buffer_;
+  size_t pos_ = 0;
+};
+
+}  // namespace vask::host

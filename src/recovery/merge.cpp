@@ -1,0 +1,79 @@
+// Bringing a node's request file and its backup into line, one direction at a time.
+#include "recovery/merge.h"
+
+#include "driver/fail.h"
+#include "platform/host.h"
+#include "support/console.h"
+#include "support/file_services.h"
+#include "support/text.h"
+
+namespace vask {
+
+namespace {
+
+void FailIfIoError(Run& run, std::string_view message, const std::string& name) {
+  if (host::IoResult() != 0) Fail(run, std::string(message) + name, 10);
+}
+
+// Reads the target from its start until a line equals `wanted`.
+bool TargetHolds(Run& run, const std::string& target, const std::string& wanted,
+                 const MergeTexts& texts) {
+  host::TextFile file;
+  OpenForReading(run, file, target);
+  std::string line;
+  for (;;) {
+    line = UpcaseText(file.ReadLine());
+    FailIfIoError(run, texts.readTarget, target);
+    if (file.Eof() || line == wanted) break;
+  }
+  CloseChecked(run, file, target);
+  return line == wanted;
+}
+
+void AppendLine(Run& run, const std::string& target, const std::string& line,
+                const MergeTexts& texts) {
+  host::TextFile file;
+  OpenAppendOrCreate(run, file, target);
+  file.Write(line + "\r\n");
+  FailIfIoError(run, texts.writeTarget, target);
+  CloseChecked(run, file, target);
+}
+
+}  // namespace
+
+void MergeMissingLines(Run& run, const std::string& source, const std::string& target,
+                       const MergeTexts& texts) {
+  bool appended = false;
+  {
+    host::TextFile created;
+    OpenAppendOrCreate(run, created, target);
+    CloseChecked(run, created, target);
+  }
+  host::TextFile in;
+  OpenForReading(run, in, source);
+  while (!in.Eof()) {
+    std::string line = in.ReadLine();
+    FailIfIoError(run, texts.readSource, source);
+    if (TargetHolds(run, target, UpcaseText(line), texts)) continue;
+    appended = true;
+    AppendLine(run, target, line, texts);
+  }
+  CloseChecked(run, in, source);
+  PrintLine(appended ? texts.appended : texts.unchanged);
+}
+
+void RestoreRequest(Run& run) {
+  static constexpr MergeTexts kTexts{"Can't read from backup file ", "Can't read from request file ",
+                                     "Can't write to request file ", "restore request.",
+                                     "request already created."};
+  MergeMissingLines(run, run.nodeBase + run.settings.backupExt, run.nodeBase + ".req", kTexts);
+}
+
+void BackupFromRequest(Run& run) {
+  static constexpr MergeTexts kTexts{"Can't read from request file ", "Can't read from backup file ",
+                                     "Can't write to backup file ", "create from request.",
+                                     "backup already created."};
+  MergeMissingLines(run, run.nodeBase + ".req", run.nodeBase + run.settings.backupExt, kTexts);
+}
+
+}  // namespace vask

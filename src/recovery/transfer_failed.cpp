@@ -1,0 +1,80 @@
+// Did the mailer fail to send a file that is not mail to this node?
+#include "recovery/transfer_failed.h"
+
+#include "address/node_base.h"
+#include "driver/fail.h"
+#include "support/file_services.h"
+#include "support/path.h"
+#include "support/text.h"
+
+namespace vask {
+
+bool IsMailFile(std::string_view line) {
+  static constexpr std::string_view kDays = ".MO.TU.WE.TH.FR.SA.SU";
+  size_t blank = line.find(' ');
+  std::string_view word = blank == std::string_view::npos ? std::string_view{} : line.substr(0, blank);
+  std::string ext = UpcaseText(SplitPath(word).ext);
+  if (ext.empty()) return false;
+  if (kDays.find(ext.substr(0, 3)) != std::string_view::npos) return true;
+  return ext == ".PKT";
+}
+
+std::string AddressWord(std::string_view line) {
+  size_t start = static_cast<size_t>(LastPos(' ', line));  // 0-based start of the word
+  size_t at = line.find('@');
+  if (at == std::string_view::npos) return std::string(line.substr(start));
+  if (at < start) return {};
+  return std::string(line.substr(start, at - start));
+}
+
+namespace {
+
+bool BinkFailed(Run& run, const std::string& nodeBase) {
+  const std::string name = nodeBase + ".z";
+  if (!FileExists(run, name)) return false;
+  host::TextFile& file = run.workFile;
+  OpenForReading(run, file, name);
+  while (!file.Eof()) {
+    if (!IsMailFile(file.ReadLine())) {
+      CloseChecked(run, file, name);
+      return true;
+    }
+  }
+  CloseChecked(run, file, name);
+  return false;
+}
+
+bool LogShowsFailure(Run& run, const std::string& name, const FidoAddress& node) {
+  if (!FileExists(run, name)) return false;
+  host::TextFile& file = run.workFile;
+  OpenForReading(run, file, name);
+  while (!file.Eof()) {
+    std::string line = file.ReadLine();
+    std::string word = AddressWord(line);
+    // The log's lines name their zone, net and node; nothing to default from.
+    FidoAddress logged;
+    if (!ParseAddress(word, logged, run.addressText)) Fail(run, "Internal error", 201);
+    if (SameAddress(logged, node) && !IsMailFile(line)) {
+      CloseChecked(run, file, name);
+      return true;
+    }
+  }
+  CloseChecked(run, file, name);
+  return false;
+}
+
+bool XeniaFailed(Run& run, const FidoAddress& node) {
+  const Settings& s = run.settings;
+  if (LogShowsFailure(run, s.inboundDir + "\\bad-xfer.log", node)) return true;
+  if (UpcaseText(s.inboundDir) == UpcaseText(s.protInboundDir)) return false;
+  return LogShowsFailure(run, s.protInboundDir + "\\bad-xfer.log", node);
+}
+
+}  // namespace
+
+bool TransferFailed(Run& run, const std::string& nodeBase, const FidoAddress& node) {
+  if (run.settings.xeniaMode) return XeniaFailed(run, node);
+  return BinkFailed(run, nodeBase);
+}
+
+}  // namespace vask

@@ -1,0 +1,20 @@
+// Did the mailer fail to send a file that is not mail to this node?
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "address/fido_address.h"
+#include "driver/run.h"
+
+namespace vask {
+
+// True when the record line's first word names a mail packet or bundle.
+bool IsMailFile(std::string_view line);
+
+// The address word of a failure-log line: after its last blank, up to its first "@".
+std::string AddressWord(std::string_view line);
+
+bool TransferFailed(Run& run, const std::string& nodeBase, const FidoAddress& node);
+
+}  // namespace vask

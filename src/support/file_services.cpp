@@ -1,0 +1,75 @@
+// Directory search, existence tests and the checked text-file services.
+#include "support/file_services.h"
+
+#include "driver/fail.h"
+
+namespace vask {
+
+namespace {
+
+void CopyFound(const host::FoundEntry& found, SearchEntry& entry) {
+  entry.attribute = found.attribute;
+  entry.time = found.time;
+  entry.size = found.size;
+  entry.name = found.name;
+}
+
+bool Exists(Run& run, std::string_view path, uint16_t mask) {
+  SearchEntry entry;
+  bool found = FindFirstEntry(run, path, mask, entry);
+  if (found) host::FindClose(entry.handle);
+  return found;
+}
+
+void FailOnIoError(Run& run, std::string_view message, std::string_view name) {
+  if (host::IoResult() != 0) Fail(run, std::string(message) + std::string(name), 10);
+}
+
+}  // namespace
+
+bool FindFirstEntry(Run& run, std::string_view pattern, uint16_t mask, SearchEntry& entry) {
+  host::FoundEntry found;
+  run.searchResult = static_cast<int16_t>(host::FindFirst(pattern, mask, entry.handle, found));
+  if (run.searchResult == 0) CopyFound(found, entry);
+  return run.searchResult == 0;
+}
+
+bool FindNextEntry(Run& run, SearchEntry& entry) {
+  host::FoundEntry found;
+  run.searchResult = static_cast<int16_t>(host::FindNext(entry.handle, found));
+  if (run.searchResult == 0) CopyFound(found, entry);
+  return run.searchResult == 0;
+}
+
+bool DirExists(Run& run, std::string_view path) { return Exists(run, path, kMaskDirectories); }
+
+bool FileExists(Run& run, std::string_view path) { return Exists(run, path, kMaskFiles); }
+
+void OpenAppendOrCreate(Run& run, host::TextFile& file, std::string_view name) {
+  file.Assign(name);
+  if (FileExists(run, name)) {
+    file.Append();
+  } else {
+    file.Rewrite();
+  }
+  FailOnIoError(run, "Can't open file ", name);
+}
+
+void OpenForReading(Run& run, host::TextFile& file, std::string_view name) {
+  file.Assign(name);
+  file.Reset();
+  FailOnIoError(run, "Can't open file ", name);
+}
+
+void CloseChecked(Run& run, host::TextFile& file, std::string_view name) {
+  file.Close();
+  FailOnIoError(run, "Can't close file ", name);
+}
+
+void DeleteChecked(Run& run, host::TextFile& file, std::string_view name) {
+  file.Assign(name);
+  file.Erase();
+  FailOnIoError(run, "Can't delete file ", name);
+}
+
+}  // namespace vask

@@ -1,0 +1,38 @@
+// Directory search, existence tests and the checked text-file services.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "driver/run.h"
+#include "platform/host.h"
+#include "platform/text_file.h"
+
+namespace vask {
+
+inline constexpr uint16_t kMaskDirectories = 16;  // directories, plain files too
+inline constexpr uint16_t kMaskFiles = 39;        // every file, no directories
+
+struct SearchEntry {
+  host::SearchHandle handle = 0;
+  uint8_t attribute = 0;
+  uint32_t time = 0;
+  uint32_t size = 0;
+  std::string name;
+};
+
+// Both set run.searchResult and answer whether the entry holds a match.
+bool FindFirstEntry(Run& run, std::string_view pattern, uint16_t mask, SearchEntry& entry);
+bool FindNextEntry(Run& run, SearchEntry& entry);
+
+bool DirExists(Run& run, std::string_view path);
+bool FileExists(Run& run, std::string_view path);
+
+// Each ends the run with its message and exit code 10 when it fails.
+void OpenAppendOrCreate(Run& run, host::TextFile& file, std::string_view name);
+void OpenForReading(Run& run, host::TextFile& file, std::string_view name);
+void CloseChecked(Run& run, host::TextFile& file, std::string_view name);
+void DeleteChecked(Run& run, host::TextFile& file, std::string_view name);
+
+}  // namespace vask

@@ -1,0 +1,37 @@
+// Taking DOS paths apart with or without the 8.3 limits.
+#include "support/path.h"
+
+namespace vask {
+
+namespace {
+
+std::string Cut(std::string_view s, size_t limit, PathLimits limits) {
+  if (limits == PathLimits::Dos && s.size() > limit) s = s.substr(0, limit);
+  return std::string(s);
+}
+
+}  // namespace
+
+PathParts SplitPath(std::string_view path, PathLimits limits) {
+  if (limits == PathLimits::Dos && path.size() > 79) path = path.substr(0, 79);
+  size_t sep = path.find_last_of(":\\");
+  size_t p = sep == std::string_view::npos ? 0 : sep + 1;
+  PathParts parts;
+  parts.dir = Cut(path.substr(0, p), 67, limits);
+  std::string_view rest = path.substr(p);
+  size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) {
+    parts.name = Cut(rest, 8, limits);
+  } else {
+    parts.name = Cut(rest.substr(0, dot), 8, limits);
+    parts.ext = limits == PathLimits::Dos ? std::string(rest.substr(dot, 4))
+                                          : std::string(rest.substr(dot));
+  }
+  return parts;
+}
+
+void StripTrailingBackslash(std::string& text) {
+  if (!text.empty() && text.back() == '\\') text.pop_back();
+}
+
+}  // namespace vask

@@ -1,0 +1,24 @@
+// Taking DOS paths apart: directory part, name, extension.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vask {
+
+struct PathParts {
+  std::string dir;   // up to and including the last ":" or "\"
+  std::string name;  // before the first dot of the rest
+  std::string ext;   // that dot and up to three characters after it
+};
+
+// Dos: the 8.3 limits (path 79, directory part 67, name 8, extension 4).
+// Whole: nothing is cut, for paths that name files to act on.
+enum class PathLimits { Dos, Whole };
+
+PathParts SplitPath(std::string_view path, PathLimits limits = PathLimits::Dos);
+
+// Removes one closing "\".
+void StripTrailingBackslash(std::string& text);
+
+}  // namespace vask

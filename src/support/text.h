@@ -1,0 +1,18 @@
+// Upper-casing with the code page 866 folding, and small text helpers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vask {
+
+// Latin a-z, Cyrillic а-п (0xA0-0xAF) and р-я (0xE0-0xEF) to their capitals.
+std::string UpcaseText(std::string_view text);
+
+// The first character, or NUL for an empty text.
+inline char FirstChar(std::string_view text) { return text.empty() ? '\0' : text.front(); }
+
+// Texts hold at most 255 characters.
+inline constexpr size_t kMaxText = 255;
+
+}  // namespace vask

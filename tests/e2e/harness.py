@@ -1,0 +1,190 @@
+"""Runs build/vask2 in a sandbox of drives and compares stdout, exit code and the file tree."""
+
+from __future__ import annotations
+
+import dataclasses
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+from typing import Callable, Optional, Union
+
+Content = Union[str, bytes]
+
+BANNER_RE = re.compile(
+    rb"\AVask/2 0\.31/alfa \xfe Freq/poll/attach utility\r\n"
+    rb"This program compiled on (january|february|march|april|may|june|july|august|"
+    rb"september|october|november|december) [1-9][0-9]?, [0-9]{4} at "
+    rb"[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n\r\n"
+)
+
+
+def to_bytes(content: Content) -> bytes:
+    return content.encode("latin-1") if isinstance(content, str) else content
+
+
+@dataclasses.dataclass
+class Case:
+    """One run. Host paths are relative to the sandbox; drive C is `c/`, D is `d/`.
+
+    files/dirs: the tree before the run. config: written as `c/work/vask.cfg`
+    (the current directory) unless `config_path` says otherwise.
+    stdout: the lines after the banner, each ended by CR LF by the harness;
+    None skips the comparison. changed: what the run changes in the tree
+    (a file's new content, None for a deleted file, "path/" for a new
+    directory); every other entry must stay as it was. `tree`, when given,
+    is the whole expected tree instead.
+    """
+
+    name: str
+    args: list
+    files: dict = dataclasses.field(default_factory=dict)
+    dirs: list = dataclasses.field(default_factory=list)
+    config: Optional[Content] = None
+    config_path: str = "c/work/vask.cfg"
+    cwd: str = "c/work"
+    drives: Optional[str] = "C={S}/c;D={S}/d"
+    program_dir: Optional[str] = None  # copy vask2 here (sandbox-relative) and run that copy
+    stdout: Optional[list] = None
+    code: int = 0
+    changed: dict = dataclasses.field(default_factory=dict)
+    tree: Optional[dict] = None
+    env: dict = dataclasses.field(default_factory=dict)
+    setup: Optional[Callable[[str], None]] = None  # gets the sandbox path
+    check: Optional[Callable[[str, "Result"], Optional[str]]] = None  # returns a fault or None
+    preexec: Optional[Callable[[], None]] = None  # runs in the child before exec
+    timeout: float = 30.0
+
+
+@dataclasses.dataclass
+class Result:
+    code: int
+    stdout: bytes  # after the banner
+    stderr: bytes
+    raw_stdout: bytes
+
+
+def snapshot(root: str) -> dict:
+    tree = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        for d in dirnames:
+            tree[os.path.normpath(os.path.join(rel, d)) + "/"] = None
+        for f in filenames:
+            path = os.path.join(dirpath, f)
+            key = os.path.normpath(os.path.join(rel, f))
+            if os.path.islink(path):
+                tree[key] = ("link", os.readlink(path))
+            else:
+                with open(path, "rb") as fh:
+                    tree[key] = fh.read()
+    return tree
+
+
+def _ensure_parent(path: str) -> None:
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+
+
+def build_sandbox(case: Case, sandbox: str, binary: str) -> str:
+    for d in ["c", "d", case.cwd] + list(case.dirs):
+        os.makedirs(os.path.join(sandbox, d), exist_ok=True)
+    for rel, content in case.files.items():
+        path = os.path.join(sandbox, rel)
+        _ensure_parent(path)
+        with open(path, "wb") as fh:
+            fh.write(to_bytes(content))
+    if case.config is not None:
+        path = os.path.join(sandbox, case.config_path)
+        _ensure_parent(path)
+        with open(path, "wb") as fh:
+            fh.write(to_bytes(case.config))
+    program = binary
+    if case.program_dir is not None:
+        os.makedirs(os.path.join(sandbox, case.program_dir), exist_ok=True)
+        program = os.path.join(sandbox, case.program_dir, "vask2")
+        shutil.copy2(binary, program)
+    if case.setup is not None:
+        case.setup(sandbox)
+    return program
+
+
+def expected_tree(case: Case, before: dict) -> dict:
+    if case.tree is not None:
+        return {k: (None if k.endswith("/") else to_bytes(v)) for k, v in case.tree.items()}
+    tree = dict(before)
+    for rel, content in case.changed.items():
+        if rel.endswith("/"):
+            tree[rel] = None
+        elif content is None:
+            tree.pop(rel, None)
+        else:
+            tree[rel] = to_bytes(content)
+    return tree
+
+
+def run_program(program: str, args: list, sandbox: str, case: Case) -> Result:
+    env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+    if case.drives is not None:
+        env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
+    env.update({k: v.replace("{S}", sandbox) for k, v in case.env.items()})
+    argv = [program] + [a.replace("{S}", sandbox) if isinstance(a, str) else a for a in args]
+    proc = subprocess.run(
+        argv,
+        cwd=os.path.join(sandbox, case.cwd),
+        env=env,
+        stdin=subprocess.DEVNULL,
+        capture_output=True,
+        timeout=case.timeout,
+        preexec_fn=case.preexec,
+    )
+    match = BANNER_RE.match(proc.stdout)
+    rest = proc.stdout[match.end():] if match else proc.stdout
+    return Result(proc.returncode, rest, proc.stderr, proc.stdout)
+
+
+def describe_tree_diff(want: dict, got: dict) -> str:
+    lines = []
+    for key in sorted(set(want) | set(got)):
+        if key not in got:
+            lines.append(f"  missing: {key}")
+        elif key not in want:
+            lines.append(f"  unexpected: {key} = {got[key]!r}")
+        elif want[key] != got[key]:
+            lines.append(f"  differs: {key}\n    want {want[key]!r}\n    got  {got[key]!r}")
+    return "\n".join(lines)
+
+
+def run_case(case: Case, binary: str) -> Optional[str]:
+    """Returns None when the case passes, otherwise what went wrong."""
+    sandbox = tempfile.mkdtemp(prefix="vask-e2e-")
+    try:
+        program = build_sandbox(case, sandbox, binary)
+        before = snapshot(sandbox)
+        result = run_program(program, case.args, sandbox, case)
+        faults = []
+        if not BANNER_RE.match(result.raw_stdout):
+            faults.append(f"no banner at the start of stdout: {result.raw_stdout[:200]!r}")
+        if result.code != case.code:
+            faults.append(f"exit code {result.code}, want {case.code}")
+        if result.stderr:
+            faults.append(f"stderr not empty: {result.stderr[:300]!r}")
+        if case.stdout is not None:
+            want = b"".join(to_bytes(line) + b"\r\n" for line in case.stdout)
+            want = want.replace(b"{S}", sandbox.encode())
+            if result.stdout != want:
+                faults.append(f"stdout\n    want {want!r}\n    got  {result.stdout!r}")
+        after = snapshot(sandbox)
+        if program != binary:
+            after.pop(os.path.relpath(program, sandbox), None)
+            before.pop(os.path.relpath(program, sandbox), None)
+        want_tree = expected_tree(case, before)
+        if after != want_tree:
+            faults.append("tree\n" + describe_tree_diff(want_tree, after))
+        if case.check is not None:
+            fault = case.check(sandbox, result)
+            if fault:
+                faults.append(fault)
+        return "\n  ".join(faults) if faults else None
+    finally:
+        shutil.rmtree(sandbox, ignore_errors=True)

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Runs every end-to-end case table in tests/e2e/cases/ against the built program."""
+
+import argparse
+import importlib.util
+import os
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import harness  # noqa: E402
+
+
+def load_tables(only):
+    tables = []
+    cases_dir = os.path.join(HERE, "cases")
+    for file in sorted(os.listdir(cases_dir)):
+        if not file.endswith(".py") or file.startswith("_"):
+            continue
+        topic = file[:-3]
+        if only and topic not in only:
+            continue
+        spec = importlib.util.spec_from_file_location(f"cases_{topic}", os.path.join(cases_dir, file))
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        tables.append((topic, module.CASES))
+    return tables
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--only", nargs="*", help="case tables (file names without .py)")
+    parser.add_argument("-k", help="run only cases whose name contains this text")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    jobs = []
+    for topic, cases in load_tables(args.only):
+        names = set()
+        for case in cases:
+            assert case.name not in names, f"{topic}: duplicate case name {case.name!r}"
+            names.add(case.name)
+            if args.k and args.k not in case.name:
+                continue
+            jobs.append((topic, case))
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        results = list(pool.map(lambda job: harness.run_case(job[1], binary), jobs))
+    failed = 0
+    for (topic, case), fault in zip(jobs, results):
+        if fault:
+            failed += 1
+            print(f"FAIL {topic}: {case.name}\n  {fault}")
+    print(f"{len(jobs) - failed} of {len(jobs)} end-to-end cases passed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
