@@ -47,7 +47,7 @@ bool DecodeOutboundName(const Settings& settings, std::string_view path, FidoAdd
     address.net = HexValue(Chars(dir.name, 1, 4));
     std::string parent = dir.dir;
     StripTrailingBackslash(parent);
-    address.zone = ZoneOf(settings, parent, SplitPath(parent, PathLimits::Whole).ext);
+    address.zone = ZoneOf(settings, dir.dir, SplitPath(parent, PathLimits::Whole).ext);
   } else {
     address.point = 0;
     address.node = HexValue(Chars(file.name, 5, 8));

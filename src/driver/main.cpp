@@ -4,7 +4,6 @@
 
 #include "driver/entry.h"
 #include "platform/host.h"
-#include "platform/process.h"
 
 int main(int argc, char** argv) {
   vask::host::IgnoreBrokenPipe();

@@ -86,5 +86,7 @@ void SetCurrentDir(std::string_view path);
 void WriteStdout(std::string_view bytes);
 // Tests: collect standard output in `sink` instead; nullptr restores it.
 void CaptureStdout(std::string* sink);
+// A reader that went away must not end the run: main calls this first.
+void IgnoreBrokenPipe();
 
 }  // namespace vask::host

@@ -1,0 +1,39 @@
+// The current drive and the current directory of every drive, kept in the process.
+#include "platform/host.h"
+#include "platform/host_paths.h"
+#include "platform/layer_state.h"
+
+namespace vask::host {
+
+char CurrentDrive() { return Layer().currentDrive; }
+
+std::string CurrentDir(char drive) {
+  const char letter = IsDriveLetter(drive) ? UpperAscii(drive) : Layer().currentDrive;
+  return DirText(letter, Layer().currentDirs[DriveIndex(letter)]);
+}
+
+void SetCurrentDrive(char drive) {
+  if (!Layer().drives.Root(drive)) {
+    HoldError(IoError::kInvalidDrive);
+    return;
+  }
+  Layer().currentDrive = UpperAscii(drive);
+}
+
+void SetCurrentDir(std::string_view path) {
+  const std::optional<DosPath> parsed = ParseInLayer(path);
+  if (!parsed) {
+    HoldError(IoError::kPathNotFound);
+    return;
+  }
+  HostDir dir = LocateDir(parsed->drive, WholeDir(*parsed));
+  if (dir.error != IoError::kNone) {
+    HoldError(dir.error);
+    return;
+  }
+  LayerState& layer = Layer();
+  layer.currentDrive = parsed->drive;
+  layer.currentDirs[DriveIndex(parsed->drive)] = std::move(dir.stored);
+}
+
+}  // namespace vask::host

@@ -1,0 +1,34 @@
+// Filling a search result from the host's view of an entry.
+#include "platform/entry_info.h"
+
+#include <sys/stat.h>
+
+#include <limits>
+
+#include "platform/attributes.h"
+#include "platform/dos_time.h"
+
+namespace vask::host {
+namespace {
+
+EntryKind KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return EntryKind::kDirectory;
+  return S_ISREG(mode) ? EntryKind::kPlainFile : EntryKind::kOther;
+}
+
+uint32_t ClippedSize(const struct stat& info) {
+  if (S_ISDIR(info.st_mode) || info.st_size < 0) return 0;
+  constexpr auto kMax = std::numeric_limits<uint32_t>::max();
+  return info.st_size > kMax ? kMax : static_cast<uint32_t>(info.st_size);
+}
+
+}  // namespace
+
+std::optional<FoundEntry> DescribeEntry(const std::string& hostPath, const std::string& name) {
+  struct stat info;
+  if (stat(hostPath.c_str(), &info) != 0) return std::nullopt;
+  return FoundEntry{AttributesOf(name, KindOf(info.st_mode), info.st_mode),
+                    DosTimeOf(info.st_mtime), ClippedSize(info), name};
+}
+
+}  // namespace vask::host

@@ -1,0 +1,73 @@
+// The rename that never replaces an entry of the new name, in any letter case.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dir_listing.h"
+#include "platform/host.h"
+#include "platform/host_paths.h"
+#include "platform/layer_state.h"
+
+namespace vask::host {
+namespace {
+
+// False with errno set when the host refused.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a link fails on an existing name just the same.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  if (unlink(from.c_str()) == 0) return true;
+  const int cause = errno;
+  unlink(to.c_str());
+  errno = cause;
+  return false;
+}
+
+bool Move(const std::string& dir, const std::string& name, const std::string& toDir,
+          const std::string& toName) {
+  DirIndex& index = Layer().index;
+  index.BeforeChange(dir);
+  index.BeforeChange(toDir);
+  if (!RenameNoReplace(JoinHost(dir, name), JoinHost(toDir, toName))) return false;
+  index.Removed(dir, name);
+  index.Added(toDir, toName);
+  return true;
+}
+
+// A spelling of `name` in `dir` other than `name` itself, read afresh.
+bool OtherSpellingExists(const std::string& dir, const std::string& name) {
+  Layer().index.Forget(dir);
+  for (const std::string& spelling : StoredSpellings(dir, name)) {
+    if (spelling != name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Rename(std::string_view from, std::string_view to) {
+  const FileTarget source = LocateExisting(from);
+  const FileTarget target = LocateTarget(to);
+  if (source.error != IoError::kNone || target.error != IoError::kNone) {
+    HoldError(source.error != IoError::kNone ? source.error : target.error);
+    return;
+  }
+  if (source.ReadOnly() || target.existing) {
+    HoldError(IoError::kAccessDenied);
+    return;
+  }
+  if (!Move(source.dir, source.name, target.dir, target.name)) {
+    HoldHostError();
+    return;
+  }
+  if (OtherSpellingExists(target.dir, target.name)) {
+    // Another process made a case variant meanwhile: it holds the name, not us.
+    Move(target.dir, target.name, source.dir, source.name);
+    HoldError(IoError::kAccessDenied);
+  }
+}
+
+}  // namespace vask::host

@@ -1,0 +1,15 @@
+// MS-DOS wildcard matching of names, each split into name and extension at its last dot.
+#pragma once
+
+#include <string_view>
+
+namespace vask::host {
+
+bool HasWildcards(std::string_view name);
+
+// "?" matches one character, or none at the end of its part; "*" matches the
+// rest of its part; other characters match ignoring ASCII case. Parts have no
+// length limit, so `????????.req` still takes at most eight characters.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+}  // namespace vask::host
