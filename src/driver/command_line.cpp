@@ -56,7 +56,7 @@ bool TargetFitsOutbound(const FidoAddress& a) {
 }
 
 void ParseTarget(Run& run) {
-  run.addressText = run.args.back();
+  run.addressText = run.args.back().substr(0, kMaxText);
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText) ||
       !TargetFitsOutbound(run.currentAddress)) {
     ShowUsage(run);

@@ -3,6 +3,7 @@
 
 #include "platform/host.h"
 #include "support/console.h"
+#include "support/text.h"
 
 namespace vask {
 
@@ -27,7 +28,8 @@ void Fail(Run& run, std::string_view message, int code) {
     run.state.busyHeld = false;
     run.state.busyName.clear();
   }
-  if (!message.empty()) PrintLine(message);
+  // A message is a text like any other: at most 255 characters.
+  if (!message.empty()) PrintLine(message.substr(0, kMaxText));
   throw RunEnd{code};
 }
 

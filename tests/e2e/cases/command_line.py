@@ -1,0 +1,136 @@
+"""The command line: command words, options, file arguments, the target address and the usage text."""
+
+from harness import Case
+
+USAGE = [
+    "Usage: Vask send|freq [-flavour] file {file} address",
+    "       Vask rest|back|help",
+    "       Vask kill [-flavour] [-n] [-r] address",
+    "       Vask poll [-flavour] address",
+    "",
+    "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
+    "       rest - try to recover bad transmit requests.",
+    "       back - create backup for requests, which wasn't made by Vask.",
+    "       flavour = {c, f, h, i}",
+    "       address - correct 4D fidonet address. You can use, of course,",
+    "       short address, defaults from your address will be used.",
+    "       files - filename(s) to send or freq, wildcards allowed, if if",
+    '       prefixed by "+", then kill/sent status will be added.',
+]
+
+CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
+SLASH_CFG = CFG + "SLASH YES\r\n"
+NODE = "d/out/01590043"
+
+
+def usage(name, args, config=CFG, **kw):
+    """A wrong command line: the usage text, exit code 0, nothing in the tree changes."""
+    kw.setdefault("dirs", ["d/out"])
+    return Case(name=name, args=args, config=config, stdout=USAGE, code=0, **kw)
+
+
+def poll(name, args, flow, address="2:345/67.0", config=CFG, created=()):
+    """A valid POLL: its report and the flow file (plus directories) it creates."""
+    changed = {d: None for d in created}
+    changed[flow] = ""
+    return Case(name=name, args=args, config=config, dirs=["d/out"],
+                stdout=[f"Poll for address {address} created"], changed=changed)
+
+
+CASES = [
+    # Words that are no command.
+    usage("no arguments", []),
+    usage("help", ["help"]),
+    usage("HELP with an address", ["HELP", "2:345/67"]),
+    usage("a word longer than a command", ["FREQS", "a.txt", "2:345/67"]),
+    usage("an empty command word", ["", "2:345/67"]),
+    # REST, BACK and ADDR.
+    usage("rest with an argument", ["rest", "x"]),
+    usage("back with an option", ["back", "-c"]),
+    usage("addr alone", ["addr"]),
+    Case(name="rest alone is valid", args=["rest"], config=CFG, dirs=["d/out"],
+         stdout=["Recover is disabled in config"], code=5),
+    Case(name="Back in mixed case is valid", args=["Back"], config=CFG, dirs=["d/out"],
+         stdout=["Recover is disabled in config"], code=5),
+    Case(name="addr with one file name is valid", args=["addr", "D:\\OUT\\01590043.flo"],
+         config=CFG, dirs=["d/out"],
+         stdout=["Filename D:\\OUT\\01590043.flo mean address 2:345/67.0"]),
+    Case(name="addr accepts options", args=["addr", "-c", "-b", "D:\\OUT\\01590043.flo"],
+         config=CFG, dirs=["d/out"],
+         stdout=["Filename D:\\OUT\\01590043.flo mean address 2:345/67.0"]),
+    usage("addr with an unknown option", ["addr", "-q", "D:\\OUT\\01590043.flo"]),
+    # Command words in any case.
+    poll("poll", ["poll", "2:345/67"], NODE + ".flo"),
+    poll("Poll", ["Poll", "2:345/67"], NODE + ".flo"),
+    poll("POLL", ["POLL", "2:345/67"], NODE + ".flo"),
+    # Options.
+    poll("flavour option before the address", ["poll", "-c", "2:345/67"], NODE + ".clo"),
+    poll("long option word: only the second character counts", ["poll", "-Crash", "2:345/67"],
+         NODE + ".clo"),
+    poll("last flavour option counts", ["poll", "-h", "-i", "2:345/67"], NODE + ".ilo"),
+    poll("-f option", ["poll", "-F", "2:345/67"], NODE + ".flo"),
+    usage("option after the address is taken as the address", ["poll", "2:345/67", "-c"]),
+    usage("poll with a file argument", ["poll", "x.txt", "2:345/67"]),
+    usage("kill with a file argument", ["kill", "x.txt", "2:345/67"]),
+    usage("freq without a file", ["freq", "2:345/67"]),
+    usage("send without a file", ["send", "2:345/67"]),
+    usage("send with options only", ["send", "-b", "-h", "2:345/67"]),
+    usage("unknown option letter", ["send", "-x", "a.txt", "2:345/67"],
+          files={"c/work/a.txt": "data"}),
+    usage("option character alone", ["poll", "-", "2:345/67"]),
+    usage("option character alone among files", ["send", "-", "a.txt", "2:345/67"],
+          files={"c/work/a.txt": "data"}),
+    Case(name="kill -normal means N: netmail deleted, flavour stays",
+         args=["kill", "-normal", "2:345/67"], config=CFG, dirs=["d/out"],
+         files={NODE + ".out": "mail", NODE + ".flo": ""},
+         stdout=["File D:\\OUT\\01590043.out deleted"], changed={NODE + ".out": None}),
+    Case(name="kill -r deletes the request", args=["kill", "-r", "2:345/67"], config=CFG,
+         dirs=["d/out"], files={NODE + ".req": "x\r\n", NODE + ".flo": ""},
+         stdout=["File D:\\OUT\\01590043.req deleted"], changed={NODE + ".req": None}),
+    Case(name="-b switches busy flags off for the run", args=["send", "-b", "a.txt", "2:345/67"],
+         config=CFG, dirs=["d/out"], files={"c/work/a.txt": "data", NODE + ".bsy": ""},
+         stdout=["1 file(s) sent to 2:345/67.0"], changed={NODE + ".flo": "C:\\work\\a.txt\r\n"}),
+    Case(name="without -b the busy flag stops the run", args=["send", "a.txt", "2:345/67"],
+         config=CFG, dirs=["d/out"], files={"c/work/a.txt": "data", NODE + ".bsy": ""},
+         stdout=["Busy flag for node 2:345/67.0 exist."], code=5),
+    Case(name="freq counts request passwords as file arguments",
+         args=["freq", "a.zip", "!secret", "2:345/67"], config=CFG, dirs=["d/out"],
+         stdout=["1 file(s) requested from 2:345/67.0"],
+         changed={NODE + ".req": "a.zip !secret\r\n", NODE + ".flo": ""}),
+    # The target address.
+    poll("abbreviated: node only", ["poll", "67"], NODE + ".flo"),
+    poll("abbreviated: net/node", ["poll", "345/67"], NODE + ".flo"),
+    poll("abbreviated: point only takes own net and node", ["poll", ".3"],
+         "d/out/01590001.pnt/00000003.flo", address="2:345/1.3", created=["d/out/01590001.pnt/"]),
+    poll("leading slash", ["poll", "/67"], NODE + ".flo"),
+    poll("hex fields", ["poll", "2:$159/$43"], NODE + ".flo"),
+    poll("net that wraps to 0", ["poll", "2:65536/67"], "d/out/00000043.flo",
+         address="2:0/67.0"),
+    Case(name="the built-in own address without a configuration file",
+         args=["poll", "67"], dirs=["d/bbs/echo/out"],
+         stdout=["Poll for address 2:5020/67.0 created"],
+         changed={"d/bbs/echo/out/139c0043.flo": ""}),
+    poll("address of 255 characters is read whole", ["poll", " " * 253 + "67"], NODE + ".flo"),
+    poll("address beyond 255 characters is cut", ["poll", " " * 254 + "67"], "d/out/01590006.flo",
+         address="2:345/6.0"),
+    usage("address with a trailing blank", ["poll", "2:345/67 "]),
+    usage("address that is no number", ["poll", "x"]),
+    usage("address that is an option", ["poll", "-c"]),
+    usage("address with a doubled colon", ["kill", "1:2:3/4"]),
+    usage("zone 0", ["poll", "0:345/67"]),
+    usage("negative zone", ["poll", "-3:345/67"]),
+    usage("negative net in a foreign zone creates no zone directory", ["poll", "3:-1/67"]),
+    usage("net that wraps negative", ["poll", "2:32768/67"]),
+    usage("negative node", ["kill", "2:345/-67"]),
+    usage("negative point creates no point directory", ["send", "a.txt", "2:345/67.-1"],
+          files={"c/work/a.txt": "data"}),
+    # SLASH.
+    poll("slash: /c is the option", ["poll", "/c", "2:345/67"], NODE + ".clo", config=SLASH_CFG),
+    usage("slash: -c is a file argument for poll", ["poll", "-c", "2:345/67"], config=SLASH_CFG),
+    usage("slash: -c is a file argument for kill", ["kill", "-c", "2:345/67"], config=SLASH_CFG),
+    usage("slash: an address that starts with /", ["poll", "/67"], config=SLASH_CFG),
+    Case(name="slash: -c counts as a file for send", args=["send", "-c", "2:345/67"],
+         config=SLASH_CFG, dirs=["d/out"], files={"c/work/-c": "data"},
+         stdout=["1 file(s) sent to 2:345/67.0"], changed={NODE + ".flo": "C:\\work\\-c\r\n"}),
+    usage("usage shows - even with slash on", [], config=SLASH_CFG),
+]

@@ -1,0 +1,227 @@
+// Hex words, last positions, hex values, and the node base with its zone and point directories.
+#include "address/node_base.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "address/outbound_name.h"
+#include "sandbox.h"
+
+namespace vask {
+namespace {
+
+TEST(HexWord, UpperCaseAtLeastFourDigits) {
+  struct Row {
+    const char* name;
+    int16_t value;
+    const char* want;
+  } rows[] = {
+      {"zero", 0, "0000"},
+      {"net 345", 345, "0159"},
+      {"node 67", 67, "0043"},
+      {"point 42", 42, "002A"},
+      {"ten", 10, "000A"},
+      {"4095", 4095, "0FFF"},
+      {"4096", 4096, "1000"},
+      {"zone 4100", 4100, "1004"},
+      {"largest", 32767, "7FFF"},
+      {"negative: 16-bit two's complement", -1, "FFFF"},
+      {"most negative", -32768, "8000"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(HexWord(row.value), row.want);
+  }
+}
+
+TEST(LastPos, OneBasedPositionOfTheLastOccurrence) {
+  struct Row {
+    const char* name;
+    char c;
+    const char* text;
+    int want;
+  } rows[] = {
+      {"three dots", '.', "a.b.c", 4},      {"absent", '\\', "a.b.c", 0},
+      {"empty text", '\\', "", 0},          {"only at the start", '\\', "\\abc", 1},
+      {"at the end", '\\', "D:\\OUT\\", 7}, {"path", '\\', "d:\\bbs\\echo\\out", 12},
+      {"every character", 'x', "xxxx", 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(LastPos(row.c, row.text), row.want);
+  }
+}
+
+TEST(HexValue, WeightsWithoutADigitCheck) {
+  struct Row {
+    const char* name;
+    const char* text;
+    int16_t want;
+  } rows[] = {
+      {"net", "0159", 345},
+      {"node", "0043", 67},
+      {"lower case", "002a", 42},
+      {"empty", "", 0},
+      {"one digit", "7", 7},
+      {"three digits (zone extension)", "004", 4},
+      {"G counts 16", "G", 16},
+      {"G in second place", "G0", 256},
+      {"Z counts 35", "Z", 35},
+      {"minus counts -10", "-", -10},
+      {"8000 is negative", "8000", -32768},
+      {"FFFF is -1", "FFFF", -1},
+      {"wraps in 16 bits", "ZZZZ", 21843},
+      {"zone 4100", "1004", 4100},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(HexValue(row.text), row.want);
+  }
+}
+
+struct NodeBaseRow {
+  const char* name;
+  const char* outbound;
+  FidoAddress target;
+  const char* wantBase;
+  const char* wantOutbound;           // OutboundDir afterwards
+  std::vector<std::string> wantDirs;  // sandbox-relative, as stored on the host
+};
+
+TEST(BuildNodeBase, WorkedExampleAndZoneNames) {
+  const NodeBaseRow rows[] = {
+      {"own zone, no point",
+       "D:\\BBS\\ECHO\\OUT",
+       {2, 345, 67, 0},
+       "D:\\BBS\\ECHO\\OUT\\01590043",
+       "D:\\BBS\\ECHO\\OUT",
+       {}},
+      {"own zone, point",
+       "D:\\BBS\\ECHO\\OUT",
+       {2, 345, 67, 42},
+       "D:\\BBS\\ECHO\\OUT\\01590043.pnt\\0000002A",
+       "D:\\BBS\\ECHO\\OUT",
+       {"d/bbs/echo/out/01590043.pnt"}},
+      {"foreign zone",
+       "D:\\BBS\\ECHO\\OUT",
+       {3, 345, 67, 0},
+       "D:\\BBS\\ECHO\\OUT.003\\01590043",
+       "D:\\BBS\\ECHO\\OUT.003",
+       {"d/bbs/echo/out.003"}},
+      {"foreign zone, point",
+       "D:\\BBS\\ECHO\\OUT",
+       {3, 345, 67, 42},
+       "D:\\BBS\\ECHO\\OUT.003\\01590043.pnt\\0000002A",
+       "D:\\BBS\\ECHO\\OUT.003",
+       {"d/bbs/echo/out.003", "d/bbs/echo/out.003/01590043.pnt"}},
+      {"outbound with extension",
+       "D:\\FIDO\\MAIL.BSO",
+       {3, 1, 2, 0},
+       "D:\\FIDO\\MAIL.003\\00010002",
+       "D:\\FIDO\\MAIL.003",
+       {"d/fido/mail.003"}},
+      {"zone 4100 loses its first digit",
+       "D:\\BBS\\ECHO\\OUT",
+       {4100, 1, 2, 0},
+       "D:\\BBS\\ECHO\\OUT.004\\00010002",
+       "D:\\BBS\\ECHO\\OUT.004",
+       {"d/bbs/echo/out.004"}},
+      {"zone 4095",
+       "D:\\BBS\\ECHO\\OUT",
+       {4095, 0, 0, 0},
+       "D:\\BBS\\ECHO\\OUT.FFF\\00000000",
+       "D:\\BBS\\ECHO\\OUT.FFF",
+       {"d/bbs/echo/out.fff"}},
+      {"relative outbound",
+       "OUT",
+       {3, 345, 67, 0},
+       "OUT.003\\01590043",
+       "OUT.003",
+       {"c/work/out.003"}},
+  };
+  for (const NodeBaseRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::Sandbox box;
+    box.MakeDir("d/bbs/echo/out");
+    box.MakeDir("d/fido/mail.bso");
+    vask::Run run = box.MakeRun({});
+    run.settings.outboundDir = row.outbound;
+    run.currentAddress = row.target;
+    ASSERT_EQ(box.RunStep([&] { BuildNodeBase(run); }), testing::Sandbox::kReturned);
+    EXPECT_EQ(run.nodeBase, row.wantBase);
+    EXPECT_EQ(run.settings.outboundDir, row.wantOutbound);
+    for (const std::string& dir : row.wantDirs) EXPECT_TRUE(box.IsDir(dir)) << dir;
+    EXPECT_EQ(box.Output(), "");
+  }
+}
+
+TEST(BuildNodeBase, ExistingEntriesAreUsed) {
+  struct Row {
+    const char* name;
+    void (*prepare)(testing::Sandbox&);
+    FidoAddress target;
+    const char* wantBase;
+  } rows[] = {
+      {"zone directory stored in upper case",
+       [](testing::Sandbox& b) { b.MakeDir("d/OUT.003"); },
+       {3, 1, 2, 0},
+       "D:\\OUT.003\\00010002"},
+      {"plain file in place of the zone directory",
+       [](testing::Sandbox& b) { b.WriteFile("d/out.003", "x"); },
+       {3, 1, 2, 0},
+       "D:\\OUT.003\\00010002"},
+      {"plain file in place of the point directory",
+       [](testing::Sandbox& b) { b.WriteFile("d/out/00010002.pnt", "x"); },
+       {2, 1, 2, 3},
+       "D:\\OUT\\00010002.pnt\\00000003"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::Sandbox box;
+    box.MakeDir("d/out");
+    row.prepare(box);
+    vask::Run run = box.MakeRun({});
+    run.settings.outboundDir = "D:\\OUT";
+    run.currentAddress = row.target;
+    ASSERT_EQ(box.RunStep([&] { BuildNodeBase(run); }), testing::Sandbox::kReturned);
+    EXPECT_EQ(run.nodeBase, row.wantBase);
+    EXPECT_FALSE(box.Exists("d/out.003/00010002"));
+    EXPECT_FALSE(box.Exists("d/out.003") && box.Exists("d/OUT.003"));
+  }
+}
+
+TEST(BuildNodeBase, DirectoryThatCannotBeCreated) {
+  struct Row {
+    const char* name;
+    const char* outbound;
+    FidoAddress target;
+    const char* message;
+  } rows[] = {
+      {"zone directory on an unmapped drive",
+       "X:\\OUT",
+       {3, 1, 2, 0},
+       "Can't create dir X:\\OUT.003\r\n"},
+      {"zone directory whose parent is missing",
+       "D:\\NOPE\\OUT",
+       {3, 1, 2, 0},
+       "Can't create dir D:\\NOPE\\OUT.003\r\n"},
+      {"point directory in a missing outbound",
+       "D:\\NOPE",
+       {2, 1, 2, 3},
+       "Can't create dir D:\\NOPE\\00010002.pnt\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::Sandbox box;
+    vask::Run run = box.MakeRun({});
+    run.settings.outboundDir = row.outbound;
+    run.currentAddress = row.target;
+    EXPECT_EQ(box.RunStep([&] { BuildNodeBase(run); }), 10);
+    EXPECT_EQ(box.Output(), row.message);
+    EXPECT_FALSE(box.Exists("d/nope"));
+  }
+}
+
+}  // namespace
+}  // namespace vask

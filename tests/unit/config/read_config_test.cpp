@@ -1,0 +1,285 @@
+// The configuration file: where it is found, each keyword's effect, and the lines that end a run.
+#include "config/read_config.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sandbox.h"
+
+namespace vask {
+namespace {
+
+using testing::Sandbox;
+
+TEST(ValueAfter, FromPositionToTheEnd) {
+  EXPECT_EQ(ValueAfter("FLAVOUR=HOLD", 9), "HOLD");
+  EXPECT_EQ(ValueAfter("FLAVOUR= HOLD ", 9), " HOLD ");
+  EXPECT_EQ(ValueAfter("FLAVOUR=", 9), "");
+  EXPECT_EQ(ValueAfter("FLAVOUR=", 20), "");
+  EXPECT_EQ(ValueAfter("ABC", 1), "ABC");
+  EXPECT_EQ(ValueAfter("ABC", 3), "C");
+}
+
+TEST(IsYesValue, ThreeCharactersAfterTheSkippedOne) {
+  struct Row {
+    const char* name;
+    const char* line;
+    size_t p;
+    bool want;
+  } rows[] = {
+      {"blank then YES", "CREATELO YES", 9, true},
+      {"equals then YES", "CREATELO=YES", 9, true},
+      {"lower case", "createlo yes", 9, true},
+      {"any skipped character", "CREATELOxYES", 9, true},
+      {"longer word starting with YES", "CREATELO YESTERDAY", 9, true},
+      {"nothing after the keyword", "CREATELO", 9, false},
+      {"only the skipped character", "CREATELO ", 9, false},
+      {"NO", "CREATELO NO", 9, false},
+      {"two blanks", "CREATELO  YES", 9, false},
+      {"YES right after the keyword", "CREATELOYES", 9, false},
+      {"short YE", "CREATELO YE", 9, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(IsYesValue(row.line, row.p), row.want);
+  }
+}
+
+// Reads `config` from the current directory; returns the RunStep result.
+int ReadWith(Sandbox& box, vask::Run& run, const std::string& config) {
+  box.WriteFile("c/work/vask.cfg", config);
+  return box.RunStep([&] { ReadConfig(run); });
+}
+
+TEST(ReadConfig, Switches) {
+  struct Row {
+    const char* name;
+    const char* config;
+    bool Settings::*field;
+    bool want;
+  } rows[] = {
+      {"CREATELO YES", "CREATELO YES\r\n", &Settings::createLo, true},
+      {"CREATELO alone", "CREATELO\r\n", &Settings::createLo, false},
+      {"CREATELO NO", "CREATELO NO\r\n", &Settings::createLo, false},
+      {"CREATELO two blanks YES", "CREATELO  YES\r\n", &Settings::createLo, false},
+      {"createlo yes", "createlo yes\r\n", &Settings::createLo, true},
+      {"CREATELO=YES", "CREATELO=YES\r\n", &Settings::createLo, true},
+      {"CREATELO YESTERDAY", "CREATELO YESTERDAY\r\n", &Settings::createLo, true},
+      {"USEBSY NO", "USEBSY NO\r\n", &Settings::useBusy, false},
+      {"USEBSY YES", "USEBSY YES\r\n", &Settings::useBusy, true},
+      {"RECOVER YES", "RECOVER YES\r\n", &Settings::recover, true},
+      {"RECOVER NO after YES: last wins", "RECOVER YES\r\nRECOVER NO\r\n", &Settings::recover,
+       false},
+      {"XENIA YES", "XENIA YES\r\n", &Settings::xeniaMode, true},
+      {"BINK YES", "XENIA YES\r\nBINK YES\r\n", &Settings::xeniaMode, false},
+      {"BINK NO", "BINK NO\r\n", &Settings::xeniaMode, true},
+      {"BINK alone", "BINK\r\n", &Settings::xeniaMode, true},
+      {"XENIA after BINK: last wins", "BINK YES\r\nXENIA NO\r\n", &Settings::xeniaMode, false},
+      {"BINK after XENIA: last wins", "XENIA YES\r\nBINK NO\r\n", &Settings::xeniaMode, true},
+      {"no file line ends: last line read", "RECOVER YES", &Settings::recover, true},
+      {"comment and empty lines skipped", ";USEBSY NO\r\n\r\nRECOVER YES\r\n", &Settings::recover,
+       true},
+      {"Ctrl-Z ends the file", "RECOVER YES\r\n\x1AUNKNOWN\r\n", &Settings::recover, true},
+      {"a lone LF stays inside the line", "RECOVER YES\nXENIA NO\r\n", &Settings::recover, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, row.config), Sandbox::kReturned);
+    EXPECT_EQ(run.settings.*row.field, row.want);
+    EXPECT_EQ(box.Output(), "");
+  }
+}
+
+TEST(ReadConfig, SlashOnlyEverSwitchesOn) {
+  struct Row {
+    const char* name;
+    const char* config;
+    char want;
+  } rows[] = {
+      {"SLASH YES", "SLASH YES\r\n", '/'},
+      {"SLASH NO", "SLASH NO\r\n", '-'},
+      {"SLASH NO after SLASH YES", "SLASH YES\r\nSLASH NO\r\n", '/'},
+      {"slash=yes", "slash=yes\r\n", '/'},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, row.config), Sandbox::kReturned);
+    EXPECT_EQ(run.settings.optionChar, row.want);
+  }
+}
+
+TEST(ReadConfig, TextValues) {
+  struct Row {
+    const char* name;
+    const char* config;
+    std::string Settings::*field;
+    const char* want;
+  } rows[] = {
+      {"BACKEXT two letters", "BACKEXT=bk\r\n", &Settings::backupExt, ".BK"},
+      {"BACKEXT two letters: pattern", "BACKEXT=bk\r\n", &Settings::backupPattern, "\\????????.BK"},
+      {"BACKEXT cut to three", "BACKEXT=backup\r\n", &Settings::backupExt, ".BAC"},
+      {"BACKEXT cut to three: pattern", "BACKEXT=backup\r\n", &Settings::backupPattern,
+       "\\????????.BAC"},
+      {"BACKEXT empty", "BACKEXT=\r\n", &Settings::backupExt, "."},
+      {"BACKEXT empty: pattern", "BACKEXT=\r\n", &Settings::backupPattern, "\\????????."},
+      {"BACKEXT keeps blanks", "BACKEXT= b\r\n", &Settings::backupExt, ". B"},
+      {"FLAVOUR normal", "FLAVOUR=normal\r\n", &Settings::flavour, "f"},
+      {"FLAVOUR hold", "FLAVOUR=hold\r\n", &Settings::flavour, "h"},
+      {"FLAVOUR crash", "FLAVOUR=Crash\r\n", &Settings::flavour, "c"},
+      {"FLAVOUR imm", "FLAVOUR=IMM\r\n", &Settings::flavour, "i"},
+      {"FLAVOUR letter stays upper case", "FLAVOUR=c\r\n", &Settings::flavour, "C"},
+      {"FLAVOUR other name", "FLAVOUR=direct\r\n", &Settings::flavour, "DIRECT"},
+      {"FLAVOUR with a trailing blank is no name", "FLAVOUR=hold \r\n", &Settings::flavour,
+       "HOLD "},
+      {"FLAVOUR last wins", "FLAVOUR=hold\r\nFLAVOUR=crash\r\n", &Settings::flavour, "c"},
+      {"OUTBOUND upper-cased, backslash removed", "outbound=d:\\fido\\out\\\r\n",
+       &Settings::outboundDir, "D:\\FIDO\\OUT"},
+      {"OUTBOUND without backslash", "OUTBOUND=D:\\FIDO\\OUT\r\n", &Settings::outboundDir,
+       "D:\\FIDO\\OUT"},
+      {"OUTBOUND drive root", "OUTBOUND=D:\\\r\n", &Settings::outboundDir, "D:"},
+      {"OUTBOUND naming a plain file counts as found", "OUTBOUND=c:\\work\\vask.cfg\r\n",
+       &Settings::outboundDir, "C:\\WORK\\VASK.CFG"},
+      {"INBOUND", "INBOUND=d:\\fido\\in\r\n", &Settings::inboundDir, "D:\\FIDO\\IN"},
+      {"INBOUND leaves PROTINBOUND", "INBOUND=d:\\fido\\in\r\n", &Settings::protInboundDir,
+       "d:\\bbs\\echo\\in"},
+      {"PROTINBOUND", "PROTINBOUND=d:\\fido\\prot\\\r\n", &Settings::protInboundDir,
+       "D:\\FIDO\\PROT"},
+      {"PROTINBOUND leaves INBOUND", "PROTINBOUND=d:\\fido\\prot\r\n", &Settings::inboundDir,
+       "d:\\bbs\\echo\\in"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    box.MakeDir("d/fido/out");
+    box.MakeDir("d/fido/in");
+    box.MakeDir("d/fido/prot");
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, row.config), Sandbox::kReturned);
+    EXPECT_EQ(run.settings.*row.field, row.want);
+  }
+}
+
+TEST(ReadConfig, OwnAddress) {
+  struct Row {
+    const char* name;
+    const char* config;
+    FidoAddress want;
+    int16_t wantZone;
+  } rows[] = {
+      {"full address, point dropped", "ADDRESS=2:345/67.8\r\n", {2, 345, 67, 0}, 2},
+      {"other zone becomes the default zone", "ADDRESS=3:1/2\r\n", {3, 1, 2, 0}, 3},
+      {"net and node keep the zone", "ADDRESS=3:1/2\r\nADDRESS=345/67\r\n", {3, 345, 67, 0}, 3},
+      {"blank after the equals sign", "ADDRESS= 2:345/67\r\n", {2, 345, 67, 0}, 2},
+      {"node only", "ADDRESS=3:1/2\r\nADDRESS=9\r\n", {3, 1, 9, 0}, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, row.config), Sandbox::kReturned);
+    EXPECT_TRUE(SameAddress(run.currentAddress, row.want)) << AddressTextOf(run.currentAddress);
+    EXPECT_EQ(run.settings.defaultZone, row.wantZone);
+  }
+}
+
+TEST(ReadConfig, LinesThatEndTheRun) {
+  struct Row {
+    const char* name;
+    const char* config;
+    int code;
+    const char* output;
+  } rows[] = {
+      {"address with a trailing blank", "ADDRESS=2:345/67 \r\n", 15,
+       "Incorrect address 2:345/67 \r\n"},
+      {"address x is upper-cased", "ADDRESS=x\r\n", 15, "Incorrect address X\r\n"},
+      {"address /x loses its slash", "ADDRESS=/x\r\n", 15, "Incorrect address X\r\n"},
+      {"address empty", "ADDRESS=\r\n", 15, "Incorrect address \r\n"},
+      {"missing outbound", "OUTBOUND=c:\\nope\\\r\n", 10, "Dir C:\\NOPE not found\r\n"},
+      {"missing inbound", "INBOUND=c:\\nope\r\n", 10, "Dir C:\\NOPE not found\r\n"},
+      {"missing protected inbound", "PROTINBOUND=c:\\nope\r\n", 10, "Dir C:\\NOPE not found\r\n"},
+      {"outbound on an unmapped drive", "OUTBOUND=x:\\out\r\n", 10, "Dir X:\\OUT not found\r\n"},
+      {"blank line", "RECOVER YES\r\n \r\n", 5, "Unknown keyword  \r\n"},
+      {"comment after blanks", "  ; note\r\n", 5, "Unknown keyword   ; NOTE\r\n"},
+      {"UNKNOWN", "unknown=1\r\n", 5, "Unknown keyword UNKNOWN=1\r\n"},
+      {"keyword not in the first column", " RECOVER YES\r\n", 5,
+       "Unknown keyword  RECOVER YES\r\n"},
+      {"keyword without its equals sign", "FLAVOUR hold\r\n", 5,
+       "Unknown keyword FLAVOUR HOLD\r\n"},
+      {"misspelt keyword", "usebsy yes\r\nrecovr yes\r\n", 5, "Unknown keyword RECOVR YES\r\n"},
+      {"first failing line wins", "ADDRESS=x\r\nFOO\r\n", 15, "Incorrect address X\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, row.config), row.code);
+    EXPECT_EQ(box.Output(), row.output);
+    EXPECT_FALSE(run.workFile.IsOpen());
+  }
+}
+
+TEST(ReadConfig, LinesBeforeAFailureHaveTakenEffect) {
+  Sandbox box;
+  vask::Run run = box.MakeRun({});
+  EXPECT_EQ(ReadWith(box, run, "RECOVER YES\r\nFLAVOUR=hold\r\nBOGUS\r\nXENIA YES\r\n"), 5);
+  EXPECT_TRUE(run.settings.recover);
+  EXPECT_EQ(run.settings.flavour, "h");
+  EXPECT_FALSE(run.settings.xeniaMode);
+}
+
+TEST(ReadConfig, WhereTheFileIsFound) {
+  struct Row {
+    const char* name;
+    const char* exe;  // sandbox-relative program file
+    std::vector<std::pair<std::string, std::string>> files;
+    bool wantRecover;
+    bool wantXenia;
+  } rows[] = {
+      {"no file anywhere: defaults", "c/bin/vask2", {}, false, false},
+      {"current directory", "c/bin/vask2", {{"c/work/vask.cfg", "RECOVER YES\r\n"}}, true, false},
+      {"beside the program", "c/bin/vask2", {{"c/bin/vask.cfg", "XENIA YES\r\n"}}, false, true},
+      {"current directory wins",
+       "c/bin/vask2",
+       {{"c/work/vask.cfg", "RECOVER YES\r\n"}, {"c/bin/vask.cfg", "XENIA YES\r\n"}},
+       true,
+       false},
+      {"name found in any case",
+       "c/bin/vask2",
+       {{"c/work/VASK.CFG", "RECOVER YES\r\n"}},
+       true,
+       false},
+      {"program vask.exe reads vas.cfg",
+       "c/bin/vask.exe",
+       {{"c/work/vask.cfg", "XENIA YES\r\n"}, {"c/work/vas.cfg", "RECOVER YES\r\n"}},
+       true,
+       false},
+      {"one-character program name reads .cfg",
+       "c/bin/v",
+       {{"c/work/.cfg", "RECOVER YES\r\n"}},
+       true,
+       false},
+      {"program on drive D",
+       "d/tools/vask2",
+       {{"d/tools/vask.cfg", "RECOVER YES\r\n"}},
+       true,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box("c/work", row.exe);
+    for (const auto& [path, content] : row.files) box.WriteFile(path, content);
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(box.RunStep([&] { ReadConfig(run); }), Sandbox::kReturned);
+    EXPECT_EQ(run.settings.recover, row.wantRecover);
+    EXPECT_EQ(run.settings.xeniaMode, row.wantXenia);
+    EXPECT_EQ(box.Output(), "");
+  }
+}
+
+}  // namespace
+}  // namespace vask

@@ -1,0 +1,186 @@
+// The command line: command words, options, file counts, the target address, and the usage text.
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sandbox.h"
+
+namespace vask {
+namespace {
+
+using testing::Sandbox;
+
+const char kUsage[] =
+    "Usage: Vask send|freq [-flavour] file {file} address\r\n"
+    "       Vask rest|back|help\r\n"
+    "       Vask kill [-flavour] [-n] [-r] address\r\n"
+    "       Vask poll [-flavour] address\r\n"
+    "\r\n"
+    "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).\r\n"
+    "       rest - try to recover bad transmit requests.\r\n"
+    "       back - create backup for requests, which wasn't made by Vask.\r\n"
+    "       flavour = {c, f, h, i}\r\n"
+    "       address - correct 4D fidonet address. You can use, of course,\r\n"
+    "       short address, defaults from your address will be used.\r\n"
+    "       files - filename(s) to send or freq, wildcards allowed, if if\r\n"
+    "       prefixed by \"+\", then kill/sent status will be added.\r\n";
+
+// The own address the rows parse against; every field differs from the targets'.
+const FidoAddress kOwn{3, 100, 1, 0};
+
+struct Parsed {
+  Command cmd;
+  int16_t fileCount = 0;
+  const char* addressText = "";  // "" for commands without a target
+  const char* flavour = "f";
+  bool flavourGiven = false;
+  bool killNetmail = false;
+  bool killRequest = false;
+  bool useBusy = true;
+};
+
+struct Row {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<Parsed> want;  // nullopt: the usage text
+  char optionChar = '-';
+};
+
+void Check(const Row& row) {
+  SCOPED_TRACE(row.name);
+  Sandbox box;
+  std::vector<std::string> all{"C:\\bin\\vask2"};
+  all.insert(all.end(), row.args.begin(), row.args.end());
+  vask::Run run(all);
+  run.currentAddress = kOwn;
+  run.settings.optionChar = row.optionChar;
+  const int code = box.RunStep([&] { ParseCommandLine(run); });
+  if (!row.want) {
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(box.Output(), kUsage);
+    return;
+  }
+  ASSERT_EQ(code, Sandbox::kReturned) << box.Output();
+  const Parsed& w = *row.want;
+  const RunState& st = run.state;
+  EXPECT_EQ(st.cmd, w.cmd);
+  EXPECT_EQ(st.argIndex, 2);
+  EXPECT_EQ(st.fileCount, w.fileCount);
+  EXPECT_EQ(run.addressText, w.addressText);
+  EXPECT_EQ(run.settings.flavour, w.flavour);
+  EXPECT_EQ(st.flavourGiven, w.flavourGiven);
+  EXPECT_EQ(st.killNetmail, w.killNetmail);
+  EXPECT_EQ(st.killRequest, w.killRequest);
+  EXPECT_EQ(run.settings.useBusy, w.useBusy);
+  EXPECT_EQ(box.Output(), "");
+}
+
+TEST(ParseCommandLine, ValidLines) {
+  const Row rows[] = {
+      {"poll", {"poll", "2:345/67"}, Parsed{Command::Poll, 0, "2:345/67.0"}},
+      {"Poll mixed case", {"Poll", "2:345/67"}, Parsed{Command::Poll, 0, "2:345/67.0"}},
+      {"POLL", {"POLL", "2:345/67"}, Parsed{Command::Poll, 0, "2:345/67.0"}},
+      {"abbreviated: node only", {"poll", "67"}, Parsed{Command::Poll, 0, "3:100/67.0"}},
+      {"abbreviated: net/node", {"poll", "345/67"}, Parsed{Command::Poll, 0, "3:345/67.0"}},
+      {"abbreviated: point only", {"poll", ".5"}, Parsed{Command::Poll, 0, "3:100/1.5"}},
+      {"leading slash in the address", {"poll", "/67"}, Parsed{Command::Poll, 0, "3:100/67.0"}},
+      {"net that wraps to 0", {"poll", "2:65536/1"}, Parsed{Command::Poll, 0, "2:0/1.0"}},
+      {"flavour option",
+       {"poll", "-c", "2:345/67"},
+       Parsed{Command::Poll, 0, "2:345/67.0", "C", true}},
+      {"long option word",
+       {"poll", "-crash", "2:345/67"},
+       Parsed{Command::Poll, 0, "2:345/67.0", "C", true}},
+      {"last flavour counts",
+       {"poll", "-h", "-I", "67"},
+       Parsed{Command::Poll, 0, "3:100/67.0", "I", true}},
+      {"kill -normal is N, not a flavour",
+       {"kill", "-normal", "2:345/67"},
+       Parsed{Command::Kill, 0, "2:345/67.0", "f", false, true}},
+      {"kill -n -r",
+       {"kill", "-n", "-r", "67"},
+       Parsed{Command::Kill, 0, "3:100/67.0", "f", false, true, true}},
+      {"kill -R -h",
+       {"KILL", "-R", "-h", "67"},
+       Parsed{Command::Kill, 0, "3:100/67.0", "H", true, false, true}},
+      {"send -b",
+       {"send", "-b", "a.txt", "2:345/67"},
+       Parsed{Command::Send, 1, "2:345/67.0", "f", false, false, false, false}},
+      {"send two files", {"send", "a.txt", "b.txt", "67"}, Parsed{Command::Send, 2, "3:100/67.0"}},
+      {"options between files",
+       {"send", "a.txt", "-f", "b.txt", "67"},
+       Parsed{Command::Send, 2, "3:100/67.0", "F", true}},
+      {"freq counts passwords as files",
+       {"freq", "file", "!pw", "67"},
+       Parsed{Command::Freq, 2, "3:100/67.0"}},
+      {"rest", {"rest"}, Parsed{Command::Rest}},
+      {"back", {"Back"}, Parsed{Command::Back}},
+      {"addr with one file", {"addr", "x.flo"}, Parsed{Command::Addr, 0}},
+      {"addr with options",
+       {"addr", "-c", "x.flo", "y.flo"},
+       Parsed{Command::Addr, 1, "", "C", true}},
+      {"addr with only an option", {"addr", "-n"}, Parsed{Command::Addr, -1, "", "f", false, true}},
+      {"slash: /c is the option",
+       {"send", "/c", "a.txt", "67"},
+       Parsed{Command::Send, 1, "3:100/67.0", "C", true},
+       '/'},
+      {"slash: -c is a file",
+       {"send", "-c", "a.txt", "67"},
+       Parsed{Command::Send, 2, "3:100/67.0"},
+       '/'},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+TEST(ParseCommandLine, LinesThatShowTheUsage) {
+  const Row rows[] = {
+      {"no arguments", {}, std::nullopt},
+      {"help", {"help"}, std::nullopt},
+      {"HELP with an address", {"HELP", "2:345/67"}, std::nullopt},
+      {"longer word", {"FREQS", "a", "2:345/67"}, std::nullopt},
+      {"empty word", {"", "2:345/67"}, std::nullopt},
+      {"rest with an argument", {"rest", "x"}, std::nullopt},
+      {"back with an option", {"back", "-c"}, std::nullopt},
+      {"addr alone", {"addr"}, std::nullopt},
+      {"poll alone", {"poll"}, std::nullopt},
+      {"option after the address", {"poll", "2:345/67", "-c"}, std::nullopt},
+      {"poll with a file", {"poll", "x.txt", "2:345/67"}, std::nullopt},
+      {"kill with a file", {"kill", "x.txt", "2:345/67"}, std::nullopt},
+      {"freq without a file", {"freq", "2:345/67"}, std::nullopt},
+      {"send without a file", {"send", "2:345/67"}, std::nullopt},
+      {"send with only options", {"send", "-b", "-c", "2:345/67"}, std::nullopt},
+      {"unknown option letter", {"send", "-x", "a.txt", "2:345/67"}, std::nullopt},
+      {"unknown option in addr", {"addr", "-q", "x.flo"}, std::nullopt},
+      {"address with a trailing blank", {"poll", "2:345/67 "}, std::nullopt},
+      {"address that is no address", {"poll", "x"}, std::nullopt},
+      {"address that is an option", {"poll", "-c"}, std::nullopt},
+      {"zone 0", {"poll", "0:1/2"}, std::nullopt},
+      {"negative zone", {"poll", "-1:1/2"}, std::nullopt},
+      {"negative net", {"poll", "2:-1/5"}, std::nullopt},
+      {"net that wraps negative", {"poll", "2:32768/5"}, std::nullopt},
+      {"negative node", {"kill", "2:1/-5"}, std::nullopt},
+      {"negative point", {"send", "a", "2:1/5.-1"}, std::nullopt},
+      {"option character alone", {"poll", "-", "2:345/67"}, std::nullopt},
+      {"option character alone in send", {"send", "-", "a", "2:345/67"}, std::nullopt},
+      {"slash: -c counts as a file for poll", {"poll", "-c", "2:345/67"}, std::nullopt, '/'},
+      {"slash: -c counts as a file for kill", {"kill", "-c", "67"}, std::nullopt, '/'},
+      {"slash: an address starting with it", {"poll", "/67"}, std::nullopt, '/'},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+TEST(ParseCommandLine, TargetTakesTheOwnAddressAsDefaults) {
+  Sandbox box;
+  vask::Run run({"C:\\bin\\vask2", "poll", "67"});
+  run.currentAddress = {5, 77, 9, 0};
+  ASSERT_EQ(box.RunStep([&] { ParseCommandLine(run); }), Sandbox::kReturned);
+  EXPECT_TRUE(SameAddress(run.currentAddress, {5, 77, 67, 0}));
+  EXPECT_EQ(run.addressText, "5:77/67.0");
+}
+
+}  // namespace
+}  // namespace vask
