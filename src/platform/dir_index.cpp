@@ -60,7 +60,7 @@ void DirIndex::Clear() { dirs_.clear(); }
 bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
   struct stat info;
   if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  stamp = {info.st_dev,          info.st_ino,          info.st_mtim.tv_sec,
+  stamp = {info.st_dev,          info.st_ino,         info.st_mtim.tv_sec,
            info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
   return true;
 }

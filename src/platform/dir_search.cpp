@@ -1,4 +1,4 @@
-// Directory searches: a snapshot of matching names at FindFirst, each entry looked at when delivered.
+// Directory searches: a snapshot of the matching names, each entry looked at when delivered.
 #include <algorithm>
 #include <map>
 

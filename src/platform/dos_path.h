@@ -13,7 +13,7 @@ using DirComponents = std::vector<std::string>;
 using DriveDirs = std::array<DirComponents, 26>;  // current directory of A..Z
 
 struct DosPath {
-  char drive = 'C';  // upper case
+  char drive = 'C';   // upper case
   DirComponents dir;  // from the drive's root, "." and ".." resolved
   std::string name;   // last component; empty when the path names `dir` itself
 };

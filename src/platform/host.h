@@ -73,9 +73,9 @@ void Rename(std::string_view from, std::string_view to);
 
 // ---- current drive and directories ----------------------------------------
 
-char CurrentDrive();                  // upper case
-std::string CurrentDir(char drive);   // "C:\work", "D:\"; drive upper case
-void SetCurrentDrive(char drive);     // fails (pending) for an unmapped drive
+char CurrentDrive();                 // upper case
+std::string CurrentDir(char drive);  // "C:\work", "D:\"; drive upper case
+void SetCurrentDrive(char drive);    // fails (pending) for an unmapped drive
 // Makes the drive named in `path` current (if it names one) and the path its
 // current directory. Fails (pending) when the directory does not exist.
 void SetCurrentDir(std::string_view path);

@@ -59,7 +59,10 @@ std::vector<std::string> StoredSpellings(const std::string& dir, const std::stri
 
 std::string FileTarget::Path() const { return JoinHost(dir, name); }
 
-bool FileTarget::ReadOnly() const { return existing && IsReadOnlyMode(existing->st_mode); }
+IoError FileTarget::ChangeRefused() const {
+  if (error != IoError::kNone) return error;
+  return existing && IsReadOnlyMode(existing->st_mode) ? IoError::kAccessDenied : IoError::kNone;
+}
 
 FileTarget LocateTarget(std::string_view dosPath) {
   if (dosPath.size() > kMaxFsName) return Refused(IoError::kNameTooLong);

@@ -18,8 +18,8 @@ std::optional<DosPath> ParseInLayer(std::string_view path);
 
 struct HostDir {
   IoError error = IoError::kNone;
-  std::string host;            // the directory's host path
-  DirComponents stored;        // its components as the host stores them
+  std::string host;      // the directory's host path
+  DirComponents stored;  // its components as the host stores them
 };
 
 // Walks `dir` from the drive's root, each component looked up ignoring case.
@@ -40,11 +40,13 @@ std::vector<std::string> StoredSpellings(const std::string& dir, const std::stri
 // A name that a file operation opens, creates, deletes or renames.
 struct FileTarget {
   IoError error = IoError::kNone;
-  std::string dir;                 // host directory holding the entry
-  std::string name;                // stored name; for a new entry, the name lower-cased
+  std::string dir;   // host directory holding the entry
+  std::string name;  // stored name; for a new entry, the name lower-cased
   std::optional<struct stat> existing;
   std::string Path() const;
-  bool ReadOnly() const;
+  // Why the entry may not be written, deleted or renamed: the lookup's error,
+  // or kAccessDenied for a read-only entry; kNone when nothing is in the way.
+  IoError ChangeRefused() const;
 };
 
 // Refuses names longer than kMaxFsName and paths that name a directory itself.

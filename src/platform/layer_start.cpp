@@ -1,6 +1,7 @@
 // Starting the layer from an Environment, and reading that Environment from the process.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/host.h"
@@ -13,7 +14,7 @@ namespace {
 std::string HostWorkingDirectory() {
   std::string buffer(256, '\0');
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (buffer.size() > 65536) return "/";
+    if (errno != ERANGE) return {};  // no drive holds it then
     buffer.resize(buffer.size() * 2);
   }
   return buffer.c_str();

@@ -37,9 +37,11 @@ bool Move(const std::string& dir, const std::string& name, const std::string& to
   return true;
 }
 
-// A spelling of `name` in `dir` other than `name` itself, read afresh.
+// A spelling of `name` in `dir` other than `name` itself. The index is checked
+// against the directory's stamp, so a variant that another process made before
+// our rename shows; re-reading the directory instead would make every rename
+// cost a scan of a large outbound.
 bool OtherSpellingExists(const std::string& dir, const std::string& name) {
-  Layer().index.Forget(dir);
   for (const std::string& spelling : StoredSpellings(dir, name)) {
     if (spelling != name) return true;
   }
@@ -51,12 +53,11 @@ bool OtherSpellingExists(const std::string& dir, const std::string& name) {
 void Rename(std::string_view from, std::string_view to) {
   const FileTarget source = LocateExisting(from);
   const FileTarget target = LocateTarget(to);
-  if (source.error != IoError::kNone || target.error != IoError::kNone) {
-    HoldError(source.error != IoError::kNone ? source.error : target.error);
-    return;
-  }
-  if (source.ReadOnly() || target.existing) {
-    HoldError(IoError::kAccessDenied);
+  IoError refusal = source.ChangeRefused();
+  if (refusal == IoError::kNone) refusal = target.error;
+  if (refusal == IoError::kNone && target.existing) refusal = IoError::kAccessDenied;
+  if (refusal != IoError::kNone) {
+    HoldError(refusal);
     return;
   }
   if (!Move(source.dir, source.name, target.dir, target.name)) {

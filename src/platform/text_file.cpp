@@ -97,8 +97,8 @@ void TextFile::OpenForWriting(int mode) {
   reading_ = false;
   needsLineBreak_ = false;
   const FileTarget target = (mode & O_CREAT) ? LocateTarget(name_) : LocateExisting(name_);
-  if (target.error != IoError::kNone || target.ReadOnly()) {
-    HoldError(target.error != IoError::kNone ? target.error : IoError::kAccessDenied);
+  if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
+    HoldError(refusal);
     return;
   }
   DirIndex& index = Layer().index;
@@ -127,8 +127,8 @@ void TextFile::Erase() {
     return;
   }
   const FileTarget target = LocateExisting(name_);
-  if (target.error != IoError::kNone || target.ReadOnly()) {
-    HoldError(target.error != IoError::kNone ? target.error : IoError::kAccessDenied);
+  if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
+    HoldError(refusal);
     return;
   }
   DirIndex& index = Layer().index;

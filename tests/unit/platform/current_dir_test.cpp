@@ -1,0 +1,115 @@
+// Current drive and per-drive directories kept in the process, and the program's own path.
+#include <filesystem>
+
+#include "platform/layer_fixture.h"
+
+namespace vask::host::testing {
+namespace {
+
+using CurrentDirTest = LayerTest;
+
+TEST_F(CurrentDirTest, StartsFromTheHostWorkingDirectory) {
+  box.MakeDirs("d/Work/Out");
+  box.MakeDirs("elsewhere");
+  struct Case {
+    const char* name;
+    Environment env;
+    char drive;
+    const char* dir;
+  };
+  const std::string c = "C=" + box.Host("c") + ";";
+  const Case cases[] = {
+      {"below D", box.Env("d/Work/Out"), 'D', "D:\\Work\\Out"},
+      {"D's own directory", box.Env("d"), 'D', "D:\\"},
+      {"held by no drive", box.Env("elsewhere"), 'C', "C:\\"},
+      {"whole components only", {c + "D=" + box.Host("d/Wo"), box.Host("d/Work"), ""}, 'C', "C:\\"},
+      {"deepest drive wins",
+       {c + "D=" + box.Host("d") + ";E=" + box.Host("d/Work"), box.Host("d/Work/Out"), ""},
+       'E',
+       "E:\\Out"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Start(row.env);
+    EXPECT_EQ(CurrentDrive(), row.drive);
+    EXPECT_EQ(CurrentDir(row.drive), row.dir);
+  }
+}
+
+TEST_F(CurrentDirTest, OtherDrivesStartAtTheirRoot) {
+  box.MakeDirs("d/Work");
+  Start(box.Env("d/Work"));
+  EXPECT_EQ(CurrentDir('c'), "C:\\");
+  EXPECT_EQ(CurrentDir('E'), "E:\\");
+}
+
+TEST_F(CurrentDirTest, SetCurrentDirKeepsTheHostsCase) {
+  box.MakeDirs("d/Work/OUT");
+  SetCurrentDir("d:\\work\\out");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(CurrentDir('D'), "D:\\Work\\OUT");
+  WriteThrough("FILE.TXT", &TextFile::Rewrite);
+  EXPECT_TRUE(box.Exists("d/Work/OUT/file.txt"));
+}
+
+TEST_F(CurrentDirTest, RelativeChangesStartAtTheDrivesDirectory) {
+  box.MakeDirs("d/Work/OUT");
+  SetCurrentDir("WORK");
+  SetCurrentDir("out");
+  EXPECT_EQ(CurrentDir('D'), "D:\\Work\\OUT");
+  SetCurrentDir("..");
+  EXPECT_EQ(CurrentDir('D'), "D:\\Work");
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(CurrentDirTest, SetCurrentDirFailsForAMissingDirectoryOrAFile) {
+  box.MakeDirs("d/Work");
+  box.Write("d/Work/plain.txt", "");
+  SetCurrentDir("D:\\WORK");
+  for (const char* path : {"D:\\MISSING", "D:\\WORK\\PLAIN.TXT", "E:\\MISSING"}) {
+    SCOPED_TRACE(path);
+    SetCurrentDir(path);
+    EXPECT_EQ(IoResult(), 3);
+    EXPECT_EQ(CurrentDrive(), 'D');
+    EXPECT_EQ(CurrentDir('D'), "D:\\Work");
+  }
+}
+
+TEST_F(CurrentDirTest, SetCurrentDirOnAnotherDriveMakesItCurrentAndKeepsTheOthers) {
+  box.MakeDirs("d/Work");
+  box.MakeDirs("e/Sub");
+  box.Write("e/Sub/here.txt", "");
+  SetCurrentDir("D:\\Work");
+  SetCurrentDir("E:\\SUB");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(CurrentDrive(), 'E');
+  EXPECT_EQ(CurrentDir('D'), "D:\\Work");
+  EXPECT_EQ(FindAll("HERE.TXT", 39), std::vector<std::string>{"here.txt"});
+  SetCurrentDrive('d');
+  EXPECT_EQ(CurrentDrive(), 'D');
+  EXPECT_EQ(FindAll("E:HERE.TXT", 39), std::vector<std::string>{"here.txt"});
+}
+
+TEST_F(CurrentDirTest, SetCurrentDriveRefusesAnUnmappedDrive) {
+  SetCurrentDrive('q');
+  EXPECT_EQ(IoResult(), 15);
+  EXPECT_EQ(CurrentDrive(), 'D');
+}
+
+TEST_F(CurrentDirTest, NeverChangesTheHostWorkingDirectory) {
+  box.MakeDirs("d/Work");
+  const std::filesystem::path before = std::filesystem::current_path();
+  SetCurrentDir("D:\\WORK");
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(CurrentDirTest, ProgramPathThroughTheDriveMapElseTheBareName) {
+  EXPECT_EQ(ProgramPath(), "D:\\bin\\vask2");
+  Environment env = box.Env();
+  env.exePath = "/usr/local/bin/vask2";  // C lies in the sandbox, so no drive holds it
+  Start(env);
+  EXPECT_EQ(ProgramPath(), "vask2");
+}
+
+}  // namespace
+}  // namespace vask::host::testing

@@ -1,0 +1,216 @@
+// Directory searches: order, masks, the directory itself, snapshots, handles and nesting.
+#include <chrono>
+#include <filesystem>
+
+#include "platform/dos_time.h"
+#include "platform/layer_fixture.h"
+
+namespace vask::host::testing {
+namespace {
+
+using DirSearchTest = LayerTest;
+
+TEST_F(DirSearchTest, DeliversNamesSortedIgnoringCaseWithBytesBreakingTies) {
+  for (const char* name : {"b.txt", "a.TXT", "C.txt", "A.txt", "report-2026.txt"}) {
+    box.Write(std::string("d/") + name, "");
+  }
+  EXPECT_EQ(FindAll("D:\\*.*", 39),
+            (std::vector<std::string>{"A.txt", "a.TXT", "b.txt", "C.txt", "report-2026.txt"}));
+}
+
+TEST_F(DirSearchTest, MaskDecidesOverHiddenAndDirectoryEntries) {
+  box.MakeDirs("d/OUT/sub");
+  box.MakeDirs("d/OUT/.hdir");
+  box.Write("d/OUT/plain.txt", "");
+  box.Write("d/OUT/ro.txt", "");
+  box.MakeReadOnly("d/OUT/ro.txt");
+  box.Write("d/OUT/.hidden", "");
+  struct Case {
+    const char* name;
+    uint16_t mask;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"files", 39, {".hidden", "plain.txt", "ro.txt"}},
+      {"directories", 16, {"plain.txt", "ro.txt", "sub"}},
+      {"nothing", 0, {"plain.txt", "ro.txt"}},
+      {"everything", 55, {".hdir", ".hidden", "plain.txt", "ro.txt", "sub"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindAll("D:\\OUT\\*.*", c.mask), c.found);
+  }
+}
+
+TEST_F(DirSearchTest, AttributesSizeAndTimeOfDeliveredEntries) {
+  box.MakeDirs("d/sub");
+  box.Write("d/five.txt", "12345");
+  box.Write("d/ro.txt", "");
+  box.MakeReadOnly("d/ro.txt");
+  std::filesystem::create_directory_symlink(box.Host("d/sub"), box.Host("d/link"));
+  const auto when = std::chrono::system_clock::from_time_t(1773495931);  // March 2026
+  std::filesystem::last_write_time(box.Host("d/five.txt"), std::chrono::file_clock::from_sys(when));
+  struct Case {
+    const char* name;
+    const char* pattern;
+    uint8_t attribute;
+    uint32_t size;
+  };
+  const Case cases[] = {
+      {"plain file", "D:\\FIVE.TXT", kArchive, 5},
+      {"read-only file", "D:\\ro.txt", kArchive | kReadOnly, 0},
+      {"directory", "D:\\SUB", kDirectory, 0},
+      {"link to a directory", "D:\\link", kDirectory, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchHandle handle;
+    FoundEntry entry;
+    ASSERT_EQ(FindFirst(c.pattern, 55, handle, entry), 0);
+    FindClose(handle);
+    EXPECT_EQ(entry.attribute, c.attribute);
+    EXPECT_EQ(entry.size, c.size);
+  }
+  SearchHandle handle;
+  FoundEntry entry;
+  ASSERT_EQ(FindFirst("D:\\five.txt", 39, handle, entry), 0);
+  FindClose(handle);
+  EXPECT_EQ(entry.time, DosTimeOf(1773495931));
+}
+
+TEST_F(DirSearchTest, SizeBeyondThirtyTwoBitsIsClipped) {
+  box.Write("d/huge.dat", "");
+  std::filesystem::resize_file(box.Host("d/huge.dat"), 5ull << 30);  // sparse
+  SearchHandle handle;
+  FoundEntry entry;
+  ASSERT_EQ(FindFirst("D:\\huge.dat", 39, handle, entry), 0);
+  FindClose(handle);
+  EXPECT_EQ(entry.size, 0xFFFFFFFFu);
+}
+
+TEST_F(DirSearchTest, PathThatNamesADirectoryDeliversTheDirectoryItself) {
+  box.MakeDirs("d/Out/sub");
+  box.MakeDirs("d/.hdir");
+  struct Case {
+    const char* name;
+    const char* pattern;
+    uint16_t mask;
+    int rc;
+    const char* delivered;
+  };
+  const Case cases[] = {
+      {"trailing backslash", "D:\\OUT\\", 16, 0, "Out"},
+      {"trailing backslash, files only", "D:\\OUT\\", 39, 18, ""},
+      {"trailing dot", "D:\\out\\.", 16, 0, "Out"},
+      {"trailing dot-dot", "D:\\OUT\\SUB\\..", 16, 0, "Out"},
+      {"drive root", "D:\\", 16, 0, ""},
+      {"drive alone", "D:", 16, 0, ""},
+      {"hidden directory", "D:\\.hdir\\", 16, 18, ""},
+      {"missing directory", "D:\\MISSING\\", 16, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchHandle handle;
+    FoundEntry entry;
+    ASSERT_EQ(FindFirst(c.pattern, c.mask, handle, entry), c.rc);
+    if (c.rc != 0) continue;
+    EXPECT_EQ(entry.name, c.delivered);
+    EXPECT_EQ(entry.attribute & kDirectory, kDirectory);
+    EXPECT_NE(FindNext(handle, entry), 0);
+  }
+  EXPECT_EQ(OpenSearchCount(), 0u);
+}
+
+TEST_F(DirSearchTest, PlainNameFindsEveryCaseVariantExactOneFirst) {
+  box.Write("d/0159004a.req", "");
+  box.Write("d/0159004A.REQ", "");
+  EXPECT_EQ(FindAll("D:\\0159004a.req", 39),
+            (std::vector<std::string>{"0159004a.req", "0159004A.REQ"}));
+  EXPECT_EQ(FindAll("D:\\0159004A.req", 39),
+            (std::vector<std::string>{"0159004A.REQ", "0159004a.req"}));
+}
+
+TEST_F(DirSearchTest, FailureCodes) {
+  box.Write("d/a.txt", "");
+  struct Case {
+    const char* name;
+    const char* pattern;
+    int rc;
+  };
+  const Case cases[] = {
+      {"nothing matches", "D:\\*.req", 18},      {"plain name missing", "D:\\B.TXT", 18},
+      {"directory missing", "D:\\NONE\\*.*", 3}, {"file used as a directory", "D:\\A.TXT\\*.*", 3},
+      {"drive not mapped", "Q:\\*.*", 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchHandle handle = 7;
+    FoundEntry entry;
+    EXPECT_EQ(FindFirst(c.pattern, 39, handle, entry), c.rc);
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(OpenSearchCount(), 0u);
+  }
+}
+
+TEST_F(DirSearchTest, SearchHoldsAHandleUntilItEndsOrIsClosed) {
+  box.Write("d/a.txt", "");
+  box.Write("d/b.txt", "");
+  SearchHandle first;
+  SearchHandle second;
+  FoundEntry entry;
+  ASSERT_EQ(FindFirst("D:\\*.txt", 39, first, entry), 0);
+  ASSERT_EQ(FindFirst("D:\\a.txt", 39, second, entry), 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(OpenSearchCount(), 2u);
+  FindClose(first);
+  EXPECT_EQ(OpenSearchCount(), 1u);
+  EXPECT_NE(FindNext(second, entry), 0);
+  EXPECT_EQ(OpenSearchCount(), 0u);
+  EXPECT_NE(FindNext(second, entry), 0);
+}
+
+TEST_F(DirSearchTest, SnapshotAtFindFirstSkipsEntriesThatVanished) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) box.Write(std::string("d/") + name, "");
+  SearchHandle handle;
+  FoundEntry entry;
+  ASSERT_EQ(FindFirst("D:\\*.txt", 39, handle, entry), 0);
+  EXPECT_EQ(entry.name, "a.txt");
+  std::filesystem::remove(box.Host("d/b.txt"));
+  box.Write("d/bb.txt", "");
+  ASSERT_EQ(FindNext(handle, entry), 0);
+  EXPECT_EQ(entry.name, "c.txt");
+  EXPECT_NE(FindNext(handle, entry), 0);
+}
+
+TEST_F(DirSearchTest, NestedSearchesDeliverIndependently) {
+  for (const char* path : {"d/OUT/z1/a.req", "d/OUT/z1/b.req", "d/OUT/z2/c.req"}) {
+    box.MakeDirs(std::filesystem::path(path).parent_path().string());
+    box.Write(path, "");
+  }
+  box.Write("d/OUT/plain.req", "");
+  std::vector<std::string> visited;
+  SearchHandle outer;
+  FoundEntry dir;
+  for (int rc = FindFirst("D:\\OUT\\*.*", 16, outer, dir); rc == 0; rc = FindNext(outer, dir)) {
+    if ((dir.attribute & kDirectory) == 0) continue;
+    SearchHandle inner;
+    FoundEntry file;
+    const std::string pattern = "D:\\OUT\\" + dir.name + "\\*.req";
+    for (int rc2 = FindFirst(pattern, 39, inner, file); rc2 == 0; rc2 = FindNext(inner, file)) {
+      visited.push_back(dir.name + "\\" + file.name);
+    }
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"z1\\a.req", "z1\\b.req", "z2\\c.req"}));
+  EXPECT_EQ(OpenSearchCount(), 0u);
+}
+
+TEST_F(DirSearchTest, RelativePatternSearchesTheCurrentDirectory) {
+  box.MakeDirs("d/work");
+  box.Write("d/work/x.flo", "");
+  SetCurrentDir("D:\\WORK");
+  ASSERT_EQ(IoResult(), 0);
+  EXPECT_EQ(FindAll("*.FLO", 39), std::vector<std::string>{"x.flo"});
+}
+
+}  // namespace
+}  // namespace vask::host::testing

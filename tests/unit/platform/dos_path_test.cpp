@@ -1,0 +1,80 @@
+// DOS path parsing against per-drive current directories, as text.
+#include "platform/dos_path.h"
+
+#include <gtest/gtest.h>
+
+namespace vask::host {
+namespace {
+
+DriveDirs SampleDirs() {
+  DriveDirs dirs;
+  dirs[DriveIndex('D')] = {"work", "out"};
+  dirs[DriveIndex('E')] = {"Deep"};
+  return dirs;
+}
+
+TEST(DosPathTest, ParsesDriveDirectoryAndName) {
+  struct Case {
+    const char* name;
+    std::string_view path;
+    char drive;
+    DirComponents dir;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"absolute with drive", "C:\\OUT\\file.txt", 'C', {"OUT"}, "file.txt"},
+      {"forward slashes", "C:/OUT/file.txt", 'C', {"OUT"}, "file.txt"},
+      {"mixed separators", "C:\\OUT/sub\\f", 'C', {"OUT", "sub"}, "f"},
+      {"drive in lower case", "c:\\out", 'C', {}, "out"},
+      {"relative on the current drive", "file.txt", 'D', {"work", "out"}, "file.txt"},
+      {"rooted on the current drive", "\\file.txt", 'D', {}, "file.txt"},
+      {"relative on another drive", "E:file", 'E', {"Deep"}, "file"},
+      {"drive alone names its directory", "E:", 'E', {"Deep"}, ""},
+      {"drive root", "E:\\", 'E', {}, ""},
+      {"separator alone", "\\", 'D', {}, ""},
+      {"empty path", "", 'D', {"work", "out"}, ""},
+      {"dot-dot up from the current directory", "..\\in\\x", 'D', {"work", "in"}, "x"},
+      {"dot-dot stays at the root", "C:\\..\\..\\x", 'C', {}, "x"},
+      {"relative dot-dots past the root", "..\\..\\..\\x", 'D', {}, "x"},
+      {"dot inside", "C:\\a\\.\\b", 'C', {"a"}, "b"},
+      {"trailing separator names the directory", "C:\\OUT\\", 'C', {"OUT"}, ""},
+      {"trailing dot names the directory", "C:\\OUT\\.", 'C', {"OUT"}, ""},
+      {"trailing dot-dot names the parent", "C:\\OUT\\SUB\\..", 'C', {"OUT"}, ""},
+      {"doubled separators", "C:\\\\OUT\\\\x", 'C', {"OUT"}, "x"},
+      {"wildcards kept in the name", "D:\\OUT\\*.req", 'D', {"OUT"}, "*.req"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<DosPath> path = ParseDosPath(c.path, 'D', SampleDirs());
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(path->drive, c.drive);
+    EXPECT_EQ(path->dir, c.dir);
+    EXPECT_EQ(path->name, c.last);
+  }
+}
+
+TEST(DosPathTest, RefusesBadDriveAndEmbeddedNul) {
+  EXPECT_FALSE(ParseDosPath("1:\\x", 'C', {}).has_value());
+  EXPECT_FALSE(ParseDosPath(std::string_view("a\0b", 3), 'C', {}).has_value());
+}
+
+TEST(DosPathTest, WholeDirAddsTheName) {
+  const std::optional<DosPath> path = ParseDosPath("C:\\OUT\\SUB", 'C', {});
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(WholeDir(*path), (DirComponents{"OUT", "SUB"}));
+}
+
+TEST(DosPathTest, DirTextWritesUpperCaseDriveAndBackslashes) {
+  EXPECT_EQ(DirText('c', {}), "C:\\");
+  EXPECT_EQ(DirText('d', {"work"}), "D:\\work");
+  EXPECT_EQ(DirText('E', {"Mixed", "Case"}), "E:\\Mixed\\Case");
+}
+
+TEST(DosPathTest, LowerAsciiFoldsOnlyAsciiLetters) {
+  EXPECT_EQ(LowerAscii("139C0002.FLO"), "139c0002.flo");
+  // Code page 866 letters are bytes above 127 and stay as they are.
+  EXPECT_EQ(LowerAscii("\x80\x8F.TXT"), "\x80\x8F.txt");
+}
+
+}  // namespace
+}  // namespace vask::host

@@ -1,0 +1,125 @@
+// Names looked up ignoring case, new names stored in lower case, drives that are not mapped.
+#include <functional>
+
+#include "platform/layer_fixture.h"
+
+namespace vask::host::testing {
+namespace {
+
+using HostLookupTest = LayerTest;
+
+std::string ContentThroughLayer(std::string_view dosName) {
+  TextFile file;
+  file.Assign(dosName);
+  file.Reset();
+  if (!file.IsOpen()) return "";
+  std::string line = file.ReadLine();
+  file.Close();
+  return line;
+}
+
+TEST_F(HostLookupTest, ExactSpellingWinsElseTheSmallestInByteOrder) {
+  box.MakeDirs("d/OUT");
+  box.Write("d/OUT/readme.txt", "lower");
+  box.Write("d/OUT/README.TXT", "upper");
+  box.Write("d/OUT/ReadMe.txt", "mixed");
+  struct Case {
+    const char* name;
+    const char* asked;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"exact lower", "D:\\OUT\\readme.txt", "lower"},
+      {"exact upper", "D:\\OUT\\README.TXT", "upper"},
+      {"exact mixed", "D:\\OUT\\ReadMe.txt", "mixed"},
+      {"no exact spelling", "D:\\OUT\\README.txt", "upper"},
+      {"directory in another case", "D:\\out\\readme.txt", "lower"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ContentThroughLayer(c.asked), c.content);
+    EXPECT_EQ(IoResult(), 0);
+  }
+}
+
+TEST_F(HostLookupTest, UpperCaseNameFindsLowerCaseFileThroughEveryComponent) {
+  box.MakeDirs("d/Out/sub");
+  box.Write("d/Out/sub/0159004a.req", "files");
+  EXPECT_EQ(ContentThroughLayer("D:\\OUT\\SUB\\0159004A.REQ"), "files");
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(HostLookupTest, NewNamesAreStoredInLowerCaseAndExistingComponentsKeepTheirCase) {
+  box.MakeDirs("d/OUT");
+  struct Case {
+    const char* name;
+    const char* created;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"flow file", "D:\\OUT\\139C0002.FLO", "d/OUT/139c0002.flo"},
+      {"mixed case", "D:\\out\\0000002A.flo", "d/OUT/0000002a.flo"},
+      {"no digits", "D:\\OUT\\OUT.003", "d/OUT/out.003"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteThrough(c.created, &TextFile::Rewrite);
+    EXPECT_EQ(IoResult(), 0);
+    EXPECT_TRUE(box.Exists(c.stored));
+  }
+  MakeDir("D:\\OUT\\01590043.PNT");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(box.Names("d/OUT"),
+            (std::vector<std::string>{"0000002a.flo", "01590043.pnt", "139c0002.flo", "out.003"}));
+}
+
+TEST_F(HostLookupTest, CreatingOverACaseVariantOpensTheVariant) {
+  box.Write("d/Notes.TXT", "old");
+  WriteThrough("D:\\NOTES.txt", &TextFile::Rewrite, {"new"});
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(box.Names("d"), std::vector<std::string>{"Notes.TXT"});
+  EXPECT_EQ(box.Read("d/Notes.TXT"), "new");
+}
+
+TEST_F(HostLookupTest, DotDotNeverLeavesTheDrive) {
+  box.Write("d/top.txt", "drive root");
+  box.Write("outside.txt", "above the drive");
+  EXPECT_EQ(ContentThroughLayer("D:\\..\\..\\top.txt"), "drive root");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(ContentThroughLayer("D:\\..\\outside.txt"), "");
+  EXPECT_NE(IoResult(), 0);
+}
+
+TEST_F(HostLookupTest, UnmappedDriveBehavesLikeAMissingOne) {
+  const std::pair<const char*, std::function<void()>> operations[] = {
+      {"open for reading", [] { ContentThroughLayer("Q:\\x.txt"); }},
+      {"create",
+       [] {
+         TextFile file;
+         file.Assign("Q:\\x.txt");
+         file.Rewrite();
+       }},
+      {"make a directory", [] { MakeDir("Q:\\dir"); }},
+      {"make it current", [] { SetCurrentDrive('Q'); }},
+      {"change its directory", [] { SetCurrentDir("Q:\\"); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    operation();
+    EXPECT_EQ(IoResult(), 15);
+  }
+  SearchHandle handle;
+  FoundEntry entry;
+  EXPECT_NE(FindFirst("Q:\\*.*", 39, handle, entry), 0);
+  EXPECT_EQ(OpenSearchCount(), 0u);
+  EXPECT_EQ(CurrentDrive(), 'D');
+}
+
+TEST_F(HostLookupTest, FileComponentUsedAsDirectoryIsNoPath) {
+  box.Write("d/plain", "x");
+  EXPECT_EQ(ContentThroughLayer("D:\\PLAIN\\x.txt"), "");
+  EXPECT_EQ(IoResult(), 3);
+}
+
+}  // namespace
+}  // namespace vask::host::testing

@@ -1,0 +1,57 @@
+// The GoogleTest fixture for tests of the layer on a sandbox, with helpers shared by them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/sandbox.h"
+#include "platform/text_file.h"
+
+namespace vask::host::testing {
+
+class LayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { box.StartLayer(); }
+  void TearDown() override { Start(box.Env()); }  // no search or error outlives a test
+
+  // Every name a search delivers, in order.
+  static std::vector<std::string> FindAll(std::string_view pattern, uint16_t mask) {
+    std::vector<std::string> names;
+    SearchHandle handle = 0;
+    FoundEntry entry;
+    for (int rc = FindFirst(pattern, mask, handle, entry); rc == 0; rc = FindNext(handle, entry)) {
+      names.push_back(entry.name);
+    }
+    return names;
+  }
+
+  // Opens `dosName` the given way, writes each piece and closes it again.
+  static void WriteThrough(std::string_view dosName, void (TextFile::*open)(),
+                           std::initializer_list<std::string_view> pieces = {}) {
+    TextFile file;
+    file.Assign(dosName);
+    (file.*open)();
+    for (const std::string_view piece : pieces) file.Write(piece);
+    file.Close();
+  }
+
+  // The lines of a file, read through the layer until its end.
+  static std::vector<std::string> ReadLines(std::string_view dosName) {
+    TextFile file;
+    file.Assign(dosName);
+    file.Reset();
+    std::vector<std::string> lines;
+    while (!file.Eof()) lines.push_back(file.ReadLine());
+    file.Close();
+    return lines;
+  }
+
+  Sandbox box;
+};
+
+}  // namespace vask::host::testing

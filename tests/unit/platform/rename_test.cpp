@@ -1,0 +1,76 @@
+// The rename that never replaces: targets in any case, read-only sources, lower-case targets.
+#include "platform/layer_fixture.h"
+
+namespace vask::host::testing {
+namespace {
+
+class RenameTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    box.MakeDirs("d/OUT");
+    box.Write("d/OUT/01590043.$$$", "");
+  }
+};
+
+TEST_F(RenameTest, TargetIsStoredInLowerCase) {
+  Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.BSY");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.bsy"});
+}
+
+TEST_F(RenameTest, SourceIsFoundInAnyCase) {
+  box.Write("d/OUT/0159004A.TMP", "data");
+  Rename("D:\\out\\0159004a.tmp", "D:\\OUT\\0159004A.REQ");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(box.Read("d/OUT/0159004a.req"), "data");
+  EXPECT_FALSE(box.Exists("d/OUT/0159004A.TMP"));
+}
+
+TEST_F(RenameTest, NeverReplacesAnEntryOfTheNewNameInAnyCase) {
+  const char* flags[] = {"01590043.bsy", "01590043.BSY", "01590043.Bsy"};
+  for (const char* flag : flags) {
+    SCOPED_TRACE(flag);
+    const std::string held = std::string("d/OUT/") + flag;
+    box.Write(held, "mailer");
+    Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
+    EXPECT_NE(IoResult(), 0);
+    EXPECT_EQ(box.Read(held), "mailer");
+    EXPECT_TRUE(box.Exists("d/OUT/01590043.$$$"));
+    EXPECT_EQ(box.Names("d/OUT").size(), 2u);
+    std::filesystem::remove(box.Host(held));
+  }
+}
+
+TEST_F(RenameTest, DirectoryOfTheNewNameBlocksToo) {
+  box.MakeDirs("d/OUT/01590043.BSY");
+  Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
+  EXPECT_NE(IoResult(), 0);
+  EXPECT_TRUE(box.Exists("d/OUT/01590043.$$$"));
+}
+
+TEST_F(RenameTest, ReadOnlySourceIsRefused) {
+  box.MakeReadOnly("d/OUT/01590043.$$$");
+  Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
+  EXPECT_EQ(IoResult(), 5);
+  EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.$$$"});
+}
+
+TEST_F(RenameTest, MissingSourceOrTargetDirectoryFails) {
+  Rename("D:\\OUT\\missing.$$$", "D:\\OUT\\01590043.bsy");
+  EXPECT_EQ(IoResult(), 2);
+  Rename("D:\\OUT\\01590043.$$$", "D:\\NONE\\01590043.bsy");
+  EXPECT_EQ(IoResult(), 3);
+  EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.$$$"});
+}
+
+TEST_F(RenameTest, MovesIntoAnotherDirectoryOfTheDrive) {
+  box.MakeDirs("d/Inbound");
+  Rename("D:\\OUT\\01590043.$$$", "D:\\INBOUND\\KEEP.ME");
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_TRUE(box.Exists("d/Inbound/keep.me"));
+  EXPECT_TRUE(box.Names("d/OUT").empty());
+}
+
+}  // namespace
+}  // namespace vask::host::testing

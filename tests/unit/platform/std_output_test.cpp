@@ -1,0 +1,79 @@
+// Standard output: written at once and unchanged; a reader that went away does not end the run.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/layer_fixture.h"
+
+namespace vask::host::testing {
+namespace {
+
+// Points descriptor 1 at a pipe for the life of the object.
+class StdoutToPipe {
+ public:
+  StdoutToPipe() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    if (pipe(ends_) == 0) dup2(ends_[1], STDOUT_FILENO);
+  }
+  ~StdoutToPipe() {
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    CloseReader();
+    close(ends_[1]);
+  }
+  std::string Drain() {
+    std::string bytes(256, '\0');
+    const ssize_t got = read(ends_[0], bytes.data(), bytes.size());
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+  }
+  void CloseReader() {
+    if (ends_[0] >= 0) close(ends_[0]);
+    ends_[0] = -1;
+  }
+
+ private:
+  int saved_ = -1;
+  int ends_[2] = {-1, -1};
+};
+
+TEST(StdOutputTest, WritesReachDescriptorOneAtOnceAndUnchanged) {
+  std::string written;
+  {
+    StdoutToPipe out;
+    WriteStdout("Poll for address 2:345/67.0 created\r\n\x80\xAF");
+    written = out.Drain();
+  }
+  EXPECT_EQ(written, "Poll for address 2:345/67.0 created\r\n\x80\xAF");
+}
+
+TEST(StdOutputTest, ClosedPipeIsIgnored) {
+  IgnoreBrokenPipe();
+  {
+    StdoutToPipe out;
+    out.CloseReader();
+    WriteStdout("nobody reads this\r\n");
+    WriteStdout("nor this\r\n");
+  }
+  SUCCEED();  // the process is still running
+}
+
+TEST(StdOutputTest, CaptureCollectsInsteadOfWriting) {
+  std::string sink;
+  std::string written;
+  {
+    StdoutToPipe out;
+    CaptureStdout(&sink);
+    WriteStdout("one ");
+    WriteStdout("two\r\n");
+    CaptureStdout(nullptr);
+    WriteStdout("!");
+    written = out.Drain();
+  }
+  EXPECT_EQ(sink, "one two\r\n");
+  EXPECT_EQ(written, "!");
+}
+
+}  // namespace
+}  // namespace vask::host::testing

@@ -1,0 +1,62 @@
+// MS-DOS wildcard matching on the name and the extension, without 8.3 limits.
+#include "platform/wildcard.h"
+
+#include <gtest/gtest.h>
+
+namespace vask::host {
+namespace {
+
+TEST(WildcardTest, MatchesNameAndExtensionSeparately) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    const char* entry;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"eight ? take eight", "????????.req", "0159004a.req", true},
+      {"eight ? take one", "????????.req", "1.req", true},
+      {"eight ? refuse nine", "????????.req", "123456789.req", false},
+      {"eight ? need a name part", "????????.req", ".req", false},
+      {"extension ignores case", "????????.req", "0159004A.REQ", true},
+      {"split at the last dot", "????????.req", "0159004a.req.bak", false},
+      {"name.* with an extension", "name.*", "name.txt", true},
+      {"name.* without an extension", "name.*", "name", true},
+      {"name.* ignores case", "out.*", "OUT.003", true},
+      {"name.* wants that name", "name.*", "names.txt", false},
+      {"*.txt on a long name", "*.txt", "report-2026.txt", true},
+      {"*.txt wants the last extension", "*.txt", "report.txt.gz", false},
+      {"*.txt after an inner dot", "*.txt", "archive.tar.txt", true},
+      {"* alone wants no extension", "*", "readme", true},
+      {"* alone refuses an extension", "*", "readme.txt", false},
+      {"*.* takes every name", "*.*", "a.b.c", true},
+      {"*.* takes a name without dot", "*.*", "noext", true},
+      {"* stands for a missing name part", "*.req", ".req", true},
+      {"plain name in another case", "0159004A.REQ", "0159004a.req", true},
+      {"plain name wants the whole extension", "0159004A.REQ", "0159004a.req2", false},
+      {"plain long name", "averylongname.text", "AVERYLONGNAME.TEXT", true},
+      {"? takes one character", "a?c", "abc", true},
+      {"? before more pattern needs a character", "a?c", "ac", false},
+      {"? takes none at the end", "ab?", "ab", true},
+      {"? takes none at the end of each part", "ab??.t?", "ab.t", true},
+      {"? takes only one", "?.txt", "ab.txt", false},
+      {"* ends the part's pattern", "a*z", "abc", true},
+      {"shorter name", "abc", "ab", false},
+      {"longer name", "ab", "abc", false},
+      {"code page 866 letters are not folded", "\x80.txt", "\xA0.txt", false},
+      {"code page 866 letters match themselves", "\x80.txt", "\x80.TXT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.entry), c.matches);
+  }
+}
+
+TEST(WildcardTest, HasWildcards) {
+  EXPECT_TRUE(HasWildcards("a?b"));
+  EXPECT_TRUE(HasWildcards("*.req"));
+  EXPECT_FALSE(HasWildcards("0159004A.REQ"));
+}
+
+}  // namespace
+}  // namespace vask::host
