@@ -22,9 +22,25 @@ std::optional<DosPath> ParseInLayer(std::string_view path) {
   return ParseDosPath(path, layer.currentDrive, layer.currentDirs);
 }
 
+namespace {
+
+std::string WalkKey(char drive, const DirComponents& dir) {
+  std::string key(1, drive);
+  for (const std::string& part : dir) key += '\\' + part;
+  return key;
+}
+
+}  // namespace
+
+// Every file operation resolves its directory; the walk is done once per run.
 HostDir LocateDir(char drive, const DirComponents& dir) {
   const std::optional<std::string>& root = Layer().drives.Root(drive);
   if (!root) return {IoError::kInvalidDrive, {}, {}};
+  auto& walked = Layer().walkedDirs;
+  const std::string key = WalkKey(drive, dir);
+  if (const auto it = walked.find(key); it != walked.end()) {
+    return {IoError::kNone, it->second.host, it->second.stored};
+  }
   HostDir out{IoError::kNone, *root, {}};
   for (const std::string& part : dir) {
     const std::optional<StoredEntry> entry = LookUpEntry(out.host, part);
@@ -32,6 +48,7 @@ HostDir LocateDir(char drive, const DirComponents& dir) {
     out.host = JoinHost(out.host, entry->name);
     out.stored.push_back(entry->name);
   }
+  walked.emplace(key, WalkedDir{out.host, out.stored});
   return out;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "platform/dir_index.h"
 #include "platform/dos_path.h"
@@ -9,11 +10,20 @@
 
 namespace vask::host {
 
+// A directory that a DOS path led to: its host path and stored components.
+struct WalkedDir {
+  std::string host;
+  DirComponents stored;
+};
+
 struct LayerState {
   DriveMap drives = ParseDriveMap(std::nullopt);
   char currentDrive = 'C';
   DriveDirs currentDirs;
   DirIndex index;
+  // Directories already walked to in this run, by drive and components as
+  // written. Vask removes no directory, so a walk stays valid for the run.
+  std::unordered_map<std::string, WalkedDir> walkedDirs;
   std::string exePath;
 };
 
