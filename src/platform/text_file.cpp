@@ -188,11 +188,6 @@ void TextFile::Write(std::string_view bytes) {
   }
   std::string data = needsLineBreak_ ? "\r\n" : "";
   data += bytes;
-  struct stat before;
-  if (fstat(fd_, &before) != 0) {
-    HoldHostError();
-    return;
-  }
   ssize_t written;
   do {
     written = write(fd_, data.data(), data.size());
@@ -203,11 +198,12 @@ void TextFile::Write(std::string_view bytes) {
   }
   if (written < 0) {
     HoldHostError();
-  } else {
-    HoldError(IoError::kWriteFault);
+    return;
   }
-  // Never half a line: the file goes back to what it was.
-  if (ftruncate(fd_, before.st_size) != 0) HoldHostError();
+  HoldError(IoError::kWriteFault);
+  // Never half a line: the part that got in is taken off the end again.
+  struct stat now;
+  if (fstat(fd_, &now) != 0 || ftruncate(fd_, now.st_size - written) != 0) HoldHostError();
 }
 
 }  // namespace vask::host
