@@ -1,6 +1,8 @@
 // SEND: a flow line for every file that the file arguments name.
 #include "outbound/send.h"
 
+#include <algorithm>
+
 #include "driver/fail.h"
 #include "outbound/flow_file.h"
 #include "platform/host.h"
@@ -49,6 +51,9 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int16_t&
     prefix = "^";
     arg.erase(0, 1);
   }
+  // The search takes "/" as a separator too; so must the directory of the
+  // line, or it would name a file in the current directory instead.
+  std::replace(arg.begin(), arg.end(), '/', '\\');
   // Whole paths: a flow line must name the file meant, however long its path.
   std::string dir = SplitPath(arg, PathLimits::Whole).dir;
   SearchEntry entry;
