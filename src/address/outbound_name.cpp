@@ -41,7 +41,7 @@ bool DecodeOutboundName(const Settings& settings, std::string_view path, FidoAdd
   std::string fileDir = file.dir;
   StripTrailingBackslash(fileDir);
   PathParts dir = SplitPath(fileDir, PathLimits::Whole);
-  if (UpcaseText(dir.ext) == ".PNT") {
+  if (UpcaseText(std::string_view(dir.ext).substr(0, 4)) == ".PNT") {  // an 8.3 extension
     address.point = HexValue(Chars(file.name, 5, 8));
     address.node = HexValue(Chars(dir.name, 5, 8));
     address.net = HexValue(Chars(dir.name, 1, 4));

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Times REST and BACK over generated outbounds and counts system calls per visited node.
+
+Usage: walk_bench.py --binary build/vask2 [--runs 5] [--syscalls] [--trace-dir DIR]
+
+Exits 1 when a bar is missed:
+  - REST or BACK on 10,000 nodes takes at most 11 times as long as on 1,000;
+  - REST on 10,000 nodes takes at most 40 times as long as `find` listing that tree.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CONFIG = b"RECOVER YES\r\nOUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
+REQUEST = b"files.lst\r\nnodelist.zip !secret\r\n"
+FAILED = b"01590043.mo0 1024\r\nreadme.txt 300\r\n"  # a mail line, then one that is not mail
+POINTS_PER_BOSS = 10
+
+
+def node_places(count):
+    """(directory, base name) of `count` nodes: 60% in the main outbound, 20% in a
+    zone directory, 20% as points of a few boss nodes in the main outbound."""
+    places = []
+    for i in range(count):
+        kind = i % 5
+        if kind < 3:
+            places.append(("out", f"{i // 256 + 1:04x}{i % 256:04x}"))
+        elif kind == 3:
+            places.append(("out.003", f"{i // 256 + 1:04x}{i % 256:04x}"))
+        else:
+            boss, point = divmod(i // 5, POINTS_PER_BOSS)
+            places.append((f"out/7000{boss:04x}.pnt", f"0000{point + 1:04x}"))
+    return places
+
+
+def generate(root, count, kinds=None):
+    """The drive's tree under `root`. Every node has a backup; by default every
+    second one a request and every tenth a .z file with a non-mail line.
+    `kinds`, when given, makes every node the same: "deleted", "kept", "restored"."""
+    os.makedirs(os.path.join(root, "work"), exist_ok=True)
+    for d in ("out", "out.003"):
+        os.makedirs(os.path.join(root, d), exist_ok=True)
+    with open(os.path.join(root, "work", "vask.cfg"), "wb") as f:
+        f.write(CONFIG)
+    for i, (d, base) in enumerate(node_places(count)):
+        path = os.path.join(root, d)
+        os.makedirs(path, exist_ok=True)
+        stem = os.path.join(path, base)
+        with open(stem + ".bac", "wb") as f:
+            f.write(REQUEST)
+        want_request = (i % 2 == 0) if kinds is None else kinds == "kept"
+        want_z = (i % 10 == 0) if kinds is None else kinds == "restored"
+        if want_request:
+            with open(stem + ".req", "wb") as f:
+                f.write(REQUEST)
+        if want_z:
+            with open(stem + ".z", "wb") as f:
+                f.write(FAILED)
+
+
+def run_vask(binary, tree, command, prefix=()):
+    env = dict(os.environ, VASK_DRIVES=f"C={tree};D={tree}")
+    proc = subprocess.run([*prefix, binary, command], cwd=os.path.join(tree, "work"), env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    if not proc.stdout.rstrip().endswith(b"Done."):
+        sys.exit(f"{command} did not finish: {proc.stdout[-300:]!r}")
+    return proc
+
+
+def timed_runs(master, runs, action):
+    """Median seconds of `action(tree)`, each run on a fresh copy of `master`."""
+    times = []
+    for _ in range(runs):
+        scratch = tempfile.mkdtemp(prefix="vask-walk-")
+        tree = os.path.join(scratch, "t")
+        shutil.copytree(master, tree, symlinks=True)
+        subprocess.run(["sync"])
+        start = time.perf_counter()
+        action(tree)
+        times.append(time.perf_counter() - start)
+        shutil.rmtree(scratch)
+    return statistics.median(times)
+
+
+def time_find(tree):
+    subprocess.run(["find", tree], stdout=subprocess.DEVNULL, check=True)
+
+
+def time_minimal(tree):
+    """The reference walk that makes only the calls REST cannot do without."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    subprocess.run([sys.executable, os.path.join(here, "minimal_walk.py"), tree],
+                   stdout=subprocess.DEVNULL, check=True)
+
+
+def strace_counts(binary, tree, command):
+    """{syscall: calls} of one run under strace -c -f."""
+    out = os.path.join(tree, "..", "strace.txt")
+    run_vask(binary, tree, command, prefix=("strace", "-c", "-f", "-o", out))
+    counts = {}
+    with open(out) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 5 and fields[0][0].isdigit() and fields[-1] != "total":
+                counts[fields[-1]] = int(fields[3])
+    return counts
+
+
+def syscalls_per_node(binary, nodes):
+    """Calls per visited node for each kind, above a run that visits nothing."""
+    def counts(kinds, count):
+        scratch = tempfile.mkdtemp(prefix="vask-strace-")
+        tree = os.path.join(scratch, "t")
+        generate(tree, count, kinds)
+        result = strace_counts(binary, tree, "rest")
+        shutil.rmtree(scratch)
+        return result
+
+    base = counts("deleted", 0)
+    table = {}
+    for kind in ("deleted", "kept", "restored"):
+        got = counts(kind, nodes)
+        per = {name: (got.get(name, 0) - base.get(name, 0)) / nodes for name in set(got) | set(base)}
+        table[kind] = {k: v for k, v in per.items() if abs(v) >= 0.005}
+    return table
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--syscalls", action="store_true", help="also count calls per node (needs strace)")
+    parser.add_argument("--syscall-nodes", type=int, default=200)
+    parser.add_argument("--trace-dir", help="keep an strace -f log of a 3-node REST run here")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+
+    work = tempfile.mkdtemp(prefix="vask-bench-")
+    medians = {}
+    try:
+        for count in (1000, 10000):
+            master = os.path.join(work, f"m{count}")
+            generate(master, count)
+            medians[("find", count)] = timed_runs(master, args.runs, time_find)
+            medians[("minimal", count)] = timed_runs(master, args.runs, time_minimal)
+            for command in ("rest", "back"):
+                medians[(command, count)] = timed_runs(
+                    master, args.runs, lambda tree, c=command: run_vask(binary, tree, c))
+        if args.trace_dir:
+            os.makedirs(args.trace_dir, exist_ok=True)
+            tree = os.path.join(work, "trace", "t")
+            generate(tree, 3)
+            run_vask(binary, tree, "rest",
+                     prefix=("strace", "-f", "-o", os.path.join(args.trace_dir, "rest-3-nodes.strace")))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    print(f"median of {args.runs} runs, seconds")
+    print(f"{'':8}{'1,000 nodes':>14}{'10,000 nodes':>14}{'ratio':>8}")
+    for what in ("find", "minimal", "rest", "back"):
+        a, b = medians[(what, 1000)], medians[(what, 10000)]
+        print(f"{what:8}{a:14.4f}{b:14.4f}{b / a:8.2f}")
+    missed = []
+    for command in ("rest", "back"):
+        ratio = medians[(command, 10000)] / medians[(command, 1000)]
+        if ratio > 11:
+            missed.append(f"{command}: 10,000 nodes take {ratio:.1f} times 1,000 (bar 11)")
+    versus_find = medians[("rest", 10000)] / medians[("find", 10000)]
+    print(f"rest / find on 10,000 nodes: {versus_find:.1f}; rest / minimal: "
+          f"{medians[('rest', 10000)] / medians[('minimal', 10000)]:.2f}")
+    if versus_find > 40:
+        missed.append(f"rest on 10,000 nodes takes {versus_find:.1f} times find (bar 40)")
+
+    if args.syscalls:
+        table = syscalls_per_node(binary, args.syscall_nodes)
+        print(f"\nsystem calls per visited node (REST, {args.syscall_nodes} nodes of each kind)")
+        for kind, per in table.items():
+            total = sum(per.values())
+            detail = ", ".join(f"{k} {v:g}" for k, v in sorted(per.items(), key=lambda kv: -kv[1]))
+            print(f"{kind:10}{total:8.1f}  {detail}")
+
+    for line in missed:
+        print("BAR MISSED: " + line)
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,126 @@
+"""The merge of request and backup: lines the target lacks are appended, one at a time."""
+
+import os
+import resource
+import signal
+
+from harness import Case
+
+CFG = "RECOVER YES\r\nOUTBOUND=D:\\BBS\\ECHO\\OUT\r\nADDRESS=2:345/1\r\n"
+OUT = "d/bbs/echo/out"
+NODE = OUT + "/01590043"
+REQ, BAC = NODE + ".req", NODE + ".bac"
+DOS_REQ = "D:\\BBS\\ECHO\\out\\01590043.req"
+DOS_BAC = "D:\\BBS\\ECHO\\out\\01590043.bac"
+BACK_HEAD = "Process request for address 2:345/67.0, "
+REST_HEAD = "Process backup for address 2:345/67.0, "
+LONG_A = "A" * 300
+LONG_a = "a" * 255
+
+
+def back(name, request, backup, report, result=None, **kw):
+    """BACK of node 2:345/67: request file -> backup (None: no backup); `result` the backup after."""
+    files = {REQ: request}
+    if backup is not None:
+        files[BAC] = backup
+    changed = {} if result is None else {BAC: result}
+    return Case(name="backup from request: " + name, args=["back"], config=CFG, dirs=[OUT], files=files,
+                stdout=[BACK_HEAD + report, "", "Done."], changed=changed, **kw)
+
+
+def restore(name, backup, request, report, result=None, **kw):
+    """REST of node 2:345/67 after a failed transfer, flow file present: backup -> request file."""
+    files = {BAC: backup, NODE + ".z": "readme.txt 300\r\n", NODE + ".flo": ""}
+    if request is not None:
+        files[REQ] = request
+    changed = {} if result is None else {REQ: result}
+    return Case(name="restore request: " + name, args=["rest"], config=CFG, dirs=[OUT], files=files,
+                stdout=[REST_HEAD + report, "", "Done."], changed=changed, **kw)
+
+
+def unreadable(rel):
+    """`rel` becomes a link to a file whose every read fails (EIO at offset 0)."""
+    def setup(sandbox):
+        path = os.path.join(sandbox, rel)
+        os.remove(path)
+        os.symlink("/proc/self/mem", path)
+    return setup
+
+
+def file_size_limit(size):
+    """Writes beyond `size` bytes fail with EFBIG instead of killing the process."""
+    def preexec():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return preexec
+
+
+CASES = [
+    # Empty and missing files.
+    back("empty source, no target: the target is created empty", "", None,
+         "backup already created.", ""),
+    restore("empty source, no target: the target is created empty", "", None,
+            "request already created.", ""),
+    back("missing target gets every line in order", "A\r\nB\r\n", None, "create from request.", "A\r\nB\r\n"),
+    restore("missing target gets every line in order", "A\r\nB\r\n", None, "restore request.", "A\r\nB\r\n"),
+    # Equality: letter case aside, blanks and length count.
+    back("letter case does not count, the target keeps its case", "A.TXT\r\n", "a.txt\r\n",
+         "backup already created."),
+    back("Cyrillic letters fold too", "\xa0\xaf\xe0\xef\r\n", "\x80\x8f\x90\x9f\r\n", "backup already created."),
+    back("a trailing blank makes another line", "a \r\n", "a\r\n", "create from request.", "a\r\na \r\n"),
+    back("a prefix is another line", "ab\r\n", "abc\r\na\r\n", "create from request.", "abc\r\na\r\nab\r\n"),
+    back("a line twice in the source is appended once", "a\r\nb\r\na\r\n", "", "create from request.",
+         "a\r\nb\r\n"),
+    back("the last target line is compared too", "c\r\n", "a\r\nb\r\nc", "backup already created."),
+    back("lines already there keep their place", "c\r\na\r\nd\r\n", "a\r\nb\r\n", "create from request.",
+         "a\r\nb\r\nc\r\nd\r\n"),
+    # Empty lines: an empty target counts as holding one.
+    back("empty source line, empty target: nothing appended", "\r\n", "", "backup already created."),
+    back("empty source line, target without an empty line: appended", "\r\n", "x\r\n",
+         "create from request.", "x\r\n\r\n"),
+    back("empty source line, target holding an empty line", "\r\n", "x\r\n\r\ny\r\n", "backup already created."),
+    # Lines over 255 characters count as their first 255.
+    back("long source line is appended as its first 255 characters", LONG_A + "\r\n", None,
+         "create from request.", "A" * 255 + "\r\n"),
+    back("long lines equal in their first 255 characters", LONG_A + "\r\n", LONG_a + "tail\r\n",
+         "backup already created."),
+    # The target's end: a line end is never missing before an appended line.
+    back("target whose last line has no line end gets CR LF first", "b\r\n", "a", "create from request.",
+         "a\r\nb\r\n"),
+    restore("target whose last line has no line end gets CR LF first", "b\r\nc\r\n", "a",
+            "restore request.", "a\r\nb\r\nc\r\n"),
+    back("Ctrl-Z at the target's end is cut before appending", "b\r\n", "a\r\n\x1a", "create from request.",
+         "a\r\nb\r\n"),
+    back("Ctrl-Z right after the last line's text: cut, then CR LF", "b\r\n", "a\x1a", "create from request.",
+         "a\r\nb\r\n"),
+    back("source lines after a Ctrl-Z are not read", "a\r\n\x1ab\r\n", "a\r\n", "backup already created."),
+    back("target lines after a Ctrl-Z do not count, the Ctrl-Z goes", "b\r\n", "a\r\n\x1ab\r\n",
+         "create from request.", "a\r\nb\r\n"),
+    # Failures: the lines appended so far stay, no busy flag is left behind.
+    Case(name="write failure in the middle keeps the lines appended so far", args=["back"], config=CFG,
+         dirs=[OUT], files={REQ: "AAA\r\nBBB\r\nCCC\r\n"},
+         preexec=file_size_limit(12),
+         stdout=[BACK_HEAD + "Can't write to backup file " + DOS_BAC], code=10,
+         changed={BAC: "AAA\r\nBBB\r\n"}),
+    Case(name="write failure while restoring: flow file and first line stay", args=["rest"], config=CFG,
+         dirs=[OUT], files={BAC: "AAAA\r\nBBBB\r\n", NODE + ".z": "readme.txt 300\r\n"},
+         preexec=file_size_limit(8),
+         stdout=[REST_HEAD + "restore poll, Can't write to request file " + DOS_REQ], code=10,
+         changed={NODE + ".flo": "", REQ: "AAAA\r\n"}),
+    Case(name="target unreadable: the target's read error", args=["back"], config=CFG, dirs=[OUT],
+         files={REQ: "a\r\n", BAC: ""}, setup=unreadable(BAC),
+         stdout=[BACK_HEAD + "Can't read from backup file " + DOS_BAC], code=10),
+    Case(name="restore, target unreadable: the target's read error", args=["rest"], config=CFG, dirs=[OUT],
+         files={BAC: "a\r\n", REQ: "", NODE + ".z": "readme.txt 300\r\n", NODE + ".flo": ""},
+         setup=unreadable(REQ),
+         stdout=[REST_HEAD + "Can't read from request file " + DOS_REQ], code=10),
+    Case(name="source unreadable from its start: the end test keeps the error, the close reports it",
+         args=["back"], config=CFG, dirs=[OUT], files={REQ: ""}, setup=unreadable(REQ),
+         stdout=[BACK_HEAD + "Can't close file " + DOS_REQ], code=10, changed={BAC: ""}),
+    Case(name="read-only target cannot be opened", args=["back"], config=CFG, dirs=[OUT],
+         files={REQ: "a\r\n", BAC: "b\r\n"}, setup=lambda s: os.chmod(os.path.join(s, BAC), 0o444),
+         stdout=[BACK_HEAD + "Can't open file " + DOS_BAC], code=10),
+    Case(name="target name taken by a directory cannot be created", args=["back"], config=CFG,
+         dirs=[OUT, BAC], files={REQ: "a\r\n"},
+         stdout=[BACK_HEAD + "Can't open file " + DOS_BAC], code=10),
+]
