@@ -21,15 +21,19 @@ void WriteBoth(Run& run, const std::string& text) {
 void WriteRequestLines(Run& run) {
   const int n = run.ArgCount();
   const char option = run.settings.optionChar;
+  // A line goes out whole with its line end, so that a failed write never
+  // leaves a request without its password or a line without its end.
+  std::string line;
   for (int i = run.state.argIndex; i <= n - 1;) {
     const std::string& current = run.args[i];
-    if (FirstChar(current) != option) {
-      WriteBoth(run, FirstChar(current) == '!' ? " " + current : current);
-    }
+    if (FirstChar(current) != option) line += FirstChar(current) == '!' ? " " + current : current;
     ++i;
     const std::string& previous = current;
     const std::string& next = run.args[i];
-    if (FirstChar(next) != '!' && FirstChar(previous) != option) WriteBoth(run, "\r\n");
+    if (FirstChar(next) != '!' && FirstChar(previous) != option) {
+      WriteBoth(run, line + "\r\n");
+      line.clear();
+    }
     if (FirstChar(next) == '!') --run.state.fileCount;
     if (host::IoResult() != 0) Fail(run, "Can't create request file", 10);
   }

@@ -1,0 +1,144 @@
+"""FREQ: request lines with their passwords, the backup that mirrors them, and their poll."""
+
+import os
+import resource
+import signal
+
+from harness import Case
+
+CFG = "OUTBOUND=D:\\OUT\r\n"
+RECOVER = CFG + "RECOVER YES\r\n"
+ADDR = "2:345/67"
+NODE = "d/out/01590043"
+REQ = NODE + ".req"
+BAC = NODE + ".bac"
+FLOW = NODE + ".flo"
+
+
+def lines(*texts):
+    return "".join(t + "\r\n" for t in texts)
+
+
+def limit_file_size(limit):
+    def preexec():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return preexec
+
+
+def read_only(*paths):
+    def setup(sandbox):
+        for p in paths:
+            os.chmod(os.path.join(sandbox, p), 0o444)
+    return setup
+
+
+def freq(name, file_args, req_lines, count, *, config=CFG, flow=FLOW, files=None,
+         req_before=None, req_after=None, backup=False, bac_before=None, **kw):
+    """FREQ `file_args`: the request file ends as `req_after` (default: the lines appended to
+    `req_before`); with `backup` the backup file grows by the same bytes."""
+    files = dict(files or {})
+    if req_before is not None:
+        files[REQ] = req_before
+    if bac_before is not None:
+        files[BAC] = bac_before
+    if req_after is None:
+        req_after = (req_before or "") + lines(*req_lines)
+    changed = {REQ: req_after}
+    if backup:
+        changed[BAC] = (bac_before or "") + lines(*req_lines)
+    if flow is not None and flow not in files:
+        changed[flow] = ""
+    changed.update(kw.pop("changed", {}))
+    return Case(name=name, args=["freq", *file_args, ADDR], config=config, dirs=["d/out"],
+                files=files, stdout=[f"{count} file(s) requested from {ADDR}.0"], changed=changed,
+                **kw)
+
+
+def password_table():
+    """The password cases, once without and once with the backup."""
+    table = [
+        ("two files", ["A.ZIP", "B.*"], ["A.ZIP", "B.*"], 2, FLOW),
+        ("a password joins its file", ["A.ZIP", "!secret", "B.*"], ["A.ZIP !secret", "B.*"], 2,
+         FLOW),
+        ("two passwords join one file", ["-h", "A.ZIP", "!one", "!two"], ["A.ZIP !one !two"], 1,
+         NODE + ".hlo"),
+        ("a password after an option stands alone", ["A.ZIP", "-h", "!one"],
+         ["A.ZIP", " !one"], 1, NODE + ".hlo"),
+        ("a password first stands alone and counts", ["!one", "A.ZIP"], [" !one", "A.ZIP"], 2,
+         FLOW),
+        ("options around the files write no empty line", ["-c", "A.ZIP", "-b", "B.ZIP", "-c"],
+         ["A.ZIP", "B.ZIP"], 2, NODE + ".clo"),
+        ("a password before a trailing option", ["A.ZIP", "!one", "-h"], ["A.ZIP !one"], 1,
+         NODE + ".hlo"),
+        ("arguments written exactly as typed", ["+files.*", "Mixed.Case", "!PaSs", "dir\\x?.zip"],
+         ["+files.*", "Mixed.Case !PaSs", "dir\\x?.zip"], 3, FLOW),
+    ]
+    cases = []
+    for name, args, req_lines, count, flow in table:
+        cases.append(freq(name, args, req_lines, count, flow=flow))
+        cases.append(freq(name + ", backup identical", args, req_lines, count, flow=flow,
+                          config=RECOVER, backup=True))
+    return cases
+
+
+CASES = [
+    *password_table(),
+
+    # Existing files.
+    freq("an existing request file keeps its lines", ["B.ZIP"], ["B.ZIP"], 1,
+         req_before=lines("A.ZIP !pw")),
+    freq("an unterminated last request line is ended first, never joined", ["B.ZIP"], ["B.ZIP"],
+         1, req_before="A.ZIP", req_after=lines("A.ZIP", "B.ZIP")),
+    freq("a Ctrl-Z at the end of the request file is cut", ["B.ZIP"], ["B.ZIP"], 1,
+         req_before=lines("A.ZIP") + "\x1a", req_after=lines("A.ZIP", "B.ZIP")),
+    freq("backup and request grow by the same lines from different starts", ["B.ZIP", "!x"],
+         ["B.ZIP !x"], 1, config=RECOVER, backup=True, req_before=lines("A.ZIP"),
+         bac_before=lines("OLD.ZIP", "A.ZIP")),
+    freq("RECOVER off leaves an existing backup alone", ["B.ZIP"], ["B.ZIP"], 1,
+         bac_before=lines("OLD.ZIP")),
+    freq("BACKEXT names the backup", ["B.ZIP"], ["B.ZIP"], 1, config=RECOVER + "BACKEXT=bk\r\n",
+         changed={NODE + ".bk": lines("B.ZIP")}),
+
+    # CREATELO.
+    freq("CREATELO on keeps an existing flow file's lines", ["A.ZIP"], ["A.ZIP"], 1,
+         files={FLOW: lines("C:\\A.PKT")}),
+    freq("CREATELO off: no flow file", ["A.ZIP"], ["A.ZIP"], 1, config=CFG + "CREATELO NO\r\n",
+         flow=None),
+    freq("CREATELO YES: the flow file of the option's flavour", ["-i", "A.ZIP"], ["A.ZIP"], 1,
+         config=CFG + "CREATELO YES\r\n", flow=NODE + ".ilo"),
+    Case(name="a point: request and flow file in the point directory",
+         args=["freq", "A.ZIP", ADDR + ".3"], config=CFG, dirs=["d/out"],
+         stdout=["1 file(s) requested from 2:345/67.3"],
+         changed={NODE + ".pnt/": None, NODE + ".pnt/00000003.flo": "",
+                  NODE + ".pnt/00000003.req": lines("A.ZIP")}),
+
+    # Files that cannot be opened, in the order they are opened.
+    Case(name="read-only flow file: nothing else is opened", args=["freq", "A.ZIP", ADDR],
+         config=RECOVER, dirs=["d/out"], files={FLOW: ""}, setup=read_only(FLOW),
+         stdout=["Can't open file D:\\OUT\\01590043.flo"], code=10),
+    Case(name="read-only request file: the flow file is already there",
+         args=["freq", "A.ZIP", ADDR], config=RECOVER, dirs=["d/out"], files={REQ: ""},
+         setup=read_only(REQ), stdout=["Can't open file D:\\OUT\\01590043.req"], code=10,
+         changed={FLOW: ""}),
+    Case(name="read-only backup: the request file is already created",
+         args=["freq", "A.ZIP", ADDR], config=RECOVER, dirs=["d/out"], files={BAC: ""},
+         setup=read_only(BAC), stdout=["Can't open file D:\\OUT\\01590043.bac"], code=10,
+         changed={FLOW: "", REQ: ""}),
+
+    # Writes that fail: the lines before the failure stay, whole; never half a line.
+    Case(name="a write fails at a line's start", args=["freq", "A.ZIP", "!pw", "B.ZIP", ADDR],
+         config=RECOVER, dirs=["d/out"], preexec=limit_file_size(14),
+         stdout=["Can't create request file"], code=10,
+         changed={FLOW: "", REQ: lines("A.ZIP !pw"), BAC: lines("A.ZIP !pw")}),
+    Case(name="a write fails at a line's end", args=["freq", "A.ZIP", "!pw", "B.ZIP", ADDR],
+         config=RECOVER, dirs=["d/out"], preexec=limit_file_size(16),
+         stdout=["Can't create request file"], code=10,
+         changed={FLOW: "", REQ: lines("A.ZIP !pw"), BAC: lines("A.ZIP !pw")}),
+    Case(name="a write fails before a file's password", args=["freq", "A.ZIP", "!pw", ADDR],
+         config=CFG, dirs=["d/out"], preexec=limit_file_size(7),
+         stdout=["Can't create request file"], code=10, changed={FLOW: "", REQ: ""}),
+    Case(name="a write fails on an unterminated request file", args=["freq", "B.ZIP", ADDR],
+         config=CFG, dirs=["d/out"], files={REQ: "A.ZIP"}, preexec=limit_file_size(10),
+         stdout=["Can't create request file"], code=10, changed={FLOW: ""}),
+]

@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""binkd on Vask's outbound: two loopback nodes deliver what Vask wrote, honour its busy flags."""
+
+import argparse
+import fcntl
+import os
+import re
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from harness import BANNER_RE  # noqa: E402
+
+VASK = None  # set by main()
+BINKD = None
+
+SENDER = "2:345/1"     # node A: Vask runs here, its binkd calls out
+RECEIVER = "2:345/67"  # node B, also answering for the point below as its AKA
+POINT = "2:5020/2.3"
+BUSY_NODE = "2:345/68"  # a node that binkd is talking to when Vask comes along
+
+RUN_TIMEOUT = 20.0
+F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)
+
+
+def find_binkd():
+    found = shutil.which("binkd")
+    if found:
+        return found
+    for d in ("/usr/sbin", "/usr/local/sbin", "/sbin"):
+        path = os.path.join(d, "binkd")
+        if os.access(path, os.X_OK):
+            return path
+    return None
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return
+        time.sleep(0.02)
+    raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
+
+
+def read(path):
+    with open(path, "rb") as fh:
+        return fh.read()
+
+
+class Node:
+    """One binkd node in its own directory: outbound, inbound, log and config."""
+
+    def __init__(self, root, name, addresses, port):
+        self.dir = os.path.join(root, name)
+        self.outbound = os.path.join(self.dir, "outb")
+        self.inbound = os.path.join(self.dir, "in")
+        self.log = os.path.join(self.dir, "binkd.log")
+        self.console = os.path.join(self.dir, "console.txt")
+        self.cfg = os.path.join(self.dir, "binkd.cfg")
+        self.addresses = addresses
+        self.port = port
+        self.links = []
+        self.extra = []
+        self.procs = []
+        os.makedirs(self.outbound)
+        os.makedirs(self.inbound)
+
+    def link(self, address, port):
+        self.links.append(f"node {address}@fidonet 127.0.0.1:{port} secret")
+
+    def write_config(self):
+        lines = [
+            f"domain fidonet {self.outbound} 2",
+            "address " + " ".join(a + "@fidonet" for a in self.addresses),
+            'sysname "vask test"', 'sysop "tester"', 'location "loopback"',
+            "nodeinfo 115200,TCP,BINKP",
+            f"iport {self.port}", "listen 127.0.0.1",
+            f"inbound {self.inbound}", f"inbound-nonsecure {self.inbound}",
+            f"log {self.log}", "loglevel 6", "conlog 0",
+            f"pid-file {os.path.join(self.dir, 'binkd.pid')}",
+            "rescan-delay 1", "call-delay 1", "timeout 30", "connect-timeout 10",
+            *self.extra, *self.links,
+        ]
+        with open(self.cfg, "w") as fh:
+            fh.write("\n".join(lines) + "\n")
+
+    def start(self, *options):
+        self.write_config()
+        console = open(self.console, "ab")
+        proc = subprocess.Popen([BINKD, *options, self.cfg], stdin=subprocess.DEVNULL,
+                                stdout=console, stderr=console, start_new_session=True)
+        console.close()
+        self.procs.append(proc)
+        return proc
+
+    def serve(self):
+        proc = self.start("-s")
+        wait_for(lambda: proc.poll() is not None or self.listening(), 10,
+                 f"binkd to listen on port {self.port}")
+        if proc.poll() is not None:
+            raise AssertionError(f"binkd server ended with {proc.returncode}:\n{self.tail()}")
+        return proc
+
+    def listening(self):
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=0.2):
+                return True
+        except OSError:
+            return False
+
+    def call_out(self):
+        """Client only: processes the outbound, calls whom it has mail for, quits when done."""
+        proc = self.start("-p")
+        try:
+            proc.wait(timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"binkd -p did not finish in {RUN_TIMEOUT:.0f} s:\n{self.tail()}")
+        return proc.returncode
+
+    def log_text(self):
+        return read(self.log).decode("latin-1") if os.path.exists(self.log) else ""
+
+    def tail(self, n=40):
+        return "\n".join(self.log_text().splitlines()[-n:])
+
+    def stop(self):
+        for proc in self.procs:
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                    proc.wait()
+        self.procs.clear()
+
+
+class FakeNode(threading.Thread):
+    """A remote that answers a call with its address and then says nothing more, so that
+    binkd holds that node's busy flag for as long as the call lasts."""
+
+    def __init__(self, address):
+        super().__init__(daemon=True)
+        self.address = address
+        self.server = socket.socket()
+        self.server.bind(("127.0.0.1", 0))
+        self.server.listen(1)
+        self.port = self.server.getsockname()[1]
+        self.done = threading.Event()
+        self.conn = None
+
+    def run(self):
+        try:
+            self.conn, _ = self.server.accept()
+            for cmd, text in ((0, "SYS fake"), (1, self.address + "@fidonet")):
+                body = bytes([cmd]) + text.encode()
+                self.conn.sendall(struct.pack(">H", 0x8000 | len(body)) + body)
+            self.done.wait(RUN_TIMEOUT)
+        except OSError:
+            pass
+
+    def close(self):
+        self.done.set()
+        for s in (self.conn, self.server):
+            if s is not None:
+                s.close()
+
+
+def hex_base(address):
+    net, node = address.split(":")[1].split(".")[0].split("/")
+    return f"{int(net):04x}{int(node):04x}"
+
+
+class VaskWithBinkd(unittest.TestCase):
+    """A: Vask's node, B: the remote. Drive C is / and drive D is the test's root, so that
+    Vask's flow lines say C:\\... and D:\\... and A's ftrans lines map them back."""
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="vask-binkd-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+        self.a = Node(self.root, "a", [SENDER], free_port())
+        self.b = Node(self.root, "b", [RECEIVER, POINT], free_port())
+        self.addCleanup(self.a.stop)
+        self.addCleanup(self.b.stop)
+        for addr in (RECEIVER, POINT):
+            self.a.link(addr, self.b.port)
+        self.b.link(SENDER, self.a.port)
+        self.a.extra = [
+            f'ftrans "D:\\\\" "{self.root}/"',
+            'ftrans "C:\\\\" "/"',
+            'ftrans "\\\\" "/"',
+        ]
+        self.work = os.path.join(self.root, "work")
+        os.makedirs(self.work)
+        with open(os.path.join(self.work, "vask.cfg"), "wb") as fh:
+            fh.write(b"OUTBOUND=D:\\A\\OUTB\r\nADDRESS=" + SENDER.encode() + b"\r\n")
+        self.env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        self.env["VASK_DRIVES"] = f"C=/;D={self.root}"
+
+    # ---- Vask -------------------------------------------------------------------
+
+    def vask(self, *args, code=0, last=None):
+        proc = subprocess.run([VASK, *args], cwd=self.work, env=self.env, capture_output=True,
+                              stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+        what = f"vask2 {' '.join(args)}"
+        self.assertEqual(proc.stderr, b"", what)
+        self.assertTrue(BANNER_RE.match(proc.stdout), f"{what}: no banner in {proc.stdout!r}")
+        self.assertEqual(proc.returncode, code, f"{what}: stdout {proc.stdout!r}")
+        if last is not None:
+            self.assertTrue(proc.stdout.endswith(last.encode() + b"\r\n"),
+                            f"{what}: want last line {last!r}, got {proc.stdout!r}")
+        return proc.stdout
+
+    def banner_length(self):
+        out = self.vask()  # no arguments: banner and usage text
+        return BANNER_RE.match(out).end()
+
+    def vask_held(self, *args):
+        """Starts Vask with a standard output that has room for the banner only: it takes the
+        flag, does its work and then blocks on its report, holding the flag, until released."""
+        banner = self.banner_length()
+        r, w = os.pipe()
+        size = fcntl.fcntl(w, F_SETPIPE_SZ, 4096)
+        os.write(w, b"x" * (size - banner))
+        proc = subprocess.Popen([VASK, *args], cwd=self.work, env=self.env, stdout=w,
+                                stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        os.close(w)
+
+        def release():
+            chunks = []
+            while True:
+                chunk = os.read(r, 65536)
+                if not chunk:
+                    break
+                chunks.append(chunk)
+            os.close(r)
+            proc.wait(timeout=RUN_TIMEOUT)
+            out = b"".join(chunks)[size - banner:]
+            match = BANNER_RE.match(out)
+            self.assertTrue(match, f"no banner in {out!r}")
+            return proc.returncode, out[match.end():], proc.stderr.read()
+
+        def cleanup():
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            try:
+                os.close(r)
+            except OSError:
+                pass
+            proc.stderr.close()
+
+        self.addCleanup(cleanup)
+        return proc, release
+
+    # ---- the outbound ---------------------------------------------------------------
+
+    def out(self, *parts):
+        return os.path.join(self.a.outbound, *parts)
+
+    def attach(self, name, size, seed):
+        data = bytes((i * 131 + seed * 7 + (i >> 8)) & 0xFF for i in range(size))
+        with open(os.path.join(self.work, name), "wb") as fh:
+            fh.write(data)
+        return data
+
+    def assert_received(self, name, data):
+        path = os.path.join(self.b.inbound, name)
+        self.assertTrue(os.path.exists(path),
+                        f"{name} not in B's inbound {os.listdir(self.b.inbound)}\n"
+                        f"A's log:\n{self.a.tail()}")
+        self.assertEqual(read(path), data, f"{name} arrived with other bytes")
+
+    # ---- delivery -----------------------------------------------------------------------
+
+    def test_attached_file_arrives_intact_and_stays_at_the_sender(self):
+        data = self.attach("report.bin", 200_000, 1)
+        self.vask("send", "report.bin", RECEIVER, last=f"1 file(s) sent to {RECEIVER}.0")
+        flow = self.out(hex_base(RECEIVER) + ".flo")
+        want_line = f"D:\\work\\report.bin\r\n".encode()
+        self.assertEqual(read(flow), want_line)
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assert_received("report.bin", data)
+        self.assertTrue(os.path.exists(os.path.join(self.work, "report.bin")),
+                        "a file attached without + was deleted")
+        self.assertFalse(os.path.exists(flow), "binkd left the flow file behind")
+        self.assertIn(f"mapped to {self.work}/report.bin", self.a.log_text())
+
+    def test_plus_attachment_is_deleted_after_sending(self):
+        keep = self.attach("keep.txt", 1000, 2)
+        kill = self.attach("kill.txt", 3000, 3)
+        self.vask("send", "keep.txt", "+kill.txt", RECEIVER, last=f"2 file(s) sent to {RECEIVER}.0")
+        self.assertEqual(read(self.out(hex_base(RECEIVER) + ".flo")),
+                         b"D:\\work\\keep.txt\r\n^D:\\work\\kill.txt\r\n")
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assert_received("keep.txt", keep)
+        self.assert_received("kill.txt", kill)
+        self.assertTrue(os.path.exists(os.path.join(self.work, "keep.txt")))
+        self.assertFalse(os.path.exists(os.path.join(self.work, "kill.txt")),
+                         "binkd kept a file attached with +")
+
+    def test_path_on_drive_c_is_mapped(self):
+        data = self.attach("c-drive.bin", 5000, 4)
+        host_path = os.path.join(self.work, "c-drive.bin")
+        dos_path = "C:" + host_path.replace("/", "\\")
+        self.vask("send", dos_path, RECEIVER, last=f"1 file(s) sent to {RECEIVER}.0")
+        self.assertEqual(read(self.out(hex_base(RECEIVER) + ".flo")), dos_path.encode() + b"\r\n")
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assert_received("c-drive.bin", data)
+
+    def test_request_reaches_the_other_node(self):
+        self.vask("freq", "FILES", "!secret", "*.zip", RECEIVER,
+                  last=f"2 file(s) requested from {RECEIVER}.0")
+        self.assertEqual(read(self.out(hex_base(RECEIVER) + ".flo")), b"")  # CREATELO's poll
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        requests = [n for n in os.listdir(self.b.inbound) if n.lower().endswith(".req")]
+        self.assertEqual(len(requests), 1, f"B's inbound: {os.listdir(self.b.inbound)}")
+        self.assertEqual(read(os.path.join(self.b.inbound, requests[0])),
+                         b"FILES !secret\r\n*.zip\r\n")
+        self.assertFalse(os.path.exists(self.out(hex_base(RECEIVER) + ".req")),
+                         "binkd did not take the request file")
+
+    def test_point_poll_and_attachment_from_the_point_directory(self):
+        pnt = self.out(hex_base(POINT) + ".pnt")
+        self.vask("poll", POINT, last=f"Poll for address {POINT} created")
+        self.assertTrue(os.path.isdir(pnt), f"Vask did not create {pnt}")
+        self.assertEqual(os.listdir(pnt), ["00000003.flo"])
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertIn(f"done (to {POINT}@fidonet, OK", self.a.log_text())
+        self.assertFalse(os.path.exists(os.path.join(pnt, "00000003.flo")), "the poll stayed")
+
+        data = self.attach("to-point.bin", 7000, 5)
+        self.vask("send", "to-point.bin", POINT, last=f"1 file(s) sent to {POINT}")
+        self.assertEqual(read(os.path.join(pnt, "00000003.flo")), b"D:\\work\\to-point.bin\r\n")
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assert_received("to-point.bin", data)
+
+    # ---- busy flags ---------------------------------------------------------------------
+
+    def test_flag_that_binkd_holds_refuses_vask(self):
+        fake = FakeNode(BUSY_NODE)
+        fake.start()
+        self.addCleanup(fake.close)
+        self.a.link(BUSY_NODE, fake.port)
+        base = hex_base(BUSY_NODE)
+        self.vask("poll", "-b", BUSY_NODE)
+        self.a.start("-p")
+        flag = self.out(base + ".bsy")
+        wait_for(lambda: os.path.exists(flag) and os.path.getsize(flag) > 0, 10,
+                 f"binkd's busy flag {flag}")
+        held = read(flag)
+        self.attach("late.txt", 10, 6)
+        busy = f"Busy flag for node {BUSY_NODE}.0 exist."
+        for args in (["poll", BUSY_NODE], ["send", "late.txt", BUSY_NODE],
+                     ["freq", "X.ZIP", BUSY_NODE], ["kill", BUSY_NODE]):
+            with self.subTest(command=args[0]):
+                out = self.vask(*args, code=5, last=busy)
+                self.assertEqual(out[BANNER_RE.match(out).end():], busy.encode() + b"\r\n")
+                self.assertEqual(read(flag), held, "the mailer's flag changed")
+                self.assertFalse(os.path.exists(self.out(base + ".$$$")), "temporary file left")
+                self.assertEqual(read(self.out(base + ".flo")), b"", "the flow file changed")
+                self.assertFalse(os.path.exists(self.out(base + ".req")), "a request written")
+
+    def test_flag_that_vask_holds_keeps_binkd_from_calling(self):
+        data = self.attach("held.bin", 4000, 7)
+        flow = self.out(hex_base(RECEIVER) + ".flo")
+        flag = self.out(hex_base(RECEIVER) + ".bsy")
+        proc, release = self.vask_held("send", "held.bin", RECEIVER)
+        wait_for(lambda: os.path.exists(flow) and os.path.getsize(flow) > 0
+                 or proc.poll() is not None, 10, "Vask to write its flow line")
+        self.assertIsNone(proc.poll(), "Vask ended instead of holding the flag")
+        self.assertTrue(os.path.exists(flag), "Vask holds no lower-case busy flag")
+        self.assertEqual(read(flag), b"")
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertNotIn(f"call to {RECEIVER}", self.a.log_text(), "binkd called a busy node")
+        self.assertEqual(os.listdir(self.b.inbound), [])
+        self.assertTrue(os.path.exists(flag), "binkd removed Vask's flag")
+
+        code, out, err = release()
+        self.assertEqual((code, err), (0, b""))
+        self.assertEqual(out, f"1 file(s) sent to {RECEIVER}.0\r\n".encode())
+        self.assertFalse(os.path.exists(flag), "Vask kept its flag")
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertIn(f"call to {RECEIVER}", self.a.log_text())
+        self.assert_received("held.bin", data)
+
+    def test_flag_that_vask_holds_keeps_binkd_from_sending_when_called(self):
+        data = self.attach("held.bin", 4000, 8)
+        flow = self.out(hex_base(RECEIVER) + ".flo")
+        proc, release = self.vask_held("send", "held.bin", RECEIVER)
+        wait_for(lambda: os.path.exists(flow) and os.path.getsize(flow) > 0
+                 or proc.poll() is not None, 10, "Vask to write its flow line")
+        self.assertIsNone(proc.poll(), "Vask ended instead of holding the flag")
+        self.a.serve()
+        b_poll = os.path.join(self.b.outbound, hex_base(SENDER) + ".flo")
+        open(b_poll, "wb").close()
+        self.b.call_out()
+        self.assertIn(f"call to {SENDER}", self.b.log_text(), "B did not call A")
+        self.assertRegex(self.a.log_text(), re.escape(RECEIVER) + r"@fidonet.*busy",
+                         "A did not see B's address as busy")
+        self.assertNotIn("held.bin", os.listdir(self.b.inbound), "A sent a busy node's file")
+        self.assertEqual(read(flow), b"D:\\work\\held.bin\r\n", "A took the busy node's flow file")
+
+        code, out, err = release()
+        self.assertEqual((code, err, out), (0, b"", f"1 file(s) sent to {RECEIVER}.0\r\n".encode()))
+        open(b_poll, "wb").close()
+        self.b.call_out()
+        self.assert_received("held.bin", data)
+
+
+def main():
+    global VASK, BINKD
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    args, rest = parser.parse_known_args()
+    VASK = os.path.abspath(args.binary)
+    BINKD = find_binkd()
+    if BINKD is None:
+        print("FAIL: binkd is not installed (Debian package binkd; .ci/run installs it). "
+              "This test needs /usr/sbin/binkd.", file=sys.stderr)
+        return 1
+    version = subprocess.run([BINKD, "-v"], capture_output=True, text=True).stdout.strip()
+    print(f"using {BINKD}: {version}")
+    started = time.monotonic()
+    result = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False).result
+    print(f"binkd integration: {time.monotonic() - started:.1f} s")
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
