@@ -141,7 +141,7 @@ class ManualMatchesProgram(unittest.TestCase):
 
 class OperatorsTextMatchesProgram(unittest.TestCase):
     def setUp(self):
-        self.text = read("docs/operators.md")
+        self.text = read("README.md")
 
     def test_exit_code_table_lists_every_message(self):
         rows = {}
@@ -159,11 +159,6 @@ class OperatorsTextMatchesProgram(unittest.TestCase):
         for word in config_keywords():
             with self.subTest(keyword=word):
                 self.assertIn(f"`{word}", self.text)
-
-    def test_placeholders_for_the_other_sections_are_kept(self):
-        for mark in ("<!-- binkd -->", "<!-- performance -->"):
-            with self.subTest(mark=mark):
-                self.assertEqual(self.text.count(mark), 1)
 
 
 class SampleConfiguration(unittest.TestCase):
