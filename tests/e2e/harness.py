@@ -5,7 +5,9 @@ from __future__ import annotations
 import dataclasses
 import os
 import re
+import resource
 import shutil
+import signal
 import subprocess
 import tempfile
 from typing import Callable, Optional, Union
@@ -22,6 +24,27 @@ BANNER_RE = re.compile(
 
 def to_bytes(content: Content) -> bytes:
     return content.encode("latin-1") if isinstance(content, str) else content
+
+
+def lines(*texts: str) -> str:
+    """Text lines as Vask writes them, each ended by CR LF."""
+    return "".join(t + "\r\n" for t in texts)
+
+
+def limit_file_size(limit: int) -> Callable[[], None]:
+    """A preexec: writes beyond `limit` bytes fail with EFBIG instead of killing the child."""
+    def preexec():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return preexec
+
+
+def read_only(*paths: str) -> Callable[[str], None]:
+    """A setup: the sandbox-relative paths lose every write bit."""
+    def setup(sandbox):
+        for p in paths:
+            os.chmod(os.path.join(sandbox, p), 0o444)
+    return setup
 
 
 @dataclasses.dataclass

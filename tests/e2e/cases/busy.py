@@ -1,10 +1,7 @@
 """Busy flags: a node whose flag exists is refused, and a flag this run takes never outlives it."""
 
-import os
-import resource
-import signal
 
-from harness import Case
+from harness import Case, limit_file_size, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\n"
 ADDR = "2:345/67"
@@ -20,20 +17,6 @@ ACTIONS = [
     ("freq", ["freq", "A.ZIP", ADDR], {}, {NODE + ".flo": "", NODE + ".req": "A.ZIP\r\n"}),
     ("kill", ["kill", ADDR], {NODE + ".flo": "x\r\n"}, {NODE + ".flo": None}),
 ]
-
-
-def limit_file_size(limit):
-    def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return preexec
-
-
-def read_only(*paths):
-    def setup(sandbox):
-        for p in paths:
-            os.chmod(os.path.join(sandbox, p), 0o444)
-    return setup
 
 
 def refused(name, args, files, config=CFG, shown=BUSY, dirs=(), **kw):

@@ -1,10 +1,7 @@
 """FREQ: request lines with their passwords, the backup that mirrors them, and their poll."""
 
-import os
-import resource
-import signal
 
-from harness import Case
+from harness import Case, limit_file_size, lines, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\n"
 RECOVER = CFG + "RECOVER YES\r\n"
@@ -13,24 +10,6 @@ NODE = "d/out/01590043"
 REQ = NODE + ".req"
 BAC = NODE + ".bac"
 FLOW = NODE + ".flo"
-
-
-def lines(*texts):
-    return "".join(t + "\r\n" for t in texts)
-
-
-def limit_file_size(limit):
-    def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return preexec
-
-
-def read_only(*paths):
-    def setup(sandbox):
-        for p in paths:
-            os.chmod(os.path.join(sandbox, p), 0o444)
-    return setup
 
 
 def freq(name, file_args, req_lines, count, *, config=CFG, flow=FLOW, files=None,

@@ -1,8 +1,7 @@
 """KILL: the node's flow, netmail or request files deleted in a fixed order, each reported."""
 
-import os
 
-from harness import Case
+from harness import Case, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\n"
 RECOVER = CFG + "RECOVER YES\r\n"
@@ -20,13 +19,6 @@ ALL = {
     NODE + ".req": "A.ZIP\r\n",
     NODE + ".bac": "A.ZIP\r\n",
 }
-
-
-def read_only(*paths):
-    def setup(sandbox):
-        for p in paths:
-            os.chmod(os.path.join(sandbox, p), 0o444)
-    return setup
 
 
 def kill(name, options, deleted, config=CFG, files=None, code=0, failed=None, **kw):

@@ -1,10 +1,8 @@
 """The merge of request and backup: lines the target lacks are appended, one at a time."""
 
 import os
-import resource
-import signal
 
-from harness import Case
+from harness import Case, limit_file_size
 
 CFG = "RECOVER YES\r\nOUTBOUND=D:\\BBS\\ECHO\\OUT\r\nADDRESS=2:345/1\r\n"
 OUT = "d/bbs/echo/out"
@@ -45,14 +43,6 @@ def unreadable(rel):
         os.remove(path)
         os.symlink("/proc/self/mem", path)
     return setup
-
-
-def file_size_limit(size):
-    """Writes beyond `size` bytes fail with EFBIG instead of killing the process."""
-    def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
-    return preexec
 
 
 CASES = [
@@ -99,12 +89,12 @@ CASES = [
     # Failures: the lines appended so far stay, no busy flag is left behind.
     Case(name="write failure in the middle keeps the lines appended so far", args=["back"], config=CFG,
          dirs=[OUT], files={REQ: "AAA\r\nBBB\r\nCCC\r\n"},
-         preexec=file_size_limit(12),
+         preexec=limit_file_size(12),
          stdout=[BACK_HEAD + "Can't write to backup file " + DOS_BAC], code=10,
          changed={BAC: "AAA\r\nBBB\r\n"}),
     Case(name="write failure while restoring: flow file and first line stay", args=["rest"], config=CFG,
          dirs=[OUT], files={BAC: "AAAA\r\nBBBB\r\n", NODE + ".z": "readme.txt 300\r\n"},
-         preexec=file_size_limit(8),
+         preexec=limit_file_size(8),
          stdout=[REST_HEAD + "restore poll, Can't write to request file " + DOS_REQ], code=10,
          changed={NODE + ".flo": "", REQ: "AAAA\r\n"}),
     Case(name="target unreadable: the target's read error", args=["back"], config=CFG, dirs=[OUT],

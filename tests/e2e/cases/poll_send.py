@@ -1,10 +1,7 @@
 """POLL and SEND: the flow file made to exist, and an absolute flow line for every attached file."""
 
-import os
-import resource
-import signal
 
-from harness import Case
+from harness import Case, limit_file_size, lines, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\n"
 ADDR = "2:345/67"
@@ -12,25 +9,6 @@ FLOW = "d/out/01590043.flo"
 FLOW_SHOWN = "D:\\OUT\\01590043.flo"
 # The current directory is C:\WORK, stored in upper case so that the lines read as the examples do.
 WORK = "c/WORK"
-
-
-def lines(*texts):
-    return "".join(t + "\r\n" for t in texts)
-
-
-def limit_file_size(limit):
-    """Runs in the child: writes beyond `limit` bytes fail with EFBIG instead of killing it."""
-    def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return preexec
-
-
-def read_only(*paths):
-    def setup(sandbox):
-        for p in paths:
-            os.chmod(os.path.join(sandbox, p), 0o444)
-    return setup
 
 
 def send(name, file_args, flow_lines, *, count=None, files=None, dirs=(), flow=FLOW,

@@ -1,6 +1,6 @@
 """REST: every backup of the outbound is deleted, kept or restored, node by node, under its busy flag."""
 
-from harness import Case
+from harness import Case, read_only
 
 CFG = "RECOVER YES\r\nOUTBOUND=D:\\BBS\\ECHO\\OUT\r\nADDRESS=2:345/1\r\n"
 OUT = "d/bbs/echo/out"
@@ -23,14 +23,6 @@ def done(*lines):
 def rest(name, files, stdout, changed=None, config=CFG, dirs=(OUT,), code=0, **kw):
     return Case(name=name, args=["rest"], config=config, dirs=list(dirs), files=files,
                 stdout=stdout, changed=changed or {}, code=code, **kw)
-
-
-def read_only(*rels):
-    def setup(sandbox):
-        import os
-        for rel in rels:
-            os.chmod(os.path.join(sandbox, rel), 0o444)
-    return setup
 
 
 CASES = [
