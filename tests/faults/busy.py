@@ -1,0 +1,136 @@
+"""A busy flag removed from outside while the run holds it.
+
+The run is held at a known point: its standard output is a one-page pipe that
+is filled up to exactly the bytes the run writes before its action's report.
+The report's write then blocks; the flag is removed while /proc shows the run
+inside write(1, ..., len(report)), and the pipe is drained. Every action prints
+its report before it gives the flag back, so the release finds the flag gone.
+"""
+
+import dataclasses
+import fcntl
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import harness
+from harness import Case
+
+CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
+RECOVER_CFG = CFG + "RECOVER YES\r\n"
+NODE = "d/out/01590043"
+PAGE = 4096
+F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)
+SYS_WRITE = "1"  # x86-64
+
+
+@dataclasses.dataclass
+class BusyCase(Case):
+    before_report: str = ""  # printed between the banner and the report
+    report: str = ""
+
+
+def removed(name, args, before_report, report, message, files=None, config=CFG, changed=None):
+    """`message`: the failure line that follows the report."""
+    return BusyCase(name=name, args=args, config=config, dirs=["d/out"], files=files or {},
+                    stdout=[before_report + report, message], code=10, changed=changed or {},
+                    before_report=before_report, report=report + "\r\n")
+
+
+FLAG_GONE = "Can't delete file D:\\OUT\\01590043.bsy"
+WALK_FLAG_GONE = "Can't delete file D:\\out\\01590043.bsy"
+
+CASES = [
+    removed("poll", ["poll", "2:345/67"], "", "Poll for address 2:345/67.0 created", FLAG_GONE,
+            changed={NODE + ".flo": ""}),
+    removed("send", ["send", "a.txt", "2:345/67"], "", "1 file(s) sent to 2:345/67.0", FLAG_GONE,
+            files={"c/work/a.txt": "A"}, changed={NODE + ".flo": "C:\\work\\a.txt\r\n"}),
+    removed("freq", ["freq", "a.zip", "2:345/67"], "", "1 file(s) requested from 2:345/67.0",
+            FLAG_GONE, changed={NODE + ".flo": "", NODE + ".req": "a.zip\r\n"}),
+    removed("kill", ["kill", "2:345/67"], "", "File D:\\OUT\\01590043.flo deleted", FLAG_GONE,
+            files={NODE + ".flo": "x\r\n"}, changed={NODE + ".flo": None}),
+    removed("rest", ["rest"], "Process backup for address 2:345/67.0, ", "restore request.",
+            WALK_FLAG_GONE, config=RECOVER_CFG,
+            files={NODE + ".z": "readme.txt 1\r\n", NODE + ".flo": "", NODE + ".bac": "a.zip\r\n"},
+            changed={NODE + ".req": "a.zip\r\n"}),
+    removed("back", ["back"], "Process request for address 2:345/67.0, ", "create from request.",
+            WALK_FLAG_GONE, config=RECOVER_CFG, files={NODE + ".req": "a.zip\r\n"},
+            changed={NODE + ".bac": "a.zip\r\n"}),
+]
+
+_banner = {}
+
+
+def banner_of(binary):
+    if binary not in _banner:
+        out = subprocess.run([binary], capture_output=True, stdin=subprocess.DEVNULL).stdout
+        match = harness.BANNER_RE.match(out)
+        _banner[binary] = match.group(0) if match else b""
+    return _banner[binary]
+
+
+def blocked_in_report_write(pid, length):
+    try:
+        with open(f"/proc/{pid}/syscall") as fh:
+            fields = fh.read().split()
+    except OSError:
+        return False
+    return fields[:2] == [SYS_WRITE, "0x1"] and len(fields) > 3 and int(fields[3], 16) == length
+
+
+def run_case(case, binary):
+    before_report = harness.to_bytes(case.before_report)
+    report = harness.to_bytes(case.report)
+    banner = banner_of(binary)
+    if not banner:
+        return "no banner from a run without arguments"
+    sandbox = tempfile.mkdtemp(prefix="vask-busy-")
+    read_end, write_end = os.pipe()
+    try:
+        harness.build_sandbox(case, sandbox, binary)
+        before = harness.snapshot(sandbox)
+        fcntl.fcntl(write_end, F_SETPIPE_SZ, PAGE)
+        filler = b"#" * (PAGE - len(banner) - len(before_report))
+        os.write(write_end, filler)
+        env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
+        proc = subprocess.Popen([binary] + case.args, cwd=os.path.join(sandbox, case.cwd), env=env,
+                                stdin=subprocess.DEVNULL, stdout=write_end,
+                                stderr=subprocess.PIPE)
+        os.close(write_end)
+        write_end = -1
+        flag = os.path.join(sandbox, NODE + ".bsy")
+        deadline = time.monotonic() + 20
+        while not (blocked_in_report_write(proc.pid, len(report)) and os.path.exists(flag)):
+            if proc.poll() is not None or time.monotonic() > deadline:
+                proc.kill()
+                proc.wait()
+                return "the run was never held in the report's write with its flag taken"
+            time.sleep(0.005)
+        os.remove(flag)
+        chunks = []
+        while chunk := os.read(read_end, 65536):
+            chunks.append(chunk)
+        stderr = proc.stderr.read()
+        code = proc.wait(timeout=case.timeout)
+        out = b"".join(chunks)
+        faults = []
+        want = filler + banner + b"".join(harness.to_bytes(s) + b"\r\n" for s in case.stdout)
+        if out != want:
+            faults.append(f"stdout\n    want {want[len(filler):]!r}\n    got  {out[len(filler):]!r}")
+        if code != case.code:
+            faults.append(f"exit code {code}, want {case.code}")
+        if stderr:
+            faults.append(f"stderr not empty: {stderr[:300]!r}")
+        want_tree = harness.expected_tree(case, before)
+        after = harness.snapshot(sandbox)
+        if after != want_tree:
+            faults.append("tree\n" + harness.describe_tree_diff(want_tree, after))
+        return "\n  ".join(faults) if faults else None
+    finally:
+        if write_end >= 0:
+            os.close(write_end)
+        os.close(read_end)
+        shutil.rmtree(sandbox, ignore_errors=True)

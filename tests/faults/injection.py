@@ -1,0 +1,183 @@
+"""Real failures under a run: writes past a file size limit, read-only files, missing drives."""
+
+import os
+import resource
+import signal
+import stat
+
+from harness import Case
+
+CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
+RECOVER_CFG = CFG + "RECOVER YES\r\n"
+NODE = "d/out/01590043"
+OLD_FLOW = "C:\\OLD.TXT\r\n"  # 12 bytes
+SEND_LINE = "C:\\work\\a.txt\r\n"  # 15 bytes
+SEND_FILES = {"c/work/a.txt": "A", "c/work/b.txt": "B", "c/work/c.txt": "C"}
+REST_Z = {NODE + ".z": "readme.txt 300\r\n"}  # a failed transfer of a file that is not mail
+
+
+def file_size_limit(limit):
+    """The child may not grow any file beyond `limit` bytes; a write past it fails with EFBIG."""
+
+    def preexec():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    return preexec
+
+
+def read_only(*paths):
+    """chmod a-w: the layer must refuse these even though the tests run as root."""
+
+    def setup(sandbox):
+        for rel in paths:
+            host = os.path.join(sandbox, rel)
+            os.chmod(host, os.stat(host).st_mode & ~(stat.S_IWUSR | stat.S_IWGRP | stat.S_IWOTH))
+
+    return setup
+
+
+def full(name, args, limit, stdout, changed, files=None, config=CFG, **kw):
+    """A run whose writes hit the file size limit; the tree check also proves the flag is gone."""
+    return Case(name=name, args=args, config=config, dirs=["d/out"], files=files or {},
+                preexec=file_size_limit(limit), stdout=stdout, code=10, changed=changed, **kw)
+
+
+def refused(name, args, files, locked, stdout, changed=None, config=CFG, code=10):
+    return Case(name=name, args=args, config=config, dirs=["d/out"], files=files,
+                setup=read_only(*locked), stdout=stdout, code=code, changed=changed or {})
+
+
+def no_drive(name, args, stdout, code, config=None, dirs=(), drives="C={S}/c", changed=None):
+    return Case(name=name, args=args, config=config, dirs=list(dirs), drives=drives,
+                stdout=stdout, code=code, changed=changed or {})
+
+
+WRITE_FAILURES = [
+    # SEND: one write per flow line; the layer cuts a short write back, so no half line stays.
+    full("send: the second flow line does not fit",
+         ["send", "a.txt", "b.txt", "c.txt", "2:345/67"], limit=12 + 15 + 5,
+         files={**SEND_FILES, NODE + ".flo": OLD_FLOW},
+         stdout=["Can't write to file D:\\OUT\\01590043.flo"],
+         changed={NODE + ".flo": OLD_FLOW + SEND_LINE}),
+    full("send: the first flow line does not fit an existing flow file",
+         ["send", "a.txt", "2:345/67"], limit=12 + 3,
+         files={**SEND_FILES, NODE + ".flo": OLD_FLOW},
+         stdout=["Can't write to file D:\\OUT\\01590043.flo"], changed={}),
+    full("send: a new flow file whose first line does not fit stays empty",
+         ["send", "a.txt", "2:345/67"], limit=0, files=SEND_FILES,
+         stdout=["Can't write to file D:\\OUT\\01590043.flo"], changed={NODE + ".flo": ""}),
+    # FREQ writes each request line whole, its passwords and line end included.
+    full("freq: the second request line does not fit",
+         ["freq", "a.zip", "b.zip", "c.zip", "2:345/67"], limit=9 + 7 + 2,
+         files={NODE + ".req": "OLD.ZIP\r\n"}, stdout=["Can't create request file"],
+         changed={NODE + ".flo": "", NODE + ".req": "OLD.ZIP\r\na.zip\r\n"}),
+    full("freq: a line with its password that does not fit leaves nothing of it",
+         ["freq", "a.zip", "!pw", "2:345/67"], limit=5 + 2,
+         stdout=["Can't create request file"], changed={NODE + ".flo": "", NODE + ".req": ""}),
+    # The backup is written right after the request, so the request keeps the line whose
+    # backup write failed.
+    full("freq: the backup's second line does not fit", ["freq", "a.zip", "b.zip", "2:345/67"],
+         limit=40 + 7 + 3, config=RECOVER_CFG, files={NODE + ".bac": "OLD1.ZIP\r\n" * 4},
+         stdout=["Can't create request file"],
+         changed={NODE + ".flo": "", NODE + ".req": "a.zip\r\nb.zip\r\n",
+                  NODE + ".bac": "OLD1.ZIP\r\n" * 4 + "a.zip\r\n"}),
+    # REST and BACK append one whole line per open; lines appended before the failure stay.
+    full("rest: the second restored line does not fit", ["rest"], limit=9 + 7 + 3,
+         config=RECOVER_CFG,
+         files={**REST_Z, NODE + ".flo": "", NODE + ".bac": "a.zip\r\nb.zip\r\nc.zip\r\n",
+                NODE + ".req": "OLD.ZIP\r\n"},
+         stdout=["Process backup for address 2:345/67.0, "
+                 "Can't write to request file D:\\out\\01590043.req"],
+         changed={NODE + ".req": "OLD.ZIP\r\na.zip\r\n"}),
+    full("rest: a missing request file is created and stays empty when no line fits", ["rest"],
+         limit=0, config=RECOVER_CFG, files={**REST_Z, NODE + ".bac": "a.zip\r\n"},
+         stdout=["Process backup for address 2:345/67.0, restore poll, "
+                 "Can't write to request file D:\\out\\01590043.req"],
+         changed={NODE + ".flo": "", NODE + ".req": ""}),
+    full("back: the second backup line does not fit", ["back"], limit=9 + 7 + 3,
+         config=RECOVER_CFG,
+         files={NODE + ".req": "a.zip\r\nb.zip\r\n", NODE + ".bac": "OLD.ZIP\r\n"},
+         stdout=["Process request for address 2:345/67.0, "
+                 "Can't write to backup file D:\\out\\01590043.bac"],
+         changed={NODE + ".bac": "OLD.ZIP\r\na.zip\r\n"}),
+    full("back: the node visited before the failing one keeps its new backup", ["back"],
+         limit=9 + 7 + 3, config=RECOVER_CFG,
+         files={"d/out/01590042.req": "x.zip\r\n", NODE + ".req": "a.zip\r\nb.zip\r\n",
+                NODE + ".bac": "OLD.ZIP\r\n"},
+         stdout=["Process request for address 2:345/66.0, create from request.",
+                 "Process request for address 2:345/67.0, "
+                 "Can't write to backup file D:\\out\\01590043.bac"],
+         changed={"d/out/01590042.bac": "x.zip\r\n", NODE + ".bac": "OLD.ZIP\r\na.zip\r\n"}),
+]
+
+READ_ONLY = [
+    refused("poll: read-only flow file", ["poll", "2:345/67"], {NODE + ".flo": "X\r\n"},
+            [NODE + ".flo"], ["Can't open file D:\\OUT\\01590043.flo"]),
+    refused("send: read-only flow file", ["send", "a.txt", "2:345/67"],
+            {**SEND_FILES, NODE + ".flo": OLD_FLOW}, [NODE + ".flo"],
+            ["Can't open file D:\\OUT\\01590043.flo"]),
+    refused("kill: read-only flow file", ["kill", "2:345/67"], {NODE + ".flo": "X\r\n"},
+            [NODE + ".flo"], ["Can't delete file D:\\OUT\\01590043.flo"]),
+    refused("freq: read-only request file", ["freq", "a.zip", "2:345/67"],
+            {NODE + ".req": "OLD\r\n"}, [NODE + ".req"],
+            ["Can't open file D:\\OUT\\01590043.req"], changed={NODE + ".flo": ""}),
+    refused("freq: read-only backup file", ["freq", "a.zip", "2:345/67"],
+            {NODE + ".bac": "OLD\r\n"}, [NODE + ".bac"],
+            ["Can't open file D:\\OUT\\01590043.bac"],
+            changed={NODE + ".flo": "", NODE + ".req": ""}, config=RECOVER_CFG),
+    refused("kill -r: read-only request file", ["kill", "-r", "2:345/67"],
+            {NODE + ".req": "OLD\r\n"}, [NODE + ".req"],
+            ["Can't delete file D:\\OUT\\01590043.req"]),
+    refused("kill -r: read-only backup after the request is gone", ["kill", "-r", "2:345/67"],
+            {NODE + ".req": "OLD\r\n", NODE + ".bac": "OLD\r\n"}, [NODE + ".bac"],
+            ["File D:\\OUT\\01590043.req deleted", "Can't delete file D:\\OUT\\01590043.bac"],
+            changed={NODE + ".req": None}, config=RECOVER_CFG),
+    refused("rest: read-only request file to restore into", ["rest"],
+            {**REST_Z, NODE + ".flo": "", NODE + ".bac": "a.zip\r\n", NODE + ".req": "x\r\n"},
+            [NODE + ".req"],
+            ["Process backup for address 2:345/67.0, Can't open file D:\\out\\01590043.req"],
+            config=RECOVER_CFG),
+    refused("rest: read-only old backup is not deleted", ["rest"], {NODE + ".bac": "a.zip\r\n"},
+            [NODE + ".bac"],
+            ["Process backup for address 2:345/67.0, delete old backup.",
+             "Can't delete file D:\\out\\01590043.bac"], config=RECOVER_CFG),
+    refused("back: read-only backup file", ["back"],
+            {NODE + ".req": "a.zip\r\n", NODE + ".bac": "OLD\r\n"}, [NODE + ".bac"],
+            ["Process request for address 2:345/67.0, Can't open file D:\\out\\01590043.bac"],
+            config=RECOVER_CFG),
+    refused("poll: a read-only stale temporary flag file", ["poll", "2:345/67"],
+            {NODE + ".$$$": ""}, [NODE + ".$$$"], ["Internal error"], code=203),
+]
+
+MISSING_DRIVES = [
+    no_drive("outbound on an unmapped drive", ["poll", "2:345/67"],
+             ["Dir D:\\OUT not found"], 10, config="OUTBOUND=D:\\OUT\r\n"),
+    no_drive("inbound on an unmapped drive", ["poll", "2:345/67"], ["Dir D:\\IN not found"], 10,
+             config="OUTBOUND=C:\\OUT\r\nINBOUND=d:\\in\\\r\n", dirs=["c/out"]),
+    no_drive("protected inbound on an unmapped drive", ["rest"], ["Dir D:\\PIN not found"], 10,
+             config="OUTBOUND=C:\\OUT\r\nRECOVER YES\r\nPROTINBOUND=D:\\PIN\r\n", dirs=["c/out"]),
+    no_drive("outbound on a drive mapped to a missing host directory", ["poll", "2:345/67"],
+             ["Dir D:\\OUT not found"], 10, config="OUTBOUND=D:\\OUT\r\n",
+             drives="C={S}/c;D={S}/gone"),
+    no_drive("default outbound without drive D: no temporary flag file", ["poll", "2:345/67"],
+             ["Internal error"], 203),
+    no_drive("default outbound without drive D and without busy flags", ["poll", "-b", "2:345/67"],
+             ["Can't open file d:\\bbs\\echo\\out\\01590043.flo"], 10),
+    no_drive("default outbound without drive D: zone directory", ["poll", "3:345/67"],
+             ["Can't create dir d:\\bbs\\echo\\out.003"], 10),
+    no_drive("default outbound without drive D: point directory", ["poll", "2:345/67.1"],
+             ["Can't create dir d:\\bbs\\echo\\out\\01590043.pnt"], 10),
+    no_drive("rest without drive D walks nothing", ["rest"], ["Done."], 0,
+             config="RECOVER YES\r\n"),
+    no_drive("send of a file on an unmapped drive attaches nothing",
+             ["send", "E:\\a.txt", "2:345/67"], ["0 file(s) sent to 2:345/67.0"], 0,
+             config="OUTBOUND=C:\\OUT\r\n", dirs=["c/out"]),
+    Case(name="xenia log on the unmapped default inbound reads as empty", args=["rest"],
+         config="OUTBOUND=C:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\nXENIA YES\r\n",
+         drives="C={S}/c", dirs=["c/out"], files={"c/out/01590043.bac": "a.zip\r\n"},
+         stdout=["Process backup for address 2:345/67.0, delete old backup.", "", "Done."],
+         changed={"c/out/01590043.bac": None}),
+]
+
+CASES = WRITE_FAILURES + READ_ONLY + MISSING_DRIVES
