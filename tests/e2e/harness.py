@@ -40,10 +40,11 @@ def limit_file_size(limit: int) -> Callable[[], None]:
 
 
 def read_only(*paths: str) -> Callable[[str], None]:
-    """A setup: the sandbox-relative paths lose every write bit."""
+    """A setup: the sandbox-relative paths lose every write bit (refused also for root)."""
     def setup(sandbox):
         for p in paths:
-            os.chmod(os.path.join(sandbox, p), 0o444)
+            host = os.path.join(sandbox, p)
+            os.chmod(host, os.stat(host).st_mode & ~0o222)
     return setup
 
 

@@ -1,11 +1,7 @@
 """Real failures under a run: writes past a file size limit, read-only files, missing drives."""
 
-import os
-import resource
-import signal
-import stat
 
-from harness import Case
+from harness import Case, limit_file_size, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
 RECOVER_CFG = CFG + "RECOVER YES\r\n"
@@ -16,31 +12,10 @@ SEND_FILES = {"c/work/a.txt": "A", "c/work/b.txt": "B", "c/work/c.txt": "C"}
 REST_Z = {NODE + ".z": "readme.txt 300\r\n"}  # a failed transfer of a file that is not mail
 
 
-def file_size_limit(limit):
-    """The child may not grow any file beyond `limit` bytes; a write past it fails with EFBIG."""
-
-    def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-
-    return preexec
-
-
-def read_only(*paths):
-    """chmod a-w: the layer must refuse these even though the tests run as root."""
-
-    def setup(sandbox):
-        for rel in paths:
-            host = os.path.join(sandbox, rel)
-            os.chmod(host, os.stat(host).st_mode & ~(stat.S_IWUSR | stat.S_IWGRP | stat.S_IWOTH))
-
-    return setup
-
-
 def full(name, args, limit, stdout, changed, files=None, config=CFG, **kw):
     """A run whose writes hit the file size limit; the tree check also proves the flag is gone."""
     return Case(name=name, args=args, config=config, dirs=["d/out"], files=files or {},
-                preexec=file_size_limit(limit), stdout=stdout, code=10, changed=changed, **kw)
+                preexec=limit_file_size(limit), stdout=stdout, code=10, changed=changed, **kw)
 
 
 def refused(name, args, files, locked, stdout, changed=None, config=CFG, code=10):
