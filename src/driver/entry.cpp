@@ -11,6 +11,7 @@
 #include "outbound/kill.h"
 #include "outbound/poll.h"
 #include "outbound/send.h"
+#include "platform/host.h"
 #include "recovery/lookup.h"
 #include "recovery/walk.h"
 
@@ -58,6 +59,7 @@ int RunVask(std::vector<std::string> args) {
   try {
     Execute(run);
   } catch (const RunEnd& end) {
+    host::ReleaseDirHandles();
     return end.code;
   }
 }

@@ -21,19 +21,20 @@ void SetCurrentDrive(char drive) {
 }
 
 void SetCurrentDir(std::string_view path) {
+  BeginCall();
   const std::optional<DosPath> parsed = ParseInLayer(path);
   if (!parsed) {
     HoldError(IoError::kPathNotFound);
     return;
   }
-  HostDir dir = LocateDir(parsed->drive, WholeDir(*parsed));
+  const HostDir dir = LocateDir(parsed->drive, WholeDir(*parsed));
   if (dir.error != IoError::kNone) {
     HoldError(dir.error);
     return;
   }
   LayerState& layer = Layer();
   layer.currentDrive = parsed->drive;
-  layer.currentDirs[DriveIndex(parsed->drive)] = std::move(dir.stored);
+  layer.currentDirs[DriveIndex(parsed->drive)] = dir.walked->stored;
 }
 
 }  // namespace vask::host

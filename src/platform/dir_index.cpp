@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/dir_handles.h"
 #include "platform/dir_listing.h"
 #include "platform/dos_path.h"
 
@@ -12,61 +13,116 @@ namespace vask::host {
 
 const std::vector<std::string>& DirIndex::Variants(const std::string& dir,
                                                    const std::string& folded) {
+  static const std::vector<std::string> kUnreadable;
+  const std::vector<std::string>* spellings = Spellings(dir, folded);
+  return spellings ? *spellings : kUnreadable;
+}
+
+const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
+                                                    const std::string& folded) {
   static const std::vector<std::string> kNone;
-  Stamp stamp;
-  if (!ReadStamp(dir, stamp)) {
-    dirs_.erase(dir);
-    return kNone;
+  Listing* listing = Find(dir);
+  if (listing == nullptr || listing->checkedIn != epoch_) {
+    Stamp stamp;
+    if (!ReadStamp(dir, stamp)) {
+      if (listing != nullptr) Drop(dir);
+      return nullptr;
+    }
+    if (listing == nullptr || listing->stamp != stamp) {
+      listing = &dirs_.insert_or_assign(dir, Scan(dir, stamp)).first->second;
+      last_ = listing;
+      lastDir_ = dir;
+    }
+    listing->checkedIn = epoch_;
   }
-  auto it = dirs_.find(dir);
-  if (it == dirs_.end() || it->second.stamp != stamp) {
-    it = dirs_.insert_or_assign(dir, Scan(dir, stamp)).first;
-  }
-  const auto found = it->second.byFolded.find(folded);
-  return found == it->second.byFolded.end() ? kNone : found->second;
+  const auto found = listing->byFolded.find(folded);
+  return found == listing->byFolded.end() ? &kNone : &found->second;
 }
 
 void DirIndex::BeforeChange(const std::string& dir) {
-  const auto it = dirs_.find(dir);
-  if (it == dirs_.end()) return;
+  Listing* listing = Find(dir);
+  if (listing == nullptr || listing->checkedIn == epoch_) return;
   Stamp stamp;
-  if (!ReadStamp(dir, stamp) || stamp != it->second.stamp) dirs_.erase(it);
+  if (!ReadStamp(dir, stamp) || stamp != listing->stamp) {
+    Drop(dir);
+  } else {
+    listing->checkedIn = epoch_;
+  }
 }
 
 void DirIndex::Added(const std::string& dir, const std::string& name) {
-  const auto it = dirs_.find(dir);
-  if (it == dirs_.end()) return;
-  std::vector<std::string>& spellings = it->second.byFolded[LowerAscii(name)];
-  const auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
-  if (at == spellings.end() || *at != name) spellings.insert(at, name);
-  Restamp(dir, it->second);
+  if (Listing* listing = Find(dir)) {
+    Insert(*listing, name);
+    Restamp(dir, *listing);
+  }
 }
 
 void DirIndex::Removed(const std::string& dir, const std::string& name) {
-  const auto it = dirs_.find(dir);
-  if (it == dirs_.end()) return;
-  const auto found = it->second.byFolded.find(LowerAscii(name));
-  if (found != it->second.byFolded.end()) {
-    std::erase(found->second, name);
-    if (found->second.empty()) it->second.byFolded.erase(found);
+  if (Listing* listing = Find(dir)) {
+    Erase(*listing, name);
+    Restamp(dir, *listing);
   }
-  Restamp(dir, it->second);
 }
 
-void DirIndex::Forget(const std::string& dir) { dirs_.erase(dir); }
+void DirIndex::Moved(const std::string& dir, const std::string& name, const std::string& toDir,
+                     const std::string& toName) {
+  if (toDir != dir) {
+    Removed(dir, name);
+    Added(toDir, toName);
+  } else if (Listing* listing = Find(dir)) {
+    Erase(*listing, name);
+    Insert(*listing, toName);
+    Restamp(dir, *listing);
+  }
+}
 
-void DirIndex::Clear() { dirs_.clear(); }
+DirIndex::Listing* DirIndex::Find(const std::string& dir) {
+  if (last_ != nullptr && lastDir_ == dir) return last_;
+  const auto it = dirs_.find(dir);
+  if (it == dirs_.end()) return nullptr;
+  last_ = &it->second;
+  lastDir_ = dir;
+  return last_;
+}
+
+void DirIndex::Drop(const std::string& dir) {
+  dirs_.erase(dir);
+  last_ = nullptr;
+}
+
+void DirIndex::Insert(Listing& listing, const std::string& name) {
+  std::vector<std::string>& spellings = listing.byFolded[LowerAscii(name)];
+  const auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
+  if (at == spellings.end() || *at != name) spellings.insert(at, name);
+}
+
+void DirIndex::Erase(Listing& listing, const std::string& name) {
+  const auto found = listing.byFolded.find(LowerAscii(name));
+  if (found != listing.byFolded.end()) {
+    std::erase(found->second, name);
+    if (found->second.empty()) listing.byFolded.erase(found);
+  }
+}
+
+void DirIndex::Forget(const std::string& dir) { Drop(dir); }
+
+void DirIndex::Clear() {
+  dirs_.clear();
+  last_ = nullptr;
+}
 
 bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
   struct stat info;
-  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  const int fd = DirHandle(dir);
+  const int result = fd >= 0 ? fstat(fd, &info) : stat(dir.c_str(), &info);
+  if (result != 0 || !S_ISDIR(info.st_mode)) return false;
   stamp = {info.st_dev,          info.st_ino,         info.st_mtim.tv_sec,
            info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
   return true;
 }
 
 DirIndex::Listing DirIndex::Scan(const std::string& dir, const Stamp& stamp) {
-  Listing listing{stamp, {}};
+  Listing listing{stamp, 0, {}};
   for (std::string& name : ListDirectory(dir)) {
     listing.byFolded[LowerAscii(name)].push_back(std::move(name));
   }
@@ -75,7 +131,11 @@ DirIndex::Listing DirIndex::Scan(const std::string& dir, const Stamp& stamp) {
 }
 
 void DirIndex::Restamp(const std::string& dir, Listing& listing) {
-  if (!ReadStamp(dir, listing.stamp)) dirs_.erase(dir);
+  if (!ReadStamp(dir, listing.stamp)) {
+    Drop(dir);
+  } else {
+    listing.checkedIn = epoch_;
+  }
 }
 
 }  // namespace vask::host

@@ -2,13 +2,23 @@
 #include "platform/dir_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dir_handles.h"
 
 namespace vask::host {
 
 std::vector<std::string> ListDirectory(const std::string& hostDir) {
   std::vector<std::string> names;
-  DIR* dir = opendir(hostDir.c_str());
-  if (dir == nullptr) return names;
+  const AtName self(hostDir, {});
+  const int fd = openat(self.fd(), self.path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return names;
+  }
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);

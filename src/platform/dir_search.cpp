@@ -1,6 +1,7 @@
 // Directory searches: a snapshot of the matching names, each entry looked at when delivered.
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "platform/attributes.h"
 #include "platform/dir_listing.h"
@@ -14,14 +15,19 @@ namespace vask::host {
 namespace {
 
 struct Candidate {
-  std::string path;  // host path
-  std::string name;  // as delivered
+  std::string stored;  // entry of the search's directory; empty for the directory itself
+  std::string name;    // as delivered
 };
 
 struct Search {
   uint16_t mask = 0;
+  std::string dir;                    // host directory
   std::vector<Candidate> candidates;  // in delivery order
   size_t next = 0;
+  // A name without wildcards: its other spellings, looked up once the exact
+  // one is delivered or missing, so an existence test costs one stat.
+  std::string variantsOf;
+  bool variantsPending = false;
 };
 
 struct SearchTable {
@@ -36,18 +42,17 @@ SearchTable& Searches() {
 
 constexpr int Code(IoError error) { return static_cast<int>(error); }
 
-// Like HPFS: ignoring case, with the bytes breaking ties.
-bool ListedBefore(const std::string& a, const std::string& b) {
-  const std::string foldedA = LowerAscii(a);
-  const std::string foldedB = LowerAscii(b);
-  return foldedA != foldedB ? foldedA < foldedB : a < b;
-}
-
+// Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
+// once, not at every comparison.
 std::vector<std::string> MatchingNames(const std::string& dir, const std::string& pattern) {
-  if (!HasWildcards(pattern)) return StoredSpellings(dir, pattern);
-  std::vector<std::string> names = ListDirectory(dir);
-  std::erase_if(names, [&](const std::string& name) { return !MatchesWildcard(pattern, name); });
-  std::sort(names.begin(), names.end(), ListedBefore);
+  std::vector<std::pair<std::string, std::string>> keyed;  // folded, stored
+  for (std::string& name : ListDirectory(dir)) {
+    if (MatchesWildcard(pattern, name)) keyed.emplace_back(LowerAscii(name), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& [folded, name] : keyed) names.push_back(std::move(name));
   return names;
 }
 
@@ -57,26 +62,47 @@ IoError Collect(std::string_view pattern, Search& search) {
   if (!path) return IoError::kPathNotFound;
   const HostDir dir = LocateDir(path->drive, path->dir);
   if (dir.error != IoError::kNone) return dir.error;
+  search.dir = dir.walked->host;
   if (path->name.empty()) {
-    search.candidates.push_back({dir.host, dir.stored.empty() ? "" : dir.stored.back()});
+    const DirComponents& stored = dir.walked->stored;
+    search.candidates.push_back({"", stored.empty() ? "" : stored.back()});
     return IoError::kNone;
   }
-  for (std::string& name : MatchingNames(dir.host, path->name)) {
-    search.candidates.push_back({JoinHost(dir.host, name), std::move(name)});
+  if (!HasWildcards(path->name)) {
+    search.candidates.push_back({path->name, path->name});
+    search.variantsOf = path->name;
+    search.variantsPending = true;
+    return IoError::kNone;
+  }
+  for (std::string& name : MatchingNames(search.dir, path->name)) {
+    search.candidates.push_back({name, name});
   }
   return IoError::kNone;
 }
 
+// The stored spellings of the name other than the exact one, in byte order.
+void AddVariants(Search& search) {
+  search.variantsPending = false;
+  const std::string& name = search.variantsOf;
+  for (const std::string& spelling : Layer().index.Variants(search.dir, LowerAscii(name))) {
+    if (spelling != name) search.candidates.push_back({spelling, spelling});
+  }
+}
+
 bool Deliver(Search& search, FoundEntry& entry) {
-  while (search.next < search.candidates.size()) {
+  for (;;) {
+    if (search.next == search.candidates.size()) {
+      if (!search.variantsPending) return false;
+      AddVariants(search);
+      continue;
+    }
     const Candidate& candidate = search.candidates[search.next++];
-    std::optional<FoundEntry> found = DescribeEntry(candidate.path, candidate.name);
+    std::optional<FoundEntry> found = DescribeEntry(search.dir, candidate.stored, candidate.name);
     if (found && MaskAdmits(search.mask, found->attribute)) {
       entry = std::move(*found);
       return true;
     }
   }
-  return false;
 }
 
 std::optional<SearchHandle> FreeHandle() {
@@ -91,6 +117,7 @@ std::optional<SearchHandle> FreeHandle() {
 }  // namespace
 
 int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry) {
+  BeginCall();
   handle = 0;
   Search search;
   search.mask = mask;
@@ -105,6 +132,7 @@ int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, Fou
 }
 
 int FindNext(SearchHandle handle, FoundEntry& entry) {
+  BeginCall();
   const auto it = Searches().open.find(handle);
   if (it == Searches().open.end()) return Code(IoError::kInvalidHandle);
   if (Deliver(it->second, entry)) return 0;

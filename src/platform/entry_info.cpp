@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/attributes.h"
+#include "platform/dir_handles.h"
 #include "platform/dos_time.h"
 
 namespace vask::host {
@@ -24,9 +25,11 @@ uint32_t ClippedSize(const struct stat& info) {
 
 }  // namespace
 
-std::optional<FoundEntry> DescribeEntry(const std::string& hostPath, const std::string& name) {
+std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,
+                                        const std::string& name) {
   struct stat info;
-  if (stat(hostPath.c_str(), &info) != 0) return std::nullopt;
+  const AtName at(dir, stored);
+  if (fstatat(at.fd(), at.path(), &info, 0) != 0) return std::nullopt;
   return FoundEntry{AttributesOf(name, KindOf(info.st_mode), info.st_mode),
                     DosTimeOf(info.st_mtime), ClippedSize(info), name};
 }

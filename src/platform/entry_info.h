@@ -8,8 +8,10 @@
 
 namespace vask::host {
 
-// Attribute, time and size of the entry at `hostPath`, delivered as `name`;
-// nullopt when it is gone (a dangling link counts as gone).
-std::optional<FoundEntry> DescribeEntry(const std::string& hostPath, const std::string& name);
+// Attribute, time and size of the entry `stored` of the host directory `dir`
+// (the directory itself when empty), delivered as `name`; nullopt when it is
+// gone (a dangling link counts as gone).
+std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,
+                                        const std::string& name);
 
 }  // namespace vask::host

@@ -34,6 +34,10 @@ Environment EnvironmentOfProcess();
 // the pending I/O error. Called once per run, and by tests between cases.
 void Start(const Environment& env);
 
+// Gives back the descriptors the layer keeps of directories it walked to; a
+// later call opens them afresh. The end of a run calls it.
+void ReleaseDirHandles();
+
 // The pending I/O error: held until asked for; asking clears it. 0 is none.
 int IoResult();
 

@@ -2,6 +2,7 @@
 #include "platform/host_paths.h"
 
 #include "platform/attributes.h"
+#include "platform/dir_handles.h"
 #include "platform/dir_listing.h"
 #include "platform/host.h"
 #include "platform/layer_state.h"
@@ -24,9 +25,13 @@ std::optional<DosPath> ParseInLayer(std::string_view path) {
 
 namespace {
 
-std::string WalkKey(char drive, const DirComponents& dir) {
-  std::string key(1, drive);
-  for (const std::string& part : dir) key += '\\' + part;
+const std::string& WalkKey(char drive, const DirComponents& dir) {
+  static std::string key;  // reused: a lookup then costs no allocation
+  key.assign(1, drive);
+  for (const std::string& part : dir) {
+    key += '\\';
+    key += part;
+  }
   return key;
 }
 
@@ -35,28 +40,31 @@ std::string WalkKey(char drive, const DirComponents& dir) {
 // Every file operation resolves its directory; the walk is done once per run.
 HostDir LocateDir(char drive, const DirComponents& dir) {
   const std::optional<std::string>& root = Layer().drives.Root(drive);
-  if (!root) return {IoError::kInvalidDrive, {}, {}};
+  if (!root) return {IoError::kInvalidDrive, nullptr};
   auto& walked = Layer().walkedDirs;
-  const std::string key = WalkKey(drive, dir);
-  if (const auto it = walked.find(key); it != walked.end()) {
-    return {IoError::kNone, it->second.host, it->second.stored};
+  if (const auto it = walked.find(WalkKey(drive, dir)); it != walked.end()) {
+    return {IoError::kNone, &it->second};
   }
-  HostDir out{IoError::kNone, *root, {}};
+  WalkedDir out{*root, {}};
   for (const std::string& part : dir) {
     const std::optional<StoredEntry> entry = LookUpEntry(out.host, part);
-    if (!entry || !S_ISDIR(entry->info.st_mode)) return {IoError::kPathNotFound, {}, {}};
+    if (!entry || !S_ISDIR(entry->info.st_mode)) return {IoError::kPathNotFound, nullptr};
     out.host = JoinHost(out.host, entry->name);
     out.stored.push_back(entry->name);
   }
-  walked.emplace(key, WalkedDir{out.host, out.stored});
-  return out;
+  return {IoError::kNone, &walked.emplace(WalkKey(drive, dir), std::move(out)).first->second};
 }
 
 std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name) {
   StoredEntry entry{name, {}};
-  if (stat(JoinHost(dir, name).c_str(), &entry.info) == 0) return entry;
+  {
+    const AtName exact(dir, name);
+    if (fstatat(exact.fd(), exact.path(), &entry.info, 0) == 0) return entry;
+  }
   for (const std::string& spelling : Layer().index.Variants(dir, LowerAscii(name))) {
-    if (spelling != name && stat(JoinHost(dir, spelling).c_str(), &entry.info) == 0) {
+    if (spelling == name) continue;
+    const AtName other(dir, spelling);
+    if (fstatat(other.fd(), other.path(), &entry.info, 0) == 0) {
       entry.name = spelling;
       return entry;
     }
@@ -64,30 +72,25 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
   return std::nullopt;
 }
 
-std::vector<std::string> StoredSpellings(const std::string& dir, const std::string& name) {
-  std::vector<std::string> spellings;
-  struct stat info;
-  if (lstat(JoinHost(dir, name).c_str(), &info) == 0) spellings.push_back(name);
-  for (const std::string& spelling : Layer().index.Variants(dir, LowerAscii(name))) {
-    if (spelling != name) spellings.push_back(spelling);
-  }
-  return spellings;
-}
-
-std::string FileTarget::Path() const { return JoinHost(dir, name); }
-
 IoError FileTarget::ChangeRefused() const {
   if (error != IoError::kNone) return error;
   return existing && IsReadOnlyMode(existing->st_mode) ? IoError::kAccessDenied : IoError::kNone;
 }
 
-FileTarget LocateTarget(std::string_view dosPath) {
+FileTarget LocateTarget(std::string_view dosPath, bool forCreate) {
   if (dosPath.size() > kMaxFsName) return Refused(IoError::kNameTooLong);
   const std::optional<DosPath> path = ParseInLayer(dosPath);
   if (!path || path->name.empty()) return Refused(IoError::kPathNotFound);
-  HostDir dir = LocateDir(path->drive, path->dir);
+  const HostDir dir = LocateDir(path->drive, path->dir);
   if (dir.error != IoError::kNone) return Refused(dir.error);
-  FileTarget target{IoError::kNone, std::move(dir.host), LowerAscii(path->name), std::nullopt};
+  FileTarget target{IoError::kNone, dir.walked->host, LowerAscii(path->name), std::nullopt};
+  if (forCreate) {
+    const std::vector<std::string>* spellings = Layer().index.Spellings(target.dir, target.name);
+    if (spellings && spellings->empty()) {
+      target.unseen = true;
+      return target;
+    }
+  }
   if (std::optional<StoredEntry> entry = LookUpEntry(target.dir, path->name)) {
     target.name = std::move(entry->name);
     target.existing = entry->info;

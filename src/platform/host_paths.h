@@ -16,10 +16,15 @@ namespace vask::host {
 // `path` against the current drive and its directory.
 std::optional<DosPath> ParseInLayer(std::string_view path);
 
+// A directory that a DOS path led to: its host path and stored components.
+struct WalkedDir {
+  std::string host;
+  DirComponents stored;
+};
+
 struct HostDir {
   IoError error = IoError::kNone;
-  std::string host;      // the directory's host path
-  DirComponents stored;  // its components as the host stores them
+  const WalkedDir* walked = nullptr;  // kept by the layer until Start
 };
 
 // Walks `dir` from the drive's root, each component looked up ignoring case.
@@ -34,23 +39,23 @@ struct StoredEntry {
 // otherwise the smallest in byte order.
 std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name);
 
-// Every stored spelling of `name` in `dir`, the exact one first.
-std::vector<std::string> StoredSpellings(const std::string& dir, const std::string& name);
-
 // A name that a file operation opens, creates, deletes or renames.
 struct FileTarget {
   IoError error = IoError::kNone;
   std::string dir;   // host directory holding the entry
   std::string name;  // stored name; for a new entry, the name lower-cased
   std::optional<struct stat> existing;
-  std::string Path() const;
+  // The index, checked in this call, holds no spelling of the name, so nothing
+  // was looked at: a create must still refuse an entry that appeared since.
+  bool unseen = false;
   // Why the entry may not be written, deleted or renamed: the lookup's error,
   // or kAccessDenied for a read-only entry; kNone when nothing is in the way.
   IoError ChangeRefused() const;
 };
 
 // Refuses names longer than kMaxFsName and paths that name a directory itself.
-FileTarget LocateTarget(std::string_view dosPath);
+// `forCreate`: a name that the index does not hold is not looked at (unseen).
+FileTarget LocateTarget(std::string_view dosPath, bool forCreate = false);
 // As LocateTarget, and the entry must exist.
 FileTarget LocateExisting(std::string_view dosPath);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/dir_handles.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/layer_state.h"
@@ -47,6 +48,7 @@ Environment EnvironmentOfProcess() {
 
 void Start(const Environment& env) {
   CloseAllSearches();
+  CloseDirHandles();
   ClearPendingError();
   LayerState& layer = Layer();
   layer = LayerState{};

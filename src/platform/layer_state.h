@@ -7,14 +7,9 @@
 #include "platform/dir_index.h"
 #include "platform/dos_path.h"
 #include "platform/drive_map.h"
+#include "platform/host_paths.h"
 
 namespace vask::host {
-
-// A directory that a DOS path led to: its host path and stored components.
-struct WalkedDir {
-  std::string host;
-  DirComponents stored;
-};
 
 struct LayerState {
   DriveMap drives = ParseDriveMap(std::nullopt);
@@ -28,6 +23,10 @@ struct LayerState {
 };
 
 LayerState& Layer();
+
+// Every public call of the layer starts with it: stamps read before it are not
+// trusted again, so the call sees whatever changed before it started.
+inline void BeginCall() { Layer().index.NewEpoch(); }
 
 // Closes every open search; Start uses it.
 void CloseAllSearches();

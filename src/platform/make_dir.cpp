@@ -1,6 +1,7 @@
 // Creating one directory level, stored in lower case.
 #include <sys/stat.h>
 
+#include "platform/dir_handles.h"
 #include "platform/host.h"
 #include "platform/host_paths.h"
 #include "platform/layer_state.h"
@@ -8,7 +9,8 @@
 namespace vask::host {
 
 void MakeDir(std::string_view path) {
-  const FileTarget target = LocateTarget(path);
+  BeginCall();
+  const FileTarget target = LocateTarget(path, true);
   if (target.error != IoError::kNone) {
     HoldError(target.error);
     return;
@@ -19,7 +21,8 @@ void MakeDir(std::string_view path) {
   }
   DirIndex& index = Layer().index;
   index.BeforeChange(target.dir);
-  if (mkdir(target.Path().c_str(), 0777) != 0) {
+  const AtName at(target.dir, target.name);
+  if (mkdirat(at.fd(), at.path(), 0777) != 0) {
     HoldHostError();
     return;
   }

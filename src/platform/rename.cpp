@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/dir_handles.h"
 #include "platform/dir_listing.h"
 #include "platform/host.h"
 #include "platform/host_paths.h"
@@ -14,14 +15,14 @@ namespace vask::host {
 namespace {
 
 // False with errno set when the host refused.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+bool RenameNoReplace(const AtName& from, const AtName& to) {
+  if (renameat2(from.fd(), from.path(), to.fd(), to.path(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: a link fails on an existing name just the same.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  if (unlink(from.c_str()) == 0) return true;
+  if (linkat(from.fd(), from.path(), to.fd(), to.path(), 0) != 0) return false;
+  if (unlinkat(from.fd(), from.path(), 0) == 0) return true;
   const int cause = errno;
-  unlink(to.c_str());
+  unlinkat(to.fd(), to.path(), 0);
   errno = cause;
   return false;
 }
@@ -31,18 +32,21 @@ bool Move(const std::string& dir, const std::string& name, const std::string& to
   DirIndex& index = Layer().index;
   index.BeforeChange(dir);
   index.BeforeChange(toDir);
-  if (!RenameNoReplace(JoinHost(dir, name), JoinHost(toDir, toName))) return false;
-  index.Removed(dir, name);
-  index.Added(toDir, toName);
+  {
+    const AtName source(dir, name);
+    const AtName target(toDir, toName);
+    if (!RenameNoReplace(source, target)) return false;
+  }
+  index.Moved(dir, name, toDir, toName);
   return true;
 }
 
-// A spelling of `name` in `dir` other than `name` itself. The index is checked
-// against the directory's stamp, so a variant that another process made before
-// our rename shows; re-reading the directory instead would make every rename
-// cost a scan of a large outbound.
+// A spelling of `name` in `dir` other than `name` itself, from the index that
+// the rename has just restamped: a variant that another process made before
+// that shows; re-reading the directory instead would make every rename cost a
+// scan of a large outbound.
 bool OtherSpellingExists(const std::string& dir, const std::string& name) {
-  for (const std::string& spelling : StoredSpellings(dir, name)) {
+  for (const std::string& spelling : Layer().index.Variants(dir, LowerAscii(name))) {
     if (spelling != name) return true;
   }
   return false;
@@ -51,8 +55,9 @@ bool OtherSpellingExists(const std::string& dir, const std::string& name) {
 }  // namespace
 
 void Rename(std::string_view from, std::string_view to) {
+  BeginCall();
   const FileTarget source = LocateExisting(from);
-  const FileTarget target = LocateTarget(to);
+  const FileTarget target = LocateTarget(to, true);
   IoError refusal = source.ChangeRefused();
   if (refusal == IoError::kNone) refusal = target.error;
   if (refusal == IoError::kNone && target.existing) refusal = IoError::kAccessDenied;

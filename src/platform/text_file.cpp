@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/dir_handles.h"
 #include "platform/host_paths.h"
 #include "platform/io_error.h"
 #include "platform/layer_state.h"
@@ -62,6 +63,7 @@ TextFile::~TextFile() { CloseSilently(fd_); }
 void TextFile::Assign(std::string_view name) { name_ = name; }
 
 void TextFile::Reset() {
+  BeginCall();
   CloseSilently(fd_);
   const FileTarget target = LocateExisting(name_);
   if (target.error != IoError::kNone) {
@@ -72,7 +74,8 @@ void TextFile::Reset() {
     HoldError(IoError::kAccessDenied);
     return;
   }
-  fd_ = open(target.Path().c_str(), O_RDONLY | O_CLOEXEC);
+  const AtName at(target.dir, target.name);
+  fd_ = openat(at.fd(), at.path(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) HoldHostError();
   reading_ = true;
   atEnd_ = false;
@@ -93,17 +96,34 @@ void TextFile::Append() {
 }
 
 void TextFile::OpenForWriting(int mode) {
+  BeginCall();
   CloseSilently(fd_);
   reading_ = false;
   needsLineBreak_ = false;
-  const FileTarget target = (mode & O_CREAT) ? LocateTarget(name_) : LocateExisting(name_);
+  DirIndex& index = Layer().index;
+  FileTarget target = (mode & O_CREAT) ? LocateTarget(name_, true) : LocateExisting(name_);
+  if (target.unseen) {
+    // Exclusive, so a file that another process made meanwhile is never cut
+    // or written unchecked: it is looked at as usual then.
+    const AtName at(target.dir, target.name);
+    fd_ = openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
+    if (fd_ >= 0) {
+      index.Added(target.dir, target.name);
+      return;
+    }
+    if (errno != EEXIST) {
+      HoldHostError();
+      return;
+    }
+    target = LocateTarget(name_);
+  }
   if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
     HoldError(refusal);
     return;
   }
-  DirIndex& index = Layer().index;
   if (!target.existing) index.BeforeChange(target.dir);
-  fd_ = open(target.Path().c_str(), O_RDWR | O_APPEND | O_CLOEXEC | mode, 0666);
+  const AtName at(target.dir, target.name);
+  fd_ = openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | mode, 0666);
   if (fd_ < 0) {
     HoldHostError();
     return;
@@ -122,6 +142,7 @@ void TextFile::Close() {
 }
 
 void TextFile::Erase() {
+  BeginCall();
   if (fd_ >= 0) {
     HoldError(IoError::kAccessDenied);
     return;
@@ -133,7 +154,8 @@ void TextFile::Erase() {
   }
   DirIndex& index = Layer().index;
   index.BeforeChange(target.dir);
-  if (unlink(target.Path().c_str()) != 0) {
+  const AtName at(target.dir, target.name);
+  if (unlinkat(at.fd(), at.path(), 0) != 0) {
     HoldHostError();
     return;
   }

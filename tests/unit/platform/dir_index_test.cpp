@@ -1,4 +1,8 @@
 // The name index sees other processes' changes through the directory's stamp and its own at once.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
 #include "platform/layer_fixture.h"
 
 namespace vask::host::testing {
@@ -75,6 +79,101 @@ TEST_F(DirIndexTest, MakeDirRefusesANameThatExistsInAnyCase) {
   MakeDir("D:\\NONE\\sub");
   EXPECT_EQ(IoResult(), 3);
   EXPECT_EQ(box.Names("d/OUT"), (std::vector<std::string>{"01590043.PNT", "file.txt"}));
+}
+
+}  // namespace
+}  // namespace vask::host::testing
+
+namespace vask::host::testing {
+namespace {
+
+// A variant that another process makes between two calls of the layer is
+// seen by the second call, even though the first has just checked and
+// restamped the index of that directory. Ageing the directory afterwards moves
+// its stamp however coarse the file system's clock is.
+TEST_F(AgedIndexTest, EveryCallSeesAVariantMadeBeforeItStarted) {
+  struct Row {
+    const char* name;
+    std::function<void()> call;
+    bool refused;
+    std::vector<std::string> names;  // of d/OUT afterwards
+  };
+  const std::vector<std::string> untouched{"0159004C.BSY", "0159004a.req", "x.$$$"};
+  const Row rows[] = {
+      {"search of the lower-case spelling", [] { EXPECT_TRUE(Found("D:\\OUT\\0159004c.bsy")); },
+       false, untouched},
+      {"rewrite opens the variant instead of creating a name",
+       [] { WriteThrough("D:\\OUT\\0159004c.bsy", &TextFile::Rewrite, {"x"}); }, false, untouched},
+      {"rename refuses the name", [] { Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004c.bsy"); }, true,
+       untouched},
+      {"make dir refuses the name", [] { MakeDir("D:\\OUT\\0159004c.bsy"); }, true, untouched},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(box.Host("d/OUT/0159004C.BSY"));
+    std::filesystem::remove(box.Host("d/OUT/x.$$$"));
+    box.AgeDir("d/OUT");
+    WriteThrough("D:\\OUT\\X.$$$", &TextFile::Rewrite);  // checks and restamps the index
+    ASSERT_EQ(IoResult(), 0);
+    box.Write("d/OUT/0159004C.BSY", "");
+    box.AgeDir("d/OUT");
+    row.call();
+    EXPECT_EQ(IoResult() != 0, row.refused);
+    EXPECT_EQ(box.Names("d/OUT"), row.names);
+  }
+}
+
+// The other spellings of a plain name are worked out when the search is asked
+// for them, and an entry that went meanwhile is skipped.
+TEST_F(AgedIndexTest, PlainNameSearchDeliversVariantsOnlyWhenAskedForThem) {
+  box.Write("d/OUT/0159004A.REQ", "");
+  box.Write("d/OUT/0159004a.Req", "");
+  SearchHandle handle;
+  FoundEntry entry;
+  ASSERT_EQ(FindFirst("D:\\OUT\\0159004a.req", 39, handle, entry), 0);
+  EXPECT_EQ(entry.name, "0159004a.req");
+  std::filesystem::remove(box.Host("d/OUT/0159004A.REQ"));
+  box.AgeDir("d/OUT");
+  ASSERT_EQ(FindNext(handle, entry), 0);
+  EXPECT_EQ(entry.name, "0159004a.Req");
+  EXPECT_EQ(FindNext(handle, entry), 18);
+  EXPECT_EQ(OpenSearchCount(), 0u);
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// The layer keeps descriptors of the directories it works in, but only a few,
+// and gives every one back at the end of a run or a restart; a directory whose
+// descriptor was given back works as before.
+TEST_F(DirIndexTest, DirectoryDescriptorsStayFewAndAreGivenBack) {
+  constexpr int kDirs = 300;
+  for (int i = 0; i < kDirs; ++i) box.MakeDirs("d/DIR" + std::to_string(i));
+  const int before = OpenDescriptors();
+  int most = before;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kDirs; ++i) {
+      SCOPED_TRACE(i);
+      const std::string dir = "D:\\DIR" + std::to_string(i) + "\\";
+      WriteThrough(dir + "A.TXT", &TextFile::Rewrite, {"a"});
+      ASSERT_EQ(IoResult(), 0);
+      ASSERT_TRUE(Found(dir + "a.txt"));
+      most = std::max(most, OpenDescriptors());
+    }
+  }
+  EXPECT_LE(most, before + 64);
+  EXPECT_EQ(box.Read("d/DIR0/a.txt"), "a");
+  ReleaseDirHandles();
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_TRUE(Found("D:\\DIR7\\A.TXT"));
+  Start(box.Env());
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace
