@@ -66,8 +66,12 @@ def generate(root, count, kinds=None):
 
 def run_vask(binary, tree, command, prefix=()):
     env = dict(os.environ, VASK_DRIVES=f"C={tree};D={tree}")
-    proc = subprocess.run([*prefix, binary, command], cwd=os.path.join(tree, "work"), env=env,
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    # Into a file, as find's output goes to /dev/null: a pipe would time the reader too.
+    with tempfile.TemporaryFile() as out:
+        proc = subprocess.run([*prefix, binary, command], cwd=os.path.join(tree, "work"),
+                              env=env, stdout=out, stderr=subprocess.DEVNULL)
+        out.seek(0)
+        proc.stdout = out.read()
     if not proc.stdout.rstrip().endswith(b"Done."):
         sys.exit(f"{command} did not finish: {proc.stdout[-300:]!r}")
     return proc
