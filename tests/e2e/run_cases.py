@@ -22,9 +22,9 @@ def load_tables(only):
         topic = file[:-3]
         if only and topic not in only:
             continue
-        spec = importlib.util.spec_from_file_location(f"cases_{topic}", os.path.join(cases_dir, file))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        loader = importlib.util.spec_from_file_location(f"cases_{topic}", os.path.join(cases_dir, file))
+        module = importlib.util.module_from_spec(loader)
+        loader.loader.exec_module(module)
         tables.append((topic, module.CASES))
     return tables
 
