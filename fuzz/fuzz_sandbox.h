@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +11,27 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 
 namespace vask::fuzz {
+
+// The reading rules as a model: CR (and an LF right after it) ends a line,
+// Ctrl-Z ends the text, a line keeps its first 255 characters.
+inline std::vector<std::string> ModelLines(std::string text) {
+  text = text.substr(0, text.find('\x1a'));
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t cr = text.find('\r', at);
+    const size_t end = cr == std::string::npos ? text.size() : cr;
+    lines.push_back(text.substr(at, std::min<size_t>(end - at, 255)));
+    at = end + 1;
+    if (cr != std::string::npos && at < text.size() && text[at] == '\n') ++at;
+  }
+  return lines;
+}
 
 class Sandbox {
  public:

@@ -17,21 +17,6 @@ namespace {
 constexpr vask::MergeTexts kTexts{"read source ", "read target ", "write target ", "appended",
                                   "unchanged"};
 
-// The reader's lines: CR (and an LF after it) ends a line, Ctrl-Z the text, 255 characters kept.
-std::vector<std::string> Lines(std::string text) {
-  text = text.substr(0, text.find('\x1a'));
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t cr = text.find('\r', at);
-    const size_t end = cr == std::string::npos ? text.size() : cr;
-    lines.push_back(text.substr(at, std::min<size_t>(end - at, 255)));
-    at = end + 1;
-    if (cr != std::string::npos && at < text.size() && text[at] == '\n') ++at;
-  }
-  return lines;
-}
-
 // Opening for appending cuts at the first Ctrl-Z of the last 128 bytes.
 void CutTail(std::string& text) {
   const size_t start = text.size() > 128 ? text.size() - 128 : 0;
@@ -40,7 +25,7 @@ void CutTail(std::string& text) {
 }
 
 bool Holds(const std::string& target, const std::string& line) {
-  std::vector<std::string> lines = Lines(target);
+  std::vector<std::string> lines = vask::fuzz::ModelLines(target);
   if (lines.empty()) lines.push_back("");  // an empty target reads as one empty line
   for (const std::string& t : lines) {
     if (vask::UpcaseText(t) == vask::UpcaseText(line)) return true;
@@ -51,7 +36,7 @@ bool Holds(const std::string& target, const std::string& line) {
 std::string Expected(std::string target, const std::string& source, bool& appended) {
   CutTail(target);
   appended = false;
-  for (const std::string& line : Lines(source)) {
+  for (const std::string& line : vask::fuzz::ModelLines(source)) {
     if (Holds(target, line)) continue;
     appended = true;
     CutTail(target);  // every append opens the target again
@@ -104,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool loneLf =
       !old.empty() && old.back() == '\n' && (old.size() < 2 || old[old.size() - 2] != '\r');
   if (target.find('\x1a') == std::string::npos && !loneLf) {
-    for (const std::string& line : Lines(source)) {
+    for (const std::string& line : vask::fuzz::ModelLines(source)) {
       // An empty line is held by an empty target, which need not stay empty.
       // After a lone CR at the end, an LF that starts the appended line reads as its line end.
       const bool eatenLf = !old.empty() && old.back() == '\r' && !line.empty() && line[0] == '\n';

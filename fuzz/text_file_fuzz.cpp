@@ -9,24 +9,7 @@
 
 using vask::fuzz::Require;
 
-namespace {
-
-// CR ends a line and takes an LF right after it along; Ctrl-Z ends the text.
-std::vector<std::string> ExpectedLines(std::string text) {
-  text = text.substr(0, text.find('\x1a'));
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t cr = text.find('\r', at);
-    const size_t end = cr == std::string::npos ? text.size() : cr;
-    lines.push_back(text.substr(at, std::min<size_t>(end - at, 255)));
-    at = end + 1;
-    if (cr != std::string::npos && at < text.size() && text[at] == '\n') ++at;
-  }
-  return lines;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& box = vask::fuzz::Sandbox::Instance();
@@ -48,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.Close();
     Require(vask::host::IoResult() == 0, "reading left an error");
   }
-  Require(lines == ExpectedLines(content), "the lines differ from the file's text");
+  Require(lines == vask::fuzz::ModelLines(content), "the lines differ from the file's text");
   return 0;
 }
