@@ -104,8 +104,6 @@ void DirIndex::Erase(Listing& listing, const std::string& name) {
   }
 }
 
-void DirIndex::Forget(const std::string& dir) { Drop(dir); }
-
 void DirIndex::Clear() {
   dirs_.clear();
   last_ = nullptr;

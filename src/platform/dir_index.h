@@ -31,9 +31,6 @@ class DirIndex {
   // A rename of the layer's own; one directory takes its new stamp once.
   void Moved(const std::string& dir, const std::string& name, const std::string& toDir,
              const std::string& toName);
-
-  // The next look at `dir` reads it afresh.
-  void Forget(const std::string& dir);
   void Clear();
 
  private:
