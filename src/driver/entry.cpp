@@ -59,6 +59,7 @@ int RunVask(std::vector<std::string> args) {
   try {
     Execute(run);
   } catch (const RunEnd& end) {
+    host::CloseAllSearches();
     host::ReleaseDirHandles();
     return end.code;
   }

@@ -38,6 +38,10 @@ void Start(const Environment& env);
 // later call opens them afresh. The end of a run calls it.
 void ReleaseDirHandles();
 
+// Ends every search still open, as the end of a process would: a run that
+// failed in the middle of one must not leave it behind in-process.
+void CloseAllSearches();
+
 // The pending I/O error: held until asked for; asking clears it. 0 is none.
 int IoResult();
 

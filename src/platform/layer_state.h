@@ -28,7 +28,5 @@ LayerState& Layer();
 // trusted again, so the call sees whatever changed before it started.
 inline void BeginCall() { Layer().index.NewEpoch(); }
 
-// Closes every open search; Start uses it.
-void CloseAllSearches();
 
 }  // namespace vask::host

@@ -92,10 +92,8 @@ TEST(FdLeak, WalksOverTenThousandNodesKeepNoDescriptorOrSearch) {
     const auto seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(OpenDescriptors(), before);
-    // A run that fails drops its searches only with the process (or host::Start).
-    if (row.code == 0) {
-      EXPECT_EQ(host::OpenSearchCount(), 0u);
-    }
+    // Also a run that fails in the middle of a search leaves none open.
+    EXPECT_EQ(host::OpenSearchCount(), 0u);
     EXPECT_FALSE(box.Exists(NodeBase(kMidway) + ".bsy"));
     RecordProperty(std::string(row.name) + " seconds", std::to_string(seconds));
   }
@@ -125,6 +123,7 @@ TEST(FdLeak, FailedActionsCloseTheirFiles) {
     const int before = OpenDescriptors();
     for (int i = 0; i < 200; ++i) EXPECT_EQ(box.RunVask(row.args), row.code);
     EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(host::OpenSearchCount(), 0u);
     EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
   }
 }
