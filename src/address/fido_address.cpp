@@ -6,8 +6,8 @@
 namespace vask {
 
 std::string AddressTextOf(const FidoAddress& a) {
-  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) +
-         "." + std::to_string(a.point);
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+         std::to_string(a.point);
 }
 
 bool SameAddress(FidoAddress a, FidoAddress b) {

@@ -11,7 +11,8 @@ std::string HexWord(int16_t value) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
   if (value < 0) {
-    for (uint16_t v = static_cast<uint16_t>(value); v != 0; v /= 16) text.insert(0, 1, kDigits[v % 16]);
+    for (uint16_t v = static_cast<uint16_t>(value); v != 0; v /= 16)
+      text.insert(0, 1, kDigits[v % 16]);
   } else {
     int v = value;
     do {

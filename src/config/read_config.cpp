@@ -101,21 +101,44 @@ void ApplyLine(Run& run, const std::string& line) {
   const size_t len = k.text.size();
   Settings& s = run.settings;
   switch (k.keyword) {
-    case Keyword::Address: SetAddress(run, ValueAfter(line, len + 1)); break;
-    case Keyword::Flavour: s.flavour = FlavourFromName(ValueAfter(line, len + 1)); break;
-    case Keyword::Outbound: SetDirectory(run, s.outboundDir, ValueAfter(line, len + 1)); break;
-    case Keyword::Inbound: SetDirectory(run, s.inboundDir, ValueAfter(line, len + 1)); break;
-    case Keyword::ProtInbound: SetDirectory(run, s.protInboundDir, ValueAfter(line, len + 1)); break;
-    case Keyword::CreateLo: s.createLo = IsYesValue(line, len + 1); break;
-    case Keyword::UseBusy: s.useBusy = IsYesValue(line, len + 1); break;
-    case Keyword::Recover: s.recover = IsYesValue(line, len + 1); break;
-    case Keyword::Xenia: s.xeniaMode = IsYesValue(line, len + 1); break;
-    case Keyword::Bink: s.xeniaMode = !IsYesValue(line, len + 1); break;
+    case Keyword::Address:
+      SetAddress(run, ValueAfter(line, len + 1));
+      break;
+    case Keyword::Flavour:
+      s.flavour = FlavourFromName(ValueAfter(line, len + 1));
+      break;
+    case Keyword::Outbound:
+      SetDirectory(run, s.outboundDir, ValueAfter(line, len + 1));
+      break;
+    case Keyword::Inbound:
+      SetDirectory(run, s.inboundDir, ValueAfter(line, len + 1));
+      break;
+    case Keyword::ProtInbound:
+      SetDirectory(run, s.protInboundDir, ValueAfter(line, len + 1));
+      break;
+    case Keyword::CreateLo:
+      s.createLo = IsYesValue(line, len + 1);
+      break;
+    case Keyword::UseBusy:
+      s.useBusy = IsYesValue(line, len + 1);
+      break;
+    case Keyword::Recover:
+      s.recover = IsYesValue(line, len + 1);
+      break;
+    case Keyword::Xenia:
+      s.xeniaMode = IsYesValue(line, len + 1);
+      break;
+    case Keyword::Bink:
+      s.xeniaMode = !IsYesValue(line, len + 1);
+      break;
     case Keyword::Slash:
       if (IsYesValue(line, len + 1)) s.optionChar = '/';
       break;
-    case Keyword::BackExt: SetBackupExt(s, ValueAfter(line, len + 1)); break;
-    case Keyword::Unknown: Fail(run, "Unknown keyword " + line, 5);
+    case Keyword::BackExt:
+      SetBackupExt(s, ValueAfter(line, len + 1));
+      break;
+    case Keyword::Unknown:
+      Fail(run, "Unknown keyword " + line, 5);
   }
 }
 

@@ -73,10 +73,17 @@ void ApplyOption(Run& run, const std::string& upper) {
       run.settings.flavour = std::string(1, upper[1]);
       run.state.flavourGiven = true;
       break;
-    case 'N': run.state.killNetmail = true; break;
-    case 'R': run.state.killRequest = true; break;
-    case 'B': run.settings.useBusy = false; break;
-    default: ShowUsage(run);
+    case 'N':
+      run.state.killNetmail = true;
+      break;
+    case 'R':
+      run.state.killRequest = true;
+      break;
+    case 'B':
+      run.settings.useBusy = false;
+      break;
+    default:
+      ShowUsage(run);
   }
 }
 

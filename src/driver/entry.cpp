@@ -26,11 +26,20 @@ namespace {
 
 void PerformAction(Run& run) {
   switch (run.state.cmd) {
-    case Command::Freq: RequestFiles(run); break;
-    case Command::Send: SendFiles(run); break;
-    case Command::Poll: CreatePoll(run); break;
-    case Command::Kill: KillFiles(run); break;
-    default: break;
+    case Command::Freq:
+      RequestFiles(run);
+      break;
+    case Command::Send:
+      SendFiles(run);
+      break;
+    case Command::Poll:
+      CreatePoll(run);
+      break;
+    case Command::Kill:
+      KillFiles(run);
+      break;
+    default:
+      break;
   }
 }
 
@@ -39,10 +48,14 @@ void PerformAction(Run& run) {
   ReadConfig(run);
   ParseCommandLine(run);
   switch (run.state.cmd) {
-    case Command::Addr: LookupAddresses(run);
-    case Command::Rest: RunRecovery(run, WalkKind::Rest);
-    case Command::Back: RunRecovery(run, WalkKind::Back);
-    default: break;
+    case Command::Addr:
+      LookupAddresses(run);
+    case Command::Rest:
+      RunRecovery(run, WalkKind::Rest);
+    case Command::Back:
+      RunRecovery(run, WalkKind::Back);
+    default:
+      break;
   }
   BuildNodeBase(run);
   const bool guarded = run.settings.useBusy;

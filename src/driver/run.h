@@ -11,7 +11,16 @@
 
 namespace vask {
 
-enum class Command { Freq = 0, Poll = 1, Send = 2, None = 3, Kill = 4, Rest = 5, Back = 6, Addr = 7 };
+enum class Command {
+  Freq = 0,
+  Poll = 1,
+  Send = 2,
+  None = 3,
+  Kill = 4,
+  Rest = 5,
+  Back = 6,
+  Addr = 7
+};
 
 struct RunState {
   Command cmd = Command::None;

@@ -28,5 +28,4 @@ LayerState& Layer();
 // trusted again, so the call sees whatever changed before it started.
 inline void BeginCall() { Layer().index.NewEpoch(); }
 
-
 }  // namespace vask::host

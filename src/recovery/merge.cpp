@@ -63,16 +63,16 @@ void MergeMissingLines(Run& run, const std::string& source, const std::string& t
 }
 
 void RestoreRequest(Run& run) {
-  static constexpr MergeTexts kTexts{"Can't read from backup file ", "Can't read from request file ",
-                                     "Can't write to request file ", "restore request.",
-                                     "request already created."};
+  static constexpr MergeTexts kTexts{
+      "Can't read from backup file ", "Can't read from request file ",
+      "Can't write to request file ", "restore request.", "request already created."};
   MergeMissingLines(run, run.nodeBase + run.settings.backupExt, run.nodeBase + ".req", kTexts);
 }
 
 void BackupFromRequest(Run& run) {
-  static constexpr MergeTexts kTexts{"Can't read from request file ", "Can't read from backup file ",
-                                     "Can't write to backup file ", "create from request.",
-                                     "backup already created."};
+  static constexpr MergeTexts kTexts{"Can't read from request file ",
+                                     "Can't read from backup file ", "Can't write to backup file ",
+                                     "create from request.", "backup already created."};
   MergeMissingLines(run, run.nodeBase + ".req", run.nodeBase + run.settings.backupExt, kTexts);
 }
 

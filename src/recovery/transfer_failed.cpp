@@ -12,7 +12,8 @@ namespace vask {
 bool IsMailFile(std::string_view line) {
   static constexpr std::string_view kDays = ".MO.TU.WE.TH.FR.SA.SU";
   size_t blank = line.find(' ');
-  std::string_view word = blank == std::string_view::npos ? std::string_view{} : line.substr(0, blank);
+  std::string_view word =
+      blank == std::string_view::npos ? std::string_view{} : line.substr(0, blank);
   std::string ext = UpcaseText(SplitPath(word).ext);
   if (ext.empty()) return false;
   if (kDays.find(ext.substr(0, 3)) != std::string_view::npos) return true;

@@ -36,9 +36,7 @@ void ProcessBackup(Run& run, const std::string& /*path*/) {
   RestoreRequest(run);
 }
 
-void ProcessRequest(Run& run, const std::string& /*path*/) {
-  BackupFromRequest(run);
-}
+void ProcessRequest(Run& run, const std::string& /*path*/) { BackupFromRequest(run); }
 
 namespace {
 
@@ -100,8 +98,8 @@ void WalkOutbound(Run& run, WalkKind kind) {
   PathParts outbound = SplitPath(run.settings.outboundDir, PathLimits::Whole);
   long visits = 0;
   SearchEntry zone;
-  for (bool f = FindFirstEntry(run, outbound.dir + outbound.name + ".*", kMaskDirectories, zone);
-       f; f = FindNextEntry(run, zone)) {
+  for (bool f = FindFirstEntry(run, outbound.dir + outbound.name + ".*", kMaskDirectories, zone); f;
+       f = FindNextEntry(run, zone)) {
     visits += VisitZone(run, use, outbound.dir + zone.name);
   }
   if (visits != 0) PrintLine("");
