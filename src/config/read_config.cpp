@@ -98,44 +98,45 @@ void SetBackupExt(Settings& s, const std::string& value) {
 
 void ApplyLine(Run& run, const std::string& line) {
   const KeywordEntry& k = MatchKeyword(line);
-  const size_t len = k.text.size();
+  const std::string value = ValueAfter(line, k.text.size() + 1);
+  const bool yes = IsYesValue(line, k.text.size() + 1);
   Settings& s = run.settings;
   switch (k.keyword) {
     case Keyword::Address:
-      SetAddress(run, ValueAfter(line, len + 1));
+      SetAddress(run, value);
       break;
     case Keyword::Flavour:
-      s.flavour = FlavourFromName(ValueAfter(line, len + 1));
+      s.flavour = FlavourFromName(value);
       break;
     case Keyword::Outbound:
-      SetDirectory(run, s.outboundDir, ValueAfter(line, len + 1));
+      SetDirectory(run, s.outboundDir, value);
       break;
     case Keyword::Inbound:
-      SetDirectory(run, s.inboundDir, ValueAfter(line, len + 1));
+      SetDirectory(run, s.inboundDir, value);
       break;
     case Keyword::ProtInbound:
-      SetDirectory(run, s.protInboundDir, ValueAfter(line, len + 1));
+      SetDirectory(run, s.protInboundDir, value);
       break;
     case Keyword::CreateLo:
-      s.createLo = IsYesValue(line, len + 1);
+      s.createLo = yes;
       break;
     case Keyword::UseBusy:
-      s.useBusy = IsYesValue(line, len + 1);
+      s.useBusy = yes;
       break;
     case Keyword::Recover:
-      s.recover = IsYesValue(line, len + 1);
+      s.recover = yes;
       break;
     case Keyword::Xenia:
-      s.xeniaMode = IsYesValue(line, len + 1);
+      s.xeniaMode = yes;
       break;
     case Keyword::Bink:
-      s.xeniaMode = !IsYesValue(line, len + 1);
+      s.xeniaMode = !yes;
       break;
     case Keyword::Slash:
-      if (IsYesValue(line, len + 1)) s.optionChar = '/';
+      if (yes) s.optionChar = '/';
       break;
     case Keyword::BackExt:
-      SetBackupExt(s, ValueAfter(line, len + 1));
+      SetBackupExt(s, value);
       break;
     case Keyword::Unknown:
       Fail(run, "Unknown keyword " + line, 5);

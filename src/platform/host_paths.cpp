@@ -77,14 +77,14 @@ IoError FileTarget::ChangeRefused() const {
   return existing && IsReadOnlyMode(existing->st_mode) ? IoError::kAccessDenied : IoError::kNone;
 }
 
-FileTarget LocateTarget(std::string_view dosPath, bool forCreate) {
+FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   if (dosPath.size() > kMaxFsName) return Refused(IoError::kNameTooLong);
   const std::optional<DosPath> path = ParseInLayer(dosPath);
   if (!path || path->name.empty()) return Refused(IoError::kPathNotFound);
   const HostDir dir = LocateDir(path->drive, path->dir);
   if (dir.error != IoError::kNone) return Refused(dir.error);
   FileTarget target{IoError::kNone, dir.walked->host, LowerAscii(path->name), std::nullopt};
-  if (forCreate) {
+  if (use == TargetUse::Create) {
     const std::vector<std::string>* spellings = Layer().index.Spellings(target.dir, target.name);
     if (spellings && spellings->empty()) {
       target.unseen = true;

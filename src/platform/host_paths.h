@@ -54,8 +54,10 @@ struct FileTarget {
 };
 
 // Refuses names longer than kMaxFsName and paths that name a directory itself.
-// `forCreate`: a name that the index does not hold is not looked at (unseen).
-FileTarget LocateTarget(std::string_view dosPath, bool forCreate = false);
+// What the caller is about to do with the name: a create may skip the stat of
+// a name that the checked index holds in no spelling at all.
+enum class TargetUse { Open, Create };
+FileTarget LocateTarget(std::string_view dosPath, TargetUse use = TargetUse::Open);
 // As LocateTarget, and the entry must exist.
 FileTarget LocateExisting(std::string_view dosPath);
 

@@ -10,7 +10,7 @@ namespace vask::host {
 
 void MakeDir(std::string_view path) {
   BeginCall();
-  const FileTarget target = LocateTarget(path, true);
+  const FileTarget target = LocateTarget(path, TargetUse::Create);
   if (target.error != IoError::kNone) {
     HoldError(target.error);
     return;

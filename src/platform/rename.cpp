@@ -57,7 +57,7 @@ bool OtherSpellingExists(const std::string& dir, const std::string& name) {
 void Rename(std::string_view from, std::string_view to) {
   BeginCall();
   const FileTarget source = LocateExisting(from);
-  const FileTarget target = LocateTarget(to, true);
+  const FileTarget target = LocateTarget(to, TargetUse::Create);
   IoError refusal = source.ChangeRefused();
   if (refusal == IoError::kNone) refusal = target.error;
   if (refusal == IoError::kNone && target.existing) refusal = IoError::kAccessDenied;

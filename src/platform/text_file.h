@@ -17,7 +17,6 @@ class TextFile {
   ~TextFile();  // closes silently
 
   void Assign(std::string_view name);
-  const std::string& Name() const { return name_; }
   bool IsOpen() const { return fd_ >= 0; }
 
   void Reset();     // opens the existing file for reading from its start
