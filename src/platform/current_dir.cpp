@@ -33,6 +33,7 @@ void SetCurrentDir(std::string_view path) {
     return;
   }
   LayerState& layer = Layer();
+  layer.lastParent.walked = nullptr;  // relative paths now start elsewhere
   layer.currentDrive = parsed->drive;
   layer.currentDirs[DriveIndex(parsed->drive)] = dir.walked->stored;
 }

@@ -58,24 +58,23 @@ std::vector<std::string> MatchingNames(const std::string& dir, const std::string
 
 // The candidates of a pattern, or why there are none.
 IoError Collect(std::string_view pattern, Search& search) {
-  const std::optional<DosPath> path = ParseInLayer(pattern);
-  if (!path) return IoError::kPathNotFound;
-  const HostDir dir = LocateDir(path->drive, path->dir);
+  const ParentDir dir = LocateParent(pattern);
   if (dir.error != IoError::kNone) return dir.error;
   search.dir = dir.walked->host;
-  if (path->name.empty()) {
+  const std::string name(dir.name);
+  if (name.empty()) {
     const DirComponents& stored = dir.walked->stored;
     search.candidates.push_back({"", stored.empty() ? "" : stored.back()});
     return IoError::kNone;
   }
-  if (!HasWildcards(path->name)) {
-    search.candidates.push_back({path->name, path->name});
-    search.variantsOf = path->name;
+  if (!HasWildcards(name)) {
+    search.candidates.push_back({name, name});
+    search.variantsOf = name;
     search.variantsPending = true;
     return IoError::kNone;
   }
-  for (std::string& name : MatchingNames(search.dir, path->name)) {
-    search.candidates.push_back({name, name});
+  for (std::string& match : MatchingNames(search.dir, name)) {
+    search.candidates.push_back({match, match});
   }
   return IoError::kNone;
 }

@@ -55,6 +55,48 @@ HostDir LocateDir(char drive, const DirComponents& dir) {
   return {IoError::kNone, &walked.emplace(WalkKey(drive, dir), std::move(out)).first->second};
 }
 
+namespace {
+
+bool IsSeparatorChar(char c) { return c == '\\' || c == '/'; }
+
+// Where the last component starts: after the last separator, or after "X:".
+size_t NameStart(std::string_view path) {
+  size_t start = path.size();
+  while (start > 0 && !IsSeparatorChar(path[start - 1])) --start;
+  if (start < 2 && path.size() >= 2 && path[1] == ':') start = 2;
+  return start;
+}
+
+// A last component that the parse takes as the name, not as a directory.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+ParentDir LocateParent(std::string_view dosPath) {
+  LayerState& layer = Layer();
+  auto& last = layer.lastParent;
+  const size_t nameStart = NameStart(dosPath);
+  const std::string_view prefix = dosPath.substr(0, nameStart);
+  const std::string_view tail = dosPath.substr(nameStart);
+  if (last.walked != nullptr && last.currentDrive == layer.currentDrive && last.prefix == prefix &&
+      IsPlainName(tail)) {
+    return {IoError::kNone, last.walked, tail};
+  }
+  const std::optional<DosPath> path = ParseInLayer(dosPath);
+  if (!path) return {IoError::kPathNotFound, nullptr, {}};
+  const HostDir dir = LocateDir(path->drive, path->dir);
+  if (dir.error != IoError::kNone) return {dir.error, nullptr, {}};
+  if (path->name.empty()) return {IoError::kNone, dir.walked, {}};
+  if (path->name == tail) {
+    last.prefix.assign(prefix);
+    last.currentDrive = layer.currentDrive;
+    last.walked = dir.walked;
+  }
+  return {IoError::kNone, dir.walked, dosPath.substr(dosPath.size() - path->name.size())};
+}
+
 std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name) {
   StoredEntry entry{name, {}};
   {
@@ -79,11 +121,10 @@ IoError FileTarget::ChangeRefused() const {
 
 FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   if (dosPath.size() > kMaxFsName) return Refused(IoError::kNameTooLong);
-  const std::optional<DosPath> path = ParseInLayer(dosPath);
-  if (!path || path->name.empty()) return Refused(IoError::kPathNotFound);
-  const HostDir dir = LocateDir(path->drive, path->dir);
+  const ParentDir dir = LocateParent(dosPath);
   if (dir.error != IoError::kNone) return Refused(dir.error);
-  FileTarget target{IoError::kNone, dir.walked->host, LowerAscii(path->name), std::nullopt};
+  if (dir.name.empty()) return Refused(IoError::kPathNotFound);
+  FileTarget target{IoError::kNone, dir.walked->host, LowerAscii(dir.name), std::nullopt};
   if (use == TargetUse::Create) {
     const std::vector<std::string>* spellings = Layer().index.Spellings(target.dir, target.name);
     if (spellings && spellings->empty()) {
@@ -91,7 +132,7 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
       return target;
     }
   }
-  if (std::optional<StoredEntry> entry = LookUpEntry(target.dir, path->name)) {
+  if (std::optional<StoredEntry> entry = LookUpEntry(target.dir, std::string(dir.name))) {
     target.name = std::move(entry->name);
     target.existing = entry->info;
   }

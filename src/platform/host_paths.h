@@ -30,6 +30,15 @@ struct HostDir {
 // Walks `dir` from the drive's root, each component looked up ignoring case.
 HostDir LocateDir(char drive, const DirComponents& dir);
 
+// The directory that holds a path's last component, and that component as
+// written; `name` is empty when the path names a directory itself.
+struct ParentDir {
+  IoError error = IoError::kNone;
+  const WalkedDir* walked = nullptr;
+  std::string_view name;  // points into the path
+};
+ParentDir LocateParent(std::string_view dosPath);
+
 struct StoredEntry {
   std::string name;  // as the host stores it
   struct stat info;  // after following links

@@ -19,6 +19,13 @@ struct LayerState {
   // Directories already walked to in this run, by drive and components as
   // written. Vask removes no directory, so a walk stays valid for the run.
   std::unordered_map<std::string, WalkedDir> walkedDirs;
+  // The text before the name in the path that a call named last, and where it
+  // led: a run names most of its files in one directory after another.
+  struct {
+    std::string prefix;
+    char currentDrive = 0;
+    const WalkedDir* walked = nullptr;
+  } lastParent;
   std::string exePath;
 };
 

@@ -101,7 +101,8 @@ void TextFile::OpenForWriting(int mode) {
   reading_ = false;
   needsLineBreak_ = false;
   DirIndex& index = Layer().index;
-  FileTarget target = (mode & O_CREAT) ? LocateTarget(name_, TargetUse::Create) : LocateExisting(name_);
+  FileTarget target =
+      (mode & O_CREAT) ? LocateTarget(name_, TargetUse::Create) : LocateExisting(name_);
   if (target.unseen) {
     // Exclusive, so a file that another process made meanwhile is never cut
     // or written unchecked: it is looked at as usual then.

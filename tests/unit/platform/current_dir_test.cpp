@@ -90,6 +90,38 @@ TEST_F(CurrentDirTest, SetCurrentDirOnAnotherDriveMakesItCurrentAndKeepsTheOther
   EXPECT_EQ(FindAll("E:HERE.TXT", 39), std::vector<std::string>{"here.txt"});
 }
 
+// The same relative text must lead somewhere else once the directory or drive
+// it starts from has changed, though the layer keeps where paths led last.
+TEST_F(CurrentDirTest, TheSameRelativePathFollowsTheCurrentDirectory) {
+  for (const char* dir : {"d/A/Sub", "d/B/Sub", "e/Sub"}) {
+    box.MakeDirs(dir);
+    box.Write(std::string(dir) + "/x.txt", std::string(dir) + "\r\n");
+  }
+  struct Step {
+    const char* name;
+    const char* changeDir;  // nullptr: change the drive to E instead
+    const char* path;
+    const char* line;
+  };
+  const Step steps[] = {
+      {"first directory", "D:\\A", "SUB\\X.TXT", "d/A/Sub"},
+      {"second directory", "D:\\B", "SUB\\X.TXT", "d/B/Sub"},
+      {"drive-relative", "D:\\A", "D:SUB/X.TXT", "d/A/Sub"},
+      {"other drive", nullptr, "SUB\\X.TXT", "e/Sub"},
+      {"back on D by letter", nullptr, "D:SUB\\X.TXT", "d/A/Sub"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.changeDir) {
+      SetCurrentDir(step.changeDir);
+    } else {
+      SetCurrentDrive('E');
+    }
+    EXPECT_EQ(ReadLines(step.path), std::vector<std::string>{step.line});
+    EXPECT_EQ(FindAll(step.path, 39), std::vector<std::string>{"x.txt"});
+  }
+}
+
 TEST_F(CurrentDirTest, SetCurrentDriveRefusesAnUnmappedDrive) {
   SetCurrentDrive('q');
   EXPECT_EQ(IoResult(), 15);
