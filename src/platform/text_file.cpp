@@ -39,6 +39,7 @@ enum class Tail { kEndsLine, kLacksLineEnd, kHostFailed };
 Tail CutAtCtrlZ(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return Tail::kHostFailed;
+  if (info.st_size == 0) return Tail::kEndsLine;
   const off_t tailStart = info.st_size > kCtrlZWindow ? info.st_size - kCtrlZWindow : 0;
   std::string tail(static_cast<size_t>(info.st_size - tailStart), '\0');
   if (!ReadAt(fd, tail, tailStart)) return Tail::kHostFailed;

@@ -35,6 +35,7 @@ class AgedIndexTest : public DirIndexTest {
 
 TEST_F(AgedIndexTest, SeesAnEntryThatAnotherProcessCreated) {
   box.Write("d/OUT/01590043.bsy", "");
+  EXPECT_TRUE(Found("D:\\OUT\\01590043.bsy"));
   EXPECT_TRUE(Found("D:\\OUT\\01590043.BSY"));
 }
 
