@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Times REST and BACK over generated outbounds and counts system calls per visited node.
 
-Usage: walk_bench.py --binary build/vask2 [--runs 5] [--syscalls] [--trace-dir DIR]
+Usage: walk_bench.py --binary build/vask2 [--runs 5] [--dir DIR] [--syscalls] [--trace-dir DIR]
+
+The trees lie in DIR, by default /dev/shm where it exists: in memory, the
+figures are those of the program and the kernel, not of a disk's journal.
+`--dir /var/tmp` measures on a disk; the floor walk (build/bench/minimal_walk)
+shows there what any walk that takes a busy flag per node must pay.
 
 Exits 1 when a bar is missed:
   - REST or BACK on 10,000 nodes takes at most 11 times as long as on 1,000;
@@ -67,7 +72,7 @@ def generate(root, count, kinds=None):
 def run_vask(binary, tree, command, prefix=()):
     env = dict(os.environ, VASK_DRIVES=f"C={tree};D={tree}")
     # Into a file, as find's output goes to /dev/null: a pipe would time the reader too.
-    with tempfile.TemporaryFile() as out:
+    with tempfile.TemporaryFile(dir=os.path.dirname(tree)) as out:
         proc = subprocess.run([*prefix, binary, command], cwd=os.path.join(tree, "work"),
                               env=env, stdout=out, stderr=subprocess.DEVNULL)
         out.seek(0)
@@ -81,7 +86,7 @@ def timed_runs(master, runs, action):
     """Median seconds of `action(tree)`, each run on a fresh copy of `master`."""
     times = []
     for _ in range(runs):
-        scratch = tempfile.mkdtemp(prefix="vask-walk-")
+        scratch = tempfile.mkdtemp(prefix="vask-walk-", dir=os.path.dirname(master))
         tree = os.path.join(scratch, "t")
         shutil.copytree(master, tree, symlinks=True)
         subprocess.run(["sync"])
@@ -96,11 +101,28 @@ def time_find(tree):
     subprocess.run(["find", tree], stdout=subprocess.DEVNULL, check=True)
 
 
-def time_minimal(tree):
-    """The reference walk that makes only the calls REST cannot do without."""
-    here = os.path.dirname(os.path.abspath(__file__))
-    subprocess.run([sys.executable, os.path.join(here, "minimal_walk.py"), tree],
-                   stdout=subprocess.DEVNULL, check=True)
+def floor_walk(binary):
+    """The walk that makes only the calls REST cannot do without."""
+    path = os.path.join(os.path.dirname(binary), "bench", "minimal_walk")
+    if not os.access(path, os.X_OK):
+        sys.exit(f"{path} is missing: build the minimal_walk target")
+
+    def run(tree):
+        with tempfile.TemporaryFile(dir=os.path.dirname(tree)) as out:
+            subprocess.run([path, tree], stdout=out, stderr=subprocess.DEVNULL, check=True)
+    return run
+
+
+def file_system_of(path):
+    """The type of the file system holding `path`, from /proc/mounts."""
+    best, kind = "", "unknown"
+    with open("/proc/mounts") as mounts:
+        for line in mounts:
+            fields = line.split()
+            point = fields[1]
+            if (path == point or path.startswith(point.rstrip("/") + "/")) and len(point) > len(best):
+                best, kind = point, fields[2]
+    return kind
 
 
 def strace_counts(binary, tree, command):
@@ -139,20 +161,25 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
+                        help="where the trees are made (default /dev/shm, else the system's temp)")
     parser.add_argument("--syscalls", action="store_true", help="also count calls per node (needs strace)")
     parser.add_argument("--syscall-nodes", type=int, default=200)
     parser.add_argument("--trace-dir", help="keep an strace -f log of a 3-node REST run here")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
 
-    work = tempfile.mkdtemp(prefix="vask-bench-")
+    floor = floor_walk(binary)
+    work = tempfile.mkdtemp(prefix="vask-bench-", dir=args.dir)
+    print(f"trees in {work} ({file_system_of(os.path.realpath(work))})")
     medians = {}
     try:
         for count in (1000, 10000):
             master = os.path.join(work, f"m{count}")
             generate(master, count)
-            medians[("find", count)] = timed_runs(master, args.runs, time_find)
-            medians[("minimal", count)] = timed_runs(master, args.runs, time_minimal)
+            # A run of find is short and jittery: more of them steady its median.
+            medians[("find", count)] = timed_runs(master, 3 * args.runs, time_find)
+            medians[("floor", count)] = timed_runs(master, args.runs, floor)
             for command in ("rest", "back"):
                 medians[(command, count)] = timed_runs(
                     master, args.runs, lambda tree, c=command: run_vask(binary, tree, c))
@@ -167,7 +194,7 @@ def main():
 
     print(f"median of {args.runs} runs, seconds")
     print(f"{'':8}{'1,000 nodes':>14}{'10,000 nodes':>14}{'ratio':>8}")
-    for what in ("find", "minimal", "rest", "back"):
+    for what in ("find", "floor", "rest", "back"):
         a, b = medians[(what, 1000)], medians[(what, 10000)]
         print(f"{what:8}{a:14.4f}{b:14.4f}{b / a:8.2f}")
     missed = []
@@ -176,8 +203,9 @@ def main():
         if ratio > 11:
             missed.append(f"{command}: 10,000 nodes take {ratio:.1f} times 1,000 (bar 11)")
     versus_find = medians[("rest", 10000)] / medians[("find", 10000)]
-    print(f"rest / find on 10,000 nodes: {versus_find:.1f}; rest / minimal: "
-          f"{medians[('rest', 10000)] / medians[('minimal', 10000)]:.2f}")
+    print(f"on 10,000 nodes: rest / find {versus_find:.1f}, floor / find "
+          f"{medians[('floor', 10000)] / medians[('find', 10000)]:.1f}, rest / floor "
+          f"{medians[('rest', 10000)] / medians[('floor', 10000)]:.2f}")
     if versus_find > 40:
         missed.append(f"rest on 10,000 nodes takes {versus_find:.1f} times find (bar 40)")
 

@@ -1,0 +1,108 @@
+// The least a REST walk must ask of the host: the floor that walk_bench.py sets REST against.
+//
+// Per backup it makes only the calls that the busy-flag protocol and the
+// restore cannot do without, with exact host names and no case folding: the
+// entry's stat, the report in two writes, the temporary flag created and
+// renamed without replacing, the request and .z looked up, the .z read, the
+// poll created and the backup's lines appended when a transfer failed, else
+// the backup deleted when no request is left, and the flag deleted.
+//
+// Usage: minimal_walk TREE (a tree made by walk_bench.generate).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> NamesEndingIn(int dirFd, const std::string& ext) {
+  std::vector<std::string> names;
+  DIR* dir = fdopendir(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > ext.size() && name.ends_with(ext)) names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Say(const std::string& text) {
+  if (write(STDOUT_FILENO, text.data(), text.size()) < 0) perror("write");
+}
+
+std::string ReadWhole(int dirFd, const std::string& name) {
+  std::string text;
+  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(fd);
+  return text;
+}
+
+void Touch(int dirFd, const std::string& name) {
+  const int fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0) close(fd);
+}
+
+void Visit(int dirFd, const std::string& base) {
+  struct stat info;
+  fstatat(dirFd, (base + ".bac").c_str(), &info, 0);
+  Say("Process backup for address " + base + ", ");
+  Touch(dirFd, base + ".$$$");
+  renameat2(dirFd, (base + ".$$$").c_str(), dirFd, (base + ".bsy").c_str(), RENAME_NOREPLACE);
+  const bool request = fstatat(dirFd, (base + ".req").c_str(), &info, 0) == 0;
+  const bool failed = fstatat(dirFd, (base + ".z").c_str(), &info, 0) == 0 &&
+                      !ReadWhole(dirFd, base + ".z").empty();
+  if (failed) {
+    Touch(dirFd, base + ".flo");
+    const std::string lines = ReadWhole(dirFd, base + ".bac");
+    const int fd = openat(dirFd, (base + ".req").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (write(fd, lines.data(), lines.size()) < 0) perror("write");
+      close(fd);
+    }
+    Say("restore poll, restore request.\r\n");
+  } else if (!request) {
+    Say("delete old backup.\r\n");
+    unlinkat(dirFd, (base + ".bac").c_str(), 0);
+  } else {
+    Say("no restore needed.\r\n");
+  }
+  unlinkat(dirFd, (base + ".bsy").c_str(), 0);
+}
+
+int VisitDir(int parentFd, const std::string& name) {
+  const int dirFd = openat(parentFd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return 0;
+  const std::vector<std::string> backups = NamesEndingIn(dirFd, ".bac");
+  for (const std::string& backup : backups) Visit(dirFd, backup.substr(0, backup.size() - 4));
+  close(dirFd);
+  return static_cast<int>(backups.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: minimal_walk TREE\n");
+    return 2;
+  }
+  const int root = open(argv[1], O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) {
+    perror(argv[1]);
+    return 1;
+  }
+  int visited = VisitDir(root, "out") + VisitDir(root, "out.003");
+  const int out = openat(root, "out", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string& points : NamesEndingIn(out, ".pnt")) visited += VisitDir(out, points);
+  std::fprintf(stderr, "%d nodes\n", visited);
+  return 0;
+}
