@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times REST and BACK over generated outbounds and counts system calls per visited node.
 
-Usage: walk_bench.py --binary build/vask2 [--runs 5] [--dir DIR] [--syscalls] [--trace-dir DIR]
+Usage: walk_bench.py --binary build/vask2 [--runs 7] [--dir DIR] [--syscalls] [--trace-dir DIR]
 
 The trees lie in DIR, by default /dev/shm where it exists: in memory, the
 figures are those of the program and the kernel, not of a disk's journal.
@@ -82,19 +82,29 @@ def run_vask(binary, tree, command, prefix=()):
     return proc
 
 
-def timed_runs(master, runs, action):
-    """Median seconds of `action(tree)`, each run on a fresh copy of `master`."""
-    times = []
+def timed_once(master, action):
+    """Seconds of `action(tree)` on a fresh copy of `master`."""
+    scratch = tempfile.mkdtemp(prefix="vask-walk-", dir=os.path.dirname(master))
+    tree = os.path.join(scratch, "t")
+    shutil.copytree(master, tree, symlinks=True)
+    subprocess.run(["sync"])
+    start = time.perf_counter()
+    action(tree)
+    seconds = time.perf_counter() - start
+    shutil.rmtree(scratch)
+    return seconds
+
+
+def timed_rounds(masters, runs, actions):
+    """{(name, master): median seconds}. Every round runs each action once on
+    each master, so a busy spell of the host slows all of them alike instead
+    of one action or one tree size."""
+    times = {(name, master): [] for name in actions for master in masters}
     for _ in range(runs):
-        scratch = tempfile.mkdtemp(prefix="vask-walk-", dir=os.path.dirname(master))
-        tree = os.path.join(scratch, "t")
-        shutil.copytree(master, tree, symlinks=True)
-        subprocess.run(["sync"])
-        start = time.perf_counter()
-        action(tree)
-        times.append(time.perf_counter() - start)
-        shutil.rmtree(scratch)
-    return statistics.median(times)
+        for master in masters:
+            for name, (repeat, action) in actions.items():
+                times[(name, master)].extend(timed_once(master, action) for _ in range(repeat))
+    return {key: statistics.median(values) for key, values in times.items()}
 
 
 def time_find(tree):
@@ -160,7 +170,7 @@ def syscalls_per_node(binary, nodes):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
                         help="where the trees are made (default /dev/shm, else the system's temp)")
     parser.add_argument("--syscalls", action="store_true", help="also count calls per node (needs strace)")
@@ -174,15 +184,21 @@ def main():
     print(f"trees in {work} ({file_system_of(os.path.realpath(work))})")
     medians = {}
     try:
+        masters = {}
         for count in (1000, 10000):
-            master = os.path.join(work, f"m{count}")
-            generate(master, count)
+            masters[count] = os.path.join(work, f"m{count}")
+            generate(masters[count], count)
+        actions = {
             # A run of find is short and jittery: more of them steady its median.
-            medians[("find", count)] = timed_runs(master, 3 * args.runs, time_find)
-            medians[("floor", count)] = timed_runs(master, args.runs, floor)
-            for command in ("rest", "back"):
-                medians[(command, count)] = timed_runs(
-                    master, args.runs, lambda tree, c=command: run_vask(binary, tree, c))
+            "find": (3, time_find),
+            "floor": (1, floor),
+            "rest": (1, lambda tree: run_vask(binary, tree, "rest")),
+            "back": (1, lambda tree: run_vask(binary, tree, "back")),
+        }
+        timed = timed_rounds(list(masters.values()), args.runs, actions)
+        for count, master in masters.items():
+            for name in actions:
+                medians[(name, count)] = timed[(name, master)]
         if args.trace_dir:
             os.makedirs(args.trace_dir, exist_ok=True)
             tree = os.path.join(work, "trace", "t")
