@@ -64,7 +64,8 @@ void Visit(int dirFd, const std::string& base) {
   if (failed) {
     Touch(dirFd, base + ".flo");
     const std::string lines = ReadWhole(dirFd, base + ".bac");
-    const int fd = openat(dirFd, (base + ".req").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const int fd =
+        openat(dirFd, (base + ".req").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (write(fd, lines.data(), lines.size()) < 0) perror("write");
       close(fd);
