@@ -64,6 +64,13 @@ std::optional<DosPath> ParseDosPath(std::string_view path, char currentDrive,
   return out;
 }
 
+size_t LastComponentStart(std::string_view path) {
+  size_t start = path.size();
+  while (start > 0 && !IsSeparator(path[start - 1])) --start;
+  if (start < 2 && path.size() >= 2 && path[1] == ':') start = 2;
+  return start;
+}
+
 DirComponents WholeDir(const DosPath& path) {
   DirComponents dir = path.dir;
   if (!path.name.empty()) dir.push_back(path.name);

@@ -24,6 +24,10 @@ struct DosPath {
 std::optional<DosPath> ParseDosPath(std::string_view path, char currentDrive,
                                     const DriveDirs& currentDirs);
 
+// Where the path's last component starts: after its last separator, else
+// after a leading "X:", else at 0. Lexical only, like the parse.
+size_t LastComponentStart(std::string_view path);
+
 // The directory a path names as a whole: its `dir` with its `name` below it.
 DirComponents WholeDir(const DosPath& path);
 

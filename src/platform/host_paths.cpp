@@ -57,16 +57,6 @@ HostDir LocateDir(char drive, const DirComponents& dir) {
 
 namespace {
 
-bool IsSeparatorChar(char c) { return c == '\\' || c == '/'; }
-
-// Where the last component starts: after the last separator, or after "X:".
-size_t NameStart(std::string_view path) {
-  size_t start = path.size();
-  while (start > 0 && !IsSeparatorChar(path[start - 1])) --start;
-  if (start < 2 && path.size() >= 2 && path[1] == ':') start = 2;
-  return start;
-}
-
 // A last component that the parse takes as the name, not as a directory.
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string_view::npos;
@@ -77,7 +67,7 @@ bool IsPlainName(std::string_view name) {
 ParentDir LocateParent(std::string_view dosPath) {
   LayerState& layer = Layer();
   auto& last = layer.lastParent;
-  const size_t nameStart = NameStart(dosPath);
+  const size_t nameStart = LastComponentStart(dosPath);
   const std::string_view prefix = dosPath.substr(0, nameStart);
   const std::string_view tail = dosPath.substr(nameStart);
   if (last.walked != nullptr && last.currentDrive == layer.currentDrive && last.prefix == prefix &&

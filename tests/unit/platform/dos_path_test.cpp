@@ -58,6 +58,31 @@ TEST(DosPathTest, RefusesBadDriveAndEmbeddedNul) {
   EXPECT_FALSE(ParseDosPath(std::string_view("a\0b", 3), 'C', {}).has_value());
 }
 
+// The layer keeps where a path's text before the name led, so the name the
+// parse finds must be exactly the text from LastComponentStart on.
+TEST(DosPathTest, LastComponentStartsWhereTheParsedNameStarts) {
+  struct Case {
+    const char* name;
+    std::string_view path;
+    size_t start;
+  };
+  const Case cases[] = {
+      {"absolute", "C:\\OUT\\file.txt", 7}, {"forward slash last", "C:\\OUT/file.txt", 7},
+      {"drive-relative", "C:file.txt", 2},  {"bare name", "file.txt", 0},
+      {"rooted", "\\file.txt", 1},          {"names a directory", "C:\\OUT\\", 7},
+      {"dot dot", "C:\\OUT\\..", 7},        {"colon later in the name", "ab:c", 0},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(LastComponentStart(row.path), row.start);
+    const std::optional<DosPath> parsed = ParseDosPath(row.path, 'D', SampleDirs());
+    ASSERT_TRUE(parsed);
+    if (!parsed->name.empty()) {
+      EXPECT_EQ(parsed->name, row.path.substr(row.start));
+    }
+  }
+}
+
 TEST(DosPathTest, WholeDirAddsTheName) {
   const std::optional<DosPath> path = ParseDosPath("C:\\OUT\\SUB", 'C', {});
   ASSERT_TRUE(path.has_value());
