@@ -4,8 +4,9 @@
 // restore cannot do without, with exact host names and no case folding: the
 // entry's stat, the report in two writes, the temporary flag created and
 // renamed without replacing, the request and .z looked up, the .z read, the
-// poll created and the backup's lines appended when a transfer failed, else
-// the backup deleted when no request is left, and the flag deleted.
+// poll created and the backup's lines that the request lacks appended in one
+// write when a transfer failed, else the backup deleted when no request is
+// left, and the flag deleted. It leaves the tree as REST leaves it.
 //
 // Usage: minimal_walk TREE (a tree made by walk_bench.generate).
 #include <dirent.h>
@@ -47,6 +48,27 @@ std::string ReadWhole(int dirFd, const std::string& name) {
   return text;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// The source's lines that the target lacks, each once and with its CR LF.
+std::string MissingLines(const std::string& source, const std::string& target) {
+  std::vector<std::string> present = Lines(target);
+  std::string missing;
+  for (const std::string& line : Lines(source)) {
+    if (std::find(present.begin(), present.end(), line) != present.end()) continue;
+    present.push_back(line);
+    missing += line + "\r\n";
+  }
+  return missing;
+}
+
 void Touch(int dirFd, const std::string& name) {
   const int fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd >= 0) close(fd);
@@ -63,11 +85,12 @@ void Visit(int dirFd, const std::string& base) {
                       !ReadWhole(dirFd, base + ".z").empty();
   if (failed) {
     Touch(dirFd, base + ".flo");
-    const std::string lines = ReadWhole(dirFd, base + ".bac");
+    const std::string missing = MissingLines(
+        ReadWhole(dirFd, base + ".bac"), request ? ReadWhole(dirFd, base + ".req") : std::string());
     const int fd =
         openat(dirFd, (base + ".req").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      if (write(fd, lines.data(), lines.size()) < 0) perror("write");
+      if (!missing.empty() && write(fd, missing.data(), missing.size()) < 0) perror("write");
       close(fd);
     }
     Say("restore poll, restore request.\r\n");

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Times REST and BACK over generated outbounds and counts system calls per visited node.
 
-Usage: walk_bench.py --binary build/vask2 [--runs 7] [--dir DIR] [--syscalls] [--trace-dir DIR]
+Usage: walk_bench.py --binary build/vask2 [--runs 7] [--dir DIR] [--sizes 1000,10000]
+                     [--no-bars] [--syscalls] [--trace-dir DIR]
 
 The trees lie in DIR, by default /dev/shm where it exists: in memory, the
 figures are those of the program and the kernel, not of a disk's journal.
 `--dir /var/tmp` measures on a disk; the floor walk (build/bench/minimal_walk)
 shows there what any walk that takes a busy flag per node must pay.
 
-Exits 1 when a bar is missed:
-  - REST or BACK on 10,000 nodes takes at most 11 times as long as on 1,000;
+Before timing, REST and the floor walk each run once on a copy of every tree,
+and the trees they leave must be the same: the floor does REST's work.
+
+Exits 1 when a bar is missed (unless --no-bars):
+  - REST or BACK on 10,000 nodes takes at most 11 times as long as on 1,000
+    (for other sizes, 1.1 times the ratio of the sizes);
   - REST on 10,000 nodes takes at most 40 times as long as `find` listing that tree.
 """
 
@@ -123,6 +128,32 @@ def floor_walk(binary):
     return run
 
 
+def tree_contents(tree):
+    """{relative path: bytes} of every file below `tree`."""
+    contents = {}
+    for top, _, files in os.walk(tree):
+        for name in files:
+            path = os.path.join(top, name)
+            with open(path, "rb") as f:
+                contents[os.path.relpath(path, tree)] = f.read()
+    return contents
+
+
+def check_same_effects(master, binary, floor):
+    """Exits when REST and the floor walk leave different trees."""
+    left = {}
+    for name, action in (("rest", lambda tree: run_vask(binary, tree, "rest")), ("floor", floor)):
+        scratch = tempfile.mkdtemp(prefix="vask-check-", dir=os.path.dirname(master))
+        tree = os.path.join(scratch, "t")
+        shutil.copytree(master, tree, symlinks=True)
+        action(tree)
+        left[name] = tree_contents(tree)
+        shutil.rmtree(scratch)
+    if left["rest"] != left["floor"]:
+        differ = sorted(set(left["rest"].items()) ^ set(left["floor"].items()))[:5]
+        sys.exit(f"REST and the floor walk leave different trees, e.g. {differ}")
+
+
 def file_system_of(path):
     """The type of the file system holding `path`, from /proc/mounts."""
     best, kind = "", "unknown"
@@ -173,11 +204,15 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
                         help="where the trees are made (default /dev/shm, else the system's temp)")
+    parser.add_argument("--sizes", default="1000,10000",
+                        help="the small and the large tree, in nodes (default 1000,10000)")
+    parser.add_argument("--no-bars", action="store_true", help="report only, never exit 1")
     parser.add_argument("--syscalls", action="store_true", help="also count calls per node (needs strace)")
     parser.add_argument("--syscall-nodes", type=int, default=200)
     parser.add_argument("--trace-dir", help="keep an strace -f log of a 3-node REST run here")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
+    small, large = (int(n) for n in args.sizes.split(","))
 
     floor = floor_walk(binary)
     work = tempfile.mkdtemp(prefix="vask-bench-", dir=args.dir)
@@ -185,9 +220,10 @@ def main():
     medians = {}
     try:
         masters = {}
-        for count in (1000, 10000):
+        for count in (small, large):
             masters[count] = os.path.join(work, f"m{count}")
             generate(masters[count], count)
+            check_same_effects(masters[count], binary, floor)
         actions = {
             # A run of find is short and jittery: more of them steady its median.
             "find": (3, time_find),
@@ -209,21 +245,23 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"median of {args.runs} runs, seconds")
-    print(f"{'':8}{'1,000 nodes':>14}{'10,000 nodes':>14}{'ratio':>8}")
+    print(f"{'':8}{f'{small:,} nodes':>14}{f'{large:,} nodes':>14}{'ratio':>8}")
     for what in ("find", "floor", "rest", "back"):
-        a, b = medians[(what, 1000)], medians[(what, 10000)]
+        a, b = medians[(what, small)], medians[(what, large)]
         print(f"{what:8}{a:14.4f}{b:14.4f}{b / a:8.2f}")
     missed = []
+    scaling_bar = 1.1 * large / small
     for command in ("rest", "back"):
-        ratio = medians[(command, 10000)] / medians[(command, 1000)]
-        if ratio > 11:
-            missed.append(f"{command}: 10,000 nodes take {ratio:.1f} times 1,000 (bar 11)")
-    versus_find = medians[("rest", 10000)] / medians[("find", 10000)]
-    print(f"on 10,000 nodes: rest / find {versus_find:.1f}, floor / find "
-          f"{medians[('floor', 10000)] / medians[('find', 10000)]:.1f}, rest / floor "
-          f"{medians[('rest', 10000)] / medians[('floor', 10000)]:.2f}")
+        ratio = medians[(command, large)] / medians[(command, small)]
+        if ratio > scaling_bar:
+            missed.append(f"{command}: {large:,} nodes take {ratio:.1f} times {small:,} "
+                          f"(bar {scaling_bar:g})")
+    versus_find = medians[("rest", large)] / medians[("find", large)]
+    print(f"on {large:,} nodes: rest / find {versus_find:.1f}, floor / find "
+          f"{medians[('floor', large)] / medians[('find', large)]:.1f}, rest / floor "
+          f"{medians[('rest', large)] / medians[('floor', large)]:.2f}")
     if versus_find > 40:
-        missed.append(f"rest on 10,000 nodes takes {versus_find:.1f} times find (bar 40)")
+        missed.append(f"rest on {large:,} nodes takes {versus_find:.1f} times find (bar 40)")
 
     if args.syscalls:
         table = syscalls_per_node(binary, args.syscall_nodes)
@@ -235,7 +273,7 @@ def main():
 
     for line in missed:
         print("BAR MISSED: " + line)
-    return 1 if missed else 0
+    return 1 if missed and not args.no_bars else 0
 
 
 if __name__ == "__main__":
