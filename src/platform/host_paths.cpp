@@ -79,12 +79,11 @@ ParentDir LocateParent(std::string_view dosPath) {
   const HostDir dir = LocateDir(path->drive, path->dir);
   if (dir.error != IoError::kNone) return {dir.error, nullptr, {}};
   if (path->name.empty()) return {IoError::kNone, dir.walked, {}};
-  if (path->name == tail) {
-    last.prefix.assign(prefix);
-    last.currentDrive = layer.currentDrive;
-    last.walked = dir.walked;
-  }
-  return {IoError::kNone, dir.walked, dosPath.substr(dosPath.size() - path->name.size())};
+  // The parse's name is the tail itself, so the prefix alone led here.
+  last.prefix.assign(prefix);
+  last.currentDrive = layer.currentDrive;
+  last.walked = dir.walked;
+  return {IoError::kNone, dir.walked, tail};
 }
 
 std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name) {
