@@ -19,6 +19,7 @@ Exits 1 when a bar is missed (unless --no-bars):
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import statistics
@@ -74,30 +75,41 @@ def generate(root, count, kinds=None):
                 f.write(FAILED)
 
 
+def output_of(argv, tree, **options):
+    """Standard output of `argv`, kept in a file beside `tree`, as find's goes
+    to /dev/null: a pipe would time the reader too."""
+    with tempfile.TemporaryFile(dir=os.path.dirname(tree)) as out:
+        subprocess.run(argv, stdout=out, stderr=subprocess.DEVNULL, **options)
+        out.seek(0)
+        return out.read()
+
+
 def run_vask(binary, tree, command, prefix=()):
     env = dict(os.environ, VASK_DRIVES=f"C={tree};D={tree}")
-    # Into a file, as find's output goes to /dev/null: a pipe would time the reader too.
-    with tempfile.TemporaryFile(dir=os.path.dirname(tree)) as out:
-        proc = subprocess.run([*prefix, binary, command], cwd=os.path.join(tree, "work"),
-                              env=env, stdout=out, stderr=subprocess.DEVNULL)
-        out.seek(0)
-        proc.stdout = out.read()
-    if not proc.stdout.rstrip().endswith(b"Done."):
-        sys.exit(f"{command} did not finish: {proc.stdout[-300:]!r}")
-    return proc
+    stdout = output_of([*prefix, binary, command], tree, cwd=os.path.join(tree, "work"), env=env)
+    if not stdout.rstrip().endswith(b"Done."):
+        sys.exit(f"{command} did not finish: {stdout[-300:]!r}")
+
+
+@contextlib.contextmanager
+def fresh_copy(master):
+    """A copy of `master` beside it, removed afterwards."""
+    scratch = tempfile.mkdtemp(prefix="vask-walk-", dir=os.path.dirname(master))
+    tree = os.path.join(scratch, "t")
+    shutil.copytree(master, tree, symlinks=True)
+    try:
+        yield tree
+    finally:
+        shutil.rmtree(scratch)
 
 
 def timed_once(master, action):
     """Seconds of `action(tree)` on a fresh copy of `master`."""
-    scratch = tempfile.mkdtemp(prefix="vask-walk-", dir=os.path.dirname(master))
-    tree = os.path.join(scratch, "t")
-    shutil.copytree(master, tree, symlinks=True)
-    subprocess.run(["sync"])
-    start = time.perf_counter()
-    action(tree)
-    seconds = time.perf_counter() - start
-    shutil.rmtree(scratch)
-    return seconds
+    with fresh_copy(master) as tree:
+        subprocess.run(["sync"])
+        start = time.perf_counter()
+        action(tree)
+        return time.perf_counter() - start
 
 
 def timed_rounds(masters, runs, actions):
@@ -122,10 +134,7 @@ def floor_walk(binary):
     if not os.access(path, os.X_OK):
         sys.exit(f"{path} is missing: build the minimal_walk target")
 
-    def run(tree):
-        with tempfile.TemporaryFile(dir=os.path.dirname(tree)) as out:
-            subprocess.run([path, tree], stdout=out, stderr=subprocess.DEVNULL, check=True)
-    return run
+    return lambda tree: output_of([path, tree], tree, check=True)
 
 
 def tree_contents(tree):
@@ -143,12 +152,9 @@ def check_same_effects(master, binary, floor):
     """Exits when REST and the floor walk leave different trees."""
     left = {}
     for name, action in (("rest", lambda tree: run_vask(binary, tree, "rest")), ("floor", floor)):
-        scratch = tempfile.mkdtemp(prefix="vask-check-", dir=os.path.dirname(master))
-        tree = os.path.join(scratch, "t")
-        shutil.copytree(master, tree, symlinks=True)
-        action(tree)
-        left[name] = tree_contents(tree)
-        shutil.rmtree(scratch)
+        with fresh_copy(master) as tree:
+            action(tree)
+            left[name] = tree_contents(tree)
     if left["rest"] != left["floor"]:
         differ = sorted(set(left["rest"].items()) ^ set(left["floor"].items()))[:5]
         sys.exit(f"REST and the floor walk leave different trees, e.g. {differ}")
