@@ -10,6 +10,8 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
 from typing import Callable, Optional, Union
 
 Content = Union[str, bytes]
@@ -212,3 +214,33 @@ def run_case(case: Case, binary: str) -> Optional[str]:
         return "\n  ".join(faults) if faults else None
     finally:
         shutil.rmtree(sandbox, ignore_errors=True)
+
+
+def run_tables(tables, run, k: Optional[str], kind: str, times: bool = False) -> int:
+    """Runs the cases of [(topic, cases)] in parallel, `run(topic, case)` giving
+    None or the fault, and prints each failure. Case names are unique within a
+    table; `k` keeps the cases whose name contains it. Returns the exit code."""
+    jobs = []
+    for topic, cases in tables:
+        names = set()
+        for case in cases:
+            assert case.name not in names, f"{topic}: duplicate case name {case.name!r}"
+            names.add(case.name)
+            if not k or k in case.name:
+                jobs.append((topic, case))
+
+    def timed(job):
+        start = time.monotonic()
+        return run(*job), time.monotonic() - start
+
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        results = list(pool.map(timed, jobs))
+    failed = 0
+    for (topic, case), (fault, seconds) in zip(jobs, results):
+        if times:
+            print(f"{seconds:7.2f}s {topic}: {case.name}")
+        if fault:
+            failed += 1
+            print(f"FAIL {topic}: {case.name}\n  {fault}")
+    print(f"{len(jobs) - failed} of {len(jobs)} {kind} cases passed")
+    return 1 if failed else 0

@@ -5,7 +5,6 @@ import argparse
 import importlib.util
 import os
 import sys
-from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -36,24 +35,9 @@ def main():
     parser.add_argument("-k", help="run only cases whose name contains this text")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
-    jobs = []
-    for topic, cases in load_tables(args.only):
-        names = set()
-        for case in cases:
-            assert case.name not in names, f"{topic}: duplicate case name {case.name!r}"
-            names.add(case.name)
-            if args.k and args.k not in case.name:
-                continue
-            jobs.append((topic, case))
-    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        results = list(pool.map(lambda job: harness.run_case(job[1], binary), jobs))
-    failed = 0
-    for (topic, case), fault in zip(jobs, results):
-        if fault:
-            failed += 1
-            print(f"FAIL {topic}: {case.name}\n  {fault}")
-    print(f"{len(jobs) - failed} of {len(jobs)} end-to-end cases passed")
-    return 1 if failed else 0
+    tables = load_tables(args.only)
+    return harness.run_tables(tables, lambda topic, case: harness.run_case(case, binary), args.k,
+                              "end-to-end")
 
 
 if __name__ == "__main__":
