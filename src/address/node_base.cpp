@@ -34,7 +34,8 @@ namespace {
 void MakeDirIfMissing(Run& run, const std::string& path) {
   if (DirExists(run, path)) return;
   host::MakeDir(path);
-  if (host::IoResult() != 0) Fail(run, "Can't create dir " + path, 10);
+  // Another run may have made it between the test and the create.
+  if (host::IoResult() != 0 && !DirExists(run, path)) Fail(run, "Can't create dir " + path, 10);
 }
 
 std::string ZoneDirectory(const std::string& outbound, int16_t zone) {

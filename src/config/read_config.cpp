@@ -76,13 +76,17 @@ void SetAddress(Run& run, std::string value) {
   run.currentAddress.point = 0;
 }
 
-std::string FlavourFromName(const std::string& value) {
-  std::string v = UpcaseText(value);
+[[noreturn]] void FailUnknown(Run& run, const std::string& line) {
+  Fail(run, "Unknown keyword " + line, 5);
+}
+
+// The flavour becomes part of outbound file names, so only the four names are taken.
+std::string FlavourFromName(std::string_view v) {
   if (v == "NORMAL") return "f";
   if (v == "HOLD") return "h";
   if (v == "CRASH") return "c";
   if (v == "IMM") return "i";
-  return v;
+  return {};
 }
 
 void SetDirectory(Run& run, std::string& setting, std::string value) {
@@ -91,8 +95,29 @@ void SetDirectory(Run& run, std::string& setting, std::string value) {
   if (!DirExists(run, setting)) Fail(run, "Dir " + setting + " not found", 10);
 }
 
+// Extensions the mailer and Vask give their own meaning: a backup of that name
+// would be sent, taken for a flag, or written twice (the value is upper case).
+bool IsOutboundExtension(std::string_view ext) {
+  static constexpr std::array<std::string_view, 8> kFixed{"BSY", "CSY", "HLD", "TRY",
+                                                          "REQ", "Z",   "$$$", "PKT"};
+  for (std::string_view fixed : kFixed) {
+    if (ext == fixed) return true;
+  }
+  if (ext.size() != 3) return false;
+  const bool flavour = std::string_view("FHCDIO").find(ext[0]) != std::string_view::npos;
+  return flavour && (ext.substr(1) == "LO" || ext.substr(1) == "UT");
+}
+
+bool IsBackupExtension(std::string_view ext) {
+  if (ext.empty() || ext.size() > 3) return false;
+  for (char c : ext) {
+    if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
+  }
+  return !IsOutboundExtension(ext);
+}
+
 void SetBackupExt(Settings& s, const std::string& value) {
-  s.backupExt = "." + value.substr(0, 3);
+  s.backupExt = "." + value;
   s.backupPattern = std::string(kBackupBase) + s.backupExt;
 }
 
@@ -107,6 +132,7 @@ void ApplyLine(Run& run, const std::string& line) {
       break;
     case Keyword::Flavour:
       s.flavour = FlavourFromName(value);
+      if (s.flavour.empty()) FailUnknown(run, line);
       break;
     case Keyword::Outbound:
       SetDirectory(run, s.outboundDir, value);
@@ -136,10 +162,11 @@ void ApplyLine(Run& run, const std::string& line) {
       if (yes) s.optionChar = '/';
       break;
     case Keyword::BackExt:
+      if (!IsBackupExtension(value)) FailUnknown(run, line);
       SetBackupExt(s, value);
       break;
     case Keyword::Unknown:
-      Fail(run, "Unknown keyword " + line, 5);
+      FailUnknown(run, line);
   }
 }
 
@@ -165,7 +192,8 @@ void ReadConfig(Run& run) {
   if (name.empty()) return;
   host::TextFile& file = run.workFile;
   file.Assign(name);
-  file.Reset();
+  // The one file that may be a link: the operator's own.
+  file.ResetThroughLink();
   if (host::IoResult() != 0) FailDiskError(run);
   while (!file.Eof()) {
     std::string line = file.ReadLine();

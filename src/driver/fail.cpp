@@ -21,6 +21,8 @@ void Fail(Run& run, std::string_view message, int code) {
   // Nothing of a request backup may stay in limbo after the run.
   CloseQuietly(run.backupFile);
   if (run.state.busyHeld) {
+    const host::EndSignalsDeferred deferred;
+    host::UnguardFile();
     host::TextFile flag;
     flag.Assign(run.state.busyName);
     flag.Erase();

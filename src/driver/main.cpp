@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   vask::host::IgnoreBrokenPipe();
+  vask::host::InstallSignalGuard();
   vask::host::Start(vask::host::EnvironmentOfProcess());
   std::vector<std::string> args{vask::host::ProgramPath()};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

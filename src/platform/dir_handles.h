@@ -1,23 +1,40 @@
 // Descriptors of walked host directories, so calls name entries relative to them.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 
 namespace vask::host {
 
-// A cached O_PATH descriptor of `hostDir`, or -1 when it can't be opened. It
-// stays open while it is among the 64 directories used last, until
-// CloseDirHandles. The descriptor pins the directory it was opened on: like
-// the walk cache, it takes the run's directories to stay where they are.
+// A cached O_PATH descriptor of `hostDir`, or -1 (errno set) when it can't be
+// opened. The directory is reached beneath its drive's host directory: a link
+// that leads out of the drive counts as missing. It stays open while it is
+// among the 64 directories used last, until CloseDirHandles. The descriptor
+// pins the directory it was opened on: like the walk cache, it takes the run's
+// directories to stay where they are.
 int DirHandle(const std::string& hostDir);
 
 // Closes every cached descriptor; Start and ReleaseDirHandles use it.
 void CloseDirHandles();
 
+// Closes the cached descriptors that no call can be holding now; false when none was closed.
+bool ReleaseIdleDirHandles();
+
+// Runs `open` (a call that yields a descriptor or -1 with errno) once more after
+// the idle cached descriptors were given back, when the process had none left.
+template <typename Open>
+int WithSpareDescriptor(Open open) {
+  int fd = open();
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE) && ReleaseIdleDirHandles()) fd = open();
+  return fd;
+}
+
 // A name in a host directory as the *at calls take it: relative to the
-// directory's descriptor, so the kernel walks one component, or the whole path
-// when no descriptor could be had. An empty name stands for the directory.
-// `name` must outlive it.
+// directory's descriptor, so the kernel walks one component. An empty name
+// stands for the directory. When the directory can't be opened, fd() is -1, so
+// every call on it fails, and error() tells why. `name` must outlive it.
 class AtName {
  public:
   AtName(const std::string& dir, const std::string& name);
@@ -25,11 +42,17 @@ class AtName {
   AtName& operator=(const AtName&) = delete;
   int fd() const { return fd_; }
   const char* path() const { return path_; }
+  int error() const { return error_; }
 
  private:
   int fd_;
-  std::string whole_;
+  int error_ = 0;
   const char* path_;
 };
+
+// The entry as it is, or, for a symbolic link, what it leads to beneath its
+// drive's host directory. False (errno set) when there is none.
+bool StatBeneath(const AtName& at, const std::string& dir, const std::string& name,
+                 struct stat& info);
 
 }  // namespace vask::host

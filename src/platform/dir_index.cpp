@@ -29,7 +29,12 @@ const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
       return nullptr;
     }
     if (listing == nullptr || listing->stamp != stamp) {
-      listing = &dirs_.insert_or_assign(dir, Scan(dir, stamp)).first->second;
+      std::optional<Listing> scanned = Scan(dir, stamp);
+      if (!scanned) {
+        if (listing != nullptr) Drop(dir);
+        return nullptr;
+      }
+      listing = &dirs_.insert_or_assign(dir, std::move(*scanned)).first->second;
       last_ = listing;
       lastDir_ = dir;
     }
@@ -112,16 +117,17 @@ void DirIndex::Clear() {
 bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
   struct stat info;
   const int fd = DirHandle(dir);
-  const int result = fd >= 0 ? fstat(fd, &info) : stat(dir.c_str(), &info);
-  if (result != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   stamp = {info.st_dev,          info.st_ino,         info.st_mtim.tv_sec,
            info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
   return true;
 }
 
-DirIndex::Listing DirIndex::Scan(const std::string& dir, const Stamp& stamp) {
+std::optional<DirIndex::Listing> DirIndex::Scan(const std::string& dir, const Stamp& stamp) {
   Listing listing{stamp, 0, {}};
-  for (std::string& name : ListDirectory(dir)) {
+  std::vector<std::string> names;
+  if (ListDirectory(dir, names) != IoError::kNone) return std::nullopt;
+  for (std::string& name : names) {
     listing.byFolded[LowerAscii(name)].push_back(std::move(name));
   }
   for (auto& [folded, spellings] : listing.byFolded) std::sort(spellings.begin(), spellings.end());

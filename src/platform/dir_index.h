@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,7 +51,8 @@ class DirIndex {
   };
 
   static bool ReadStamp(const std::string& dir, Stamp& stamp);
-  static Listing Scan(const std::string& dir, const Stamp& stamp);
+  // nullopt when the directory can't be read.
+  static std::optional<Listing> Scan(const std::string& dir, const Stamp& stamp);
   static void Insert(Listing& listing, const std::string& name);
   static void Erase(Listing& listing, const std::string& name);
   // Takes the directory's stamp after an own change; drops the index when it can't.

@@ -5,26 +5,44 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/dir_handles.h"
 
 namespace vask::host {
+namespace {
 
-std::vector<std::string> ListDirectory(const std::string& hostDir) {
-  std::vector<std::string> names;
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+}  // namespace
+
+IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& names) {
+  names.clear();
   const AtName self(hostDir, {});
-  const int fd = openat(self.fd(), self.path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
+  if (self.fd() < 0) {
+    errno = self.error();
+    return Missing(errno) ? IoError::kNone : HostError();
+  }
+  const int fd = WithSpareDescriptor(
+      [&] { return openat(self.fd(), self.path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return Missing(errno) ? IoError::kNone : HostError();
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
+    const IoError error = HostError();
     close(fd);
-    return names;
+    return error;
   }
-  while (const dirent* entry = readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
+  const IoError error = errno != 0 ? HostError() : IoError::kNone;
   closedir(dir);
-  return names;
+  if (error != IoError::kNone) names.clear();
+  return error;
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {

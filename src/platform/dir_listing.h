@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/io_error.h"
+
 namespace vask::host {
 
-// Every entry name but "." and ".."; empty when the directory can't be read.
-std::vector<std::string> ListDirectory(const std::string& hostDir);
+// Every entry name but "." and ".." in `names`. kNone also for a directory
+// that does not exist (it holds nothing); the host's failure for one that
+// exists but can't be read to its end.
+IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& names);
 
 // `dir` + "/" + `name`, without doubling the slash of the root.
 std::string JoinHost(const std::string& dir, const std::string& name);

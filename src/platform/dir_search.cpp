@@ -44,16 +44,18 @@ constexpr int Code(IoError error) { return static_cast<int>(error); }
 
 // Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
 // once, not at every comparison.
-std::vector<std::string> MatchingNames(const std::string& dir, const std::string& pattern) {
+IoError MatchingNames(const std::string& dir, const std::string& pattern,
+                      std::vector<std::string>& names) {
   std::vector<std::pair<std::string, std::string>> keyed;  // folded, stored
-  for (std::string& name : ListDirectory(dir)) {
+  std::vector<std::string> listed;
+  if (const IoError error = ListDirectory(dir, listed); error != IoError::kNone) return error;
+  for (std::string& name : listed) {
     if (MatchesWildcard(pattern, name)) keyed.emplace_back(LowerAscii(name), std::move(name));
   }
   std::sort(keyed.begin(), keyed.end());
-  std::vector<std::string> names;
   names.reserve(keyed.size());
   for (auto& [folded, name] : keyed) names.push_back(std::move(name));
-  return names;
+  return IoError::kNone;
 }
 
 // The candidates of a pattern, or why there are none.
@@ -73,9 +75,12 @@ IoError Collect(std::string_view pattern, Search& search) {
     search.variantsPending = true;
     return IoError::kNone;
   }
-  for (std::string& match : MatchingNames(search.dir, name)) {
-    search.candidates.push_back({match, match});
+  std::vector<std::string> matches;
+  // A directory that can't be read is no empty one.
+  if (const IoError error = MatchingNames(search.dir, name, matches); error != IoError::kNone) {
+    return error;
   }
+  for (std::string& match : matches) search.candidates.push_back({match, match});
   return IoError::kNone;
 }
 

@@ -29,7 +29,7 @@ std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::strin
                                         const std::string& name) {
   struct stat info;
   const AtName at(dir, stored);
-  if (fstatat(at.fd(), at.path(), &info, 0) != 0) return std::nullopt;
+  if (!StatBeneath(at, dir, stored, info)) return std::nullopt;
   return FoundEntry{AttributesOf(name, KindOf(info.st_mode), info.st_mode),
                     DosTimeOf(info.st_mtime), ClippedSize(info), name};
 }

@@ -97,4 +97,23 @@ void CaptureStdout(std::string* sink);
 // A reader that went away must not end the run: main calls this first.
 void IgnoreBrokenPipe();
 
+// ---- signals that end the process ---------------------------------------------
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the guarded file, then end the
+// process by the same signal; SIGXFSZ is ignored, so an oversized write fails.
+// main calls this first.
+void InstallSignalGuard();
+// The existing file `path` is removed should an end signal come; one at a time.
+void GuardFile(std::string_view path);
+// The guarded file is left alone from now on.
+void UnguardFile();
+// While one lives, the end signals wait: a file and its guard change together.
+class EndSignalsDeferred {
+ public:
+  EndSignalsDeferred();
+  ~EndSignalsDeferred();
+  EndSignalsDeferred(const EndSignalsDeferred&) = delete;
+  EndSignalsDeferred& operator=(const EndSignalsDeferred&) = delete;
+};
+
 }  // namespace vask::host

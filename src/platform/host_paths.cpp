@@ -90,12 +90,12 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
   StoredEntry entry{name, {}};
   {
     const AtName exact(dir, name);
-    if (fstatat(exact.fd(), exact.path(), &entry.info, 0) == 0) return entry;
+    if (StatBeneath(exact, dir, name, entry.info)) return entry;
   }
   for (const std::string& spelling : Layer().index.Variants(dir, LowerAscii(name))) {
     if (spelling == name) continue;
     const AtName other(dir, spelling);
-    if (fstatat(other.fd(), other.path(), &entry.info, 0) == 0) {
+    if (StatBeneath(other, dir, spelling, entry.info)) {
       entry.name = spelling;
       return entry;
     }

@@ -41,11 +41,12 @@ ParentDir LocateParent(std::string_view dosPath);
 
 struct StoredEntry {
   std::string name;  // as the host stores it
-  struct stat info;  // after following links
+  struct stat info;  // after following a link that stays beneath the drive
 };
 
 // The entry of `dir` named `name` in any case; the exact spelling wins,
-// otherwise the smallest in byte order.
+// otherwise the smallest in byte order. A link that leads out of the drive is
+// no entry.
 std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name);
 
 // A name that a file operation opens, creates, deletes or renames.

@@ -41,6 +41,8 @@ void HoldError(IoError error) { pending = error; }
 
 void HoldHostError() { HoldError(FromErrno(errno)); }
 
+IoError HostError() { return FromErrno(errno); }
+
 bool ErrorPending() { return pending != IoError::kNone; }
 
 void ClearPendingError() { pending = IoError::kNone; }

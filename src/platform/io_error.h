@@ -25,6 +25,8 @@ enum class IoError : int {
 void HoldError(IoError error);
 // Leaves the failure of the host call just made pending, as told by errno.
 void HoldHostError();
+// The failure of the host call just made, as told by errno.
+IoError HostError();
 bool ErrorPending();
 void ClearPendingError();
 

@@ -63,7 +63,11 @@ TextFile::~TextFile() { CloseSilently(fd_); }
 
 void TextFile::Assign(std::string_view name) { name_ = name; }
 
-void TextFile::Reset() {
+void TextFile::Reset() { OpenForReading(O_NOFOLLOW); }
+
+void TextFile::ResetThroughLink() { OpenForReading(0); }
+
+void TextFile::OpenForReading(int follow) {
   BeginCall();
   CloseSilently(fd_);
   const FileTarget target = LocateExisting(name_);
@@ -76,7 +80,8 @@ void TextFile::Reset() {
     return;
   }
   const AtName at(target.dir, target.name);
-  fd_ = openat(at.fd(), at.path(), O_RDONLY | O_CLOEXEC);
+  fd_ = WithSpareDescriptor(
+      [&] { return openat(at.fd(), at.path(), O_RDONLY | O_CLOEXEC | follow); });
   if (fd_ < 0) HoldHostError();
   reading_ = true;
   atEnd_ = false;
@@ -90,6 +95,15 @@ void TextFile::OpenKeep() { OpenForWriting(O_CREAT); }
 
 void TextFile::Append() {
   OpenForWriting(0);
+  TakeTail();
+}
+
+void TextFile::AppendOrCreate() {
+  OpenForWriting(O_CREAT);
+  TakeTail();
+}
+
+void TextFile::TakeTail() {
   if (fd_ < 0) return;
   const Tail tail = CutAtCtrlZ(fd_);
   if (tail == Tail::kHostFailed) HoldHostError();
@@ -108,7 +122,9 @@ void TextFile::OpenForWriting(int mode) {
     // Exclusive, so a file that another process made meanwhile is never cut
     // or written unchecked: it is looked at as usual then.
     const AtName at(target.dir, target.name);
-    fd_ = openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
+    fd_ = WithSpareDescriptor([&] {
+      return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
+    });
     if (fd_ >= 0) {
       index.Added(target.dir, target.name);
       return;
@@ -117,6 +133,8 @@ void TextFile::OpenForWriting(int mode) {
       HoldHostError();
       return;
     }
+    // Another process's file now: it is never cut.
+    mode &= ~O_TRUNC;
     target = LocateTarget(name_);
   }
   if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
@@ -125,7 +143,10 @@ void TextFile::OpenForWriting(int mode) {
   }
   if (!target.existing) index.BeforeChange(target.dir);
   const AtName at(target.dir, target.name);
-  fd_ = openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | mode, 0666);
+  // O_NOFOLLOW: a link in the outbound must not lead a write elsewhere.
+  fd_ = WithSpareDescriptor([&] {
+    return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | mode, 0666);
+  });
   if (fd_ < 0) {
     HoldHostError();
     return;

@@ -8,7 +8,9 @@ namespace vask::host {
 
 // Every operation leaves its failure pending (host::IoResult). Reads and
 // writes are skipped while an error is pending; opening, closing and deleting
-// are carried out regardless. No open locks other processes out.
+// are carried out regardless. No open locks other processes out. A name whose
+// last component is a symbolic link is never opened, created or written
+// through (only ResetThroughLink follows it); deleting it deletes the link.
 class TextFile {
  public:
   TextFile() = default;
@@ -19,12 +21,14 @@ class TextFile {
   void Assign(std::string_view name);
   bool IsOpen() const { return fd_ >= 0; }
 
-  void Reset();     // opens the existing file for reading from its start
-  void Rewrite();   // creates the file (cutting an existing one) for writing
-  void Append();    // opens the existing file for writing at its end, Ctrl-Z cut
-  void OpenKeep();  // opens for writing, creating it when missing, never cutting
-  void Close();     // fails when not open
-  void Erase();     // deletes the bound file; the handle must not be open
+  void Reset();             // opens the existing file for reading from its start
+  void ResetThroughLink();  // as Reset, and a link is followed (within the drive)
+  void Rewrite();           // creates the file (cutting an existing one) for writing
+  void Append();            // opens the existing file for writing at its end, Ctrl-Z cut
+  void AppendOrCreate();    // as Append, creating it when missing; never cuts it
+  void OpenKeep();          // opens for writing, creating it when missing, never cutting
+  void Close();             // fails when not open
+  void Erase();             // deletes the bound file; the handle must not be open
 
   // Reading: the end is the physical end or a Ctrl-Z byte. A CR ends a line
   // and an LF right after it belongs to it; a lone LF is an ordinary byte. A
@@ -39,7 +43,9 @@ class TextFile {
 
  private:
   bool FillBuffer();
+  void OpenForReading(int follow);
   void OpenForWriting(int mode);
+  void TakeTail();
 
   std::string name_;
   int fd_ = -1;

@@ -5,6 +5,7 @@
 #include "driver/fail.h"
 #include "outbound/busy_flag.h"
 #include "outbound/flow_file.h"
+#include "platform/io_error.h"
 #include "recovery/merge.h"
 #include "recovery/transfer_failed.h"
 #include "support/console.h"
@@ -43,14 +44,40 @@ namespace {
 struct WalkUse {
   std::string pattern;
   const char* head;
+  const char* gone;
   void (*step)(Run&, const std::string&);
 };
 
 WalkUse UseOf(const Run& run, WalkKind kind) {
   if (kind == WalkKind::Rest) {
-    return {run.settings.backupPattern, "Process backup for address ", ProcessBackup};
+    return {run.settings.backupPattern, "Process backup for address ", "backup already gone.",
+            ProcessBackup};
   }
-  return {run.settings.requestPattern, "Process request for address ", ProcessRequest};
+  return {run.settings.requestPattern, "Process request for address ", "request already gone.",
+          ProcessRequest};
+}
+
+// A directory as the messages name it: without its closing "\", but a root keeps it.
+std::string ShownDir(std::string dir) {
+  const bool root = dir == "\\" || (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\');
+  if (!root) StripTrailingBackslash(dir);
+  return dir;
+}
+
+// "Finds nothing" is no entry or no such directory; a directory that can't be
+// read would look the same, and a walk must not report it done.
+bool FindFirstInDir(Run& run, const std::string& dir, const std::string& pattern, uint16_t mask,
+                    SearchEntry& entry) {
+  if (FindFirstEntry(run, dir + pattern, mask, entry)) return true;
+  switch (run.searchResult) {
+    case static_cast<int16_t>(host::IoError::kFileNotFound):
+    case static_cast<int16_t>(host::IoError::kPathNotFound):
+    case static_cast<int16_t>(host::IoError::kInvalidDrive):
+    case static_cast<int16_t>(host::IoError::kNoMoreFiles):
+      return false;
+    default:
+      Fail(run, "Can't read dir " + ShownDir(dir), 10);
+  }
 }
 
 void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
@@ -63,7 +90,12 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
   Print(use.head + run.addressText + ", ");
   const bool guarded = run.settings.useBusy;
   if (guarded && TakeBusyFlag(run)) return;
-  use.step(run, path);
+  // Another run may have dealt with the file since the search found it.
+  if (FileExists(run, path)) {
+    use.step(run, path);
+  } else {
+    PrintLine(use.gone);
+  }
   if (guarded) ReleaseBusyFlag(run);
 }
 
@@ -71,7 +103,7 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
 int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
   int visits = 0;
   SearchEntry file;
-  for (bool f = FindFirstEntry(run, dir + use.pattern, kMaskFiles, file); f;
+  for (bool f = FindFirstInDir(run, dir, use.pattern, kMaskFiles, file); f;
        f = FindNextEntry(run, file)) {
     VisitFile(run, use, dir + "\\" + file.name);
     ++visits;
@@ -83,7 +115,7 @@ int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
 int VisitZone(Run& run, const WalkUse& use, const std::string& zoneDir) {
   int visits = 0;
   SearchEntry point;
-  for (bool f = FindFirstEntry(run, zoneDir + "\\????????.pnt", kMaskDirectories, point); f;
+  for (bool f = FindFirstInDir(run, zoneDir, "\\????????.pnt", kMaskDirectories, point); f;
        f = FindNextEntry(run, point)) {
     visits += VisitFilesIn(run, use, zoneDir + "\\" + point.name);
   }
@@ -98,7 +130,7 @@ void WalkOutbound(Run& run, WalkKind kind) {
   PathParts outbound = SplitPath(run.settings.outboundDir, PathLimits::Whole);
   long visits = 0;
   SearchEntry zone;
-  for (bool f = FindFirstEntry(run, outbound.dir + outbound.name + ".*", kMaskDirectories, zone); f;
+  for (bool f = FindFirstInDir(run, outbound.dir, outbound.name + ".*", kMaskDirectories, zone); f;
        f = FindNextEntry(run, zone)) {
     visits += VisitZone(run, use, outbound.dir + zone.name);
   }

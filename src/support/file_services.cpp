@@ -41,17 +41,25 @@ bool FindNextEntry(Run& run, SearchEntry& entry) {
   return run.searchResult == 0;
 }
 
-bool DirExists(Run& run, std::string_view path) { return Exists(run, path, kMaskDirectories); }
+// The search delivers plain files too; only a directory counts.
+bool DirExists(Run& run, std::string_view path) {
+  SearchEntry entry;
+  for (bool f = FindFirstEntry(run, path, kMaskDirectories, entry); f;
+       f = FindNextEntry(run, entry)) {
+    if ((entry.attribute & host::kDirectory) != 0) {
+      host::FindClose(entry.handle);
+      return true;
+    }
+  }
+  return false;
+}
 
 bool FileExists(Run& run, std::string_view path) { return Exists(run, path, kMaskFiles); }
 
 void OpenAppendOrCreate(Run& run, host::TextFile& file, std::string_view name) {
   file.Assign(name);
-  if (FileExists(run, name)) {
-    file.Append();
-  } else {
-    file.Rewrite();
-  }
+  // One open: a file that another run creates meanwhile is appended to, never cut.
+  file.AppendOrCreate();
   FailOnIoError(run, "Can't open file ", name);
 }
 

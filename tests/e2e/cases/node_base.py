@@ -68,14 +68,10 @@ CASES = [
     Case(name="point directory in a zone directory that cannot be created: zone first",
          args=["poll", "3:345/67.1"], stdout=["Can't create dir d:\\bbs\\echo\\out.003"], code=10),
     # A plain file in place of a directory: accepted, the first file inside it fails.
-    Case(name="plain file as zone directory: the busy flag's temporary file fails",
+    Case(name="plain file as zone directory: it is no directory, none can be made",
          args=["poll", "3:345/67"], config=CFG, dirs=[OUT], files={"d/bbs/echo/out.003": "x"},
-         stdout=["Internal error"], code=203),
-    Case(name="plain file as zone directory, no busy flag: the flow file fails",
-         args=["poll", "-b", "3:345/67"], config=CFG, dirs=[OUT],
-         files={"d/bbs/echo/out.003": "x"},
-         stdout=["Can't open file D:\\BBS\\ECHO\\OUT.003\\01590043.flo"], code=10),
+         stdout=["Can't create dir D:\\BBS\\ECHO\\OUT.003"], code=10),
     Case(name="plain file as point directory, no busy flag", args=["poll", "-b", "2:345/67.1"],
          config=CFG, dirs=[OUT], files={OUT + "/01590043.pnt": "x"},
-         stdout=["Can't open file D:\\BBS\\ECHO\\OUT\\01590043.pnt\\00000001.flo"], code=10),
+         stdout=["Can't create dir D:\\BBS\\ECHO\\OUT\\01590043.pnt"], code=10),
 ]

@@ -167,14 +167,6 @@ TEST(BuildNodeBase, ExistingEntriesAreUsed) {
        [](testing::Sandbox& b) { b.MakeDir("d/OUT.003"); },
        {3, 1, 2, 0},
        "D:\\OUT.003\\00010002"},
-      {"plain file in place of the zone directory",
-       [](testing::Sandbox& b) { b.WriteFile("d/out.003", "x"); },
-       {3, 1, 2, 0},
-       "D:\\OUT.003\\00010002"},
-      {"plain file in place of the point directory",
-       [](testing::Sandbox& b) { b.WriteFile("d/out/00010002.pnt", "x"); },
-       {2, 1, 2, 3},
-       "D:\\OUT\\00010002.pnt\\00000003"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -197,7 +189,18 @@ TEST(BuildNodeBase, DirectoryThatCannotBeCreated) {
     const char* outbound;
     FidoAddress target;
     const char* message;
+    const char* plainFile = nullptr;  // sandbox path of a file in the directory's place
   } rows[] = {
+      {"plain file in place of the zone directory",
+       "D:\\OUT",
+       {3, 1, 2, 0},
+       "Can't create dir D:\\OUT.003\r\n",
+       "d/out.003"},
+      {"plain file in place of the point directory",
+       "D:\\OUT",
+       {2, 1, 2, 3},
+       "Can't create dir D:\\OUT\\00010002.pnt\r\n",
+       "d/out/00010002.pnt"},
       {"zone directory on an unmapped drive",
        "X:\\OUT",
        {3, 1, 2, 0},
@@ -214,6 +217,8 @@ TEST(BuildNodeBase, DirectoryThatCannotBeCreated) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     testing::Sandbox box;
+    box.MakeDir("d/out");
+    if (row.plainFile != nullptr) box.WriteFile(row.plainFile, "x");
     vask::Run run = box.MakeRun({});
     run.settings.outboundDir = row.outbound;
     run.currentAddress = row.target;
