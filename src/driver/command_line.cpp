@@ -114,6 +114,12 @@ void ParseCommandLine(Run& run) {
   const bool takesNoFiles =
       st.cmd == Command::Kill || st.cmd == Command::Poll || st.cmd == Command::Addr;
   if (st.fileCount == 0 && !takesNoFiles) ShowUsage(run);
+  // A request is one line per argument; a line break in one would add lines.
+  if (st.cmd == Command::Freq) {
+    for (int i = 2; i < n; ++i) {
+      if (!FitsOneLine(run.args[i])) ShowUsage(run);
+    }
+  }
   if (st.fileCount != 0 && (st.cmd == Command::Kill || st.cmd == Command::Poll)) ShowUsage(run);
 }
 

@@ -26,10 +26,13 @@ bool TakeBusyFlag(Run& run) {
   const std::string flag = run.nodeBase + ".bsy";
   run.workFile.Assign(temporary);
   run.workFile.OpenKeep();
-  run.workFile.Close();
-  const int created = host::IoResult();
+  int created = host::IoResult();
   // A link of the temporary's name is someone else's, like a flag.
   if (created == kLinkInTheWay) return ReportBusy(run);
+  if (created == 0) {
+    run.workFile.Close();
+    created = host::IoResult();
+  }
   if (created != 0) Fail(run, "Internal error", 203);
   {
     const host::EndSignalsDeferred deferred;

@@ -60,8 +60,11 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int16_t&
   bool found = FindFirstEntry(run, arg, kMaskFiles, entry);
   if (found) dir = AbsoluteDir(dir);
   for (; found; found = FindNextEntry(run, entry)) {
+    const std::string line = prefix + dir + entry.name;
+    // A name with a line break would smuggle a second flow line in.
+    if (!FitsOneLine(line)) continue;
     if (lines == 0) OpenAppendOrCreate(run, run.workFile, flow);
-    run.workFile.Write(prefix + dir + entry.name + "\r\n");
+    run.workFile.Write(line + "\r\n");
     if (host::IoResult() != 0) Fail(run, "Can't write to file " + flow, 10);
     ++lines;
   }

@@ -14,6 +14,10 @@ unsigned char UpcaseChar(unsigned char c) {
 
 }  // namespace
 
+bool FitsOneLine(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\x1A\0", 4)) == std::string_view::npos;
+}
+
 std::string UpcaseText(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(UpcaseChar(static_cast<unsigned char>(c)));

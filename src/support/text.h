@@ -12,6 +12,10 @@ std::string UpcaseText(std::string_view text);
 // The first character, or NUL for an empty text.
 inline char FirstChar(std::string_view text) { return text.empty() ? '\0' : text.front(); }
 
+// False when `text` holds CR, LF, Ctrl-Z or NUL: written into a flow or request
+// file, it would end the line early or the file for some readers.
+bool FitsOneLine(std::string_view text);
+
 // Texts hold at most 255 characters.
 inline constexpr size_t kMaxText = 255;
 

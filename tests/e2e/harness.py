@@ -28,6 +28,11 @@ def to_bytes(content: Content) -> bytes:
     return content.encode("latin-1") if isinstance(content, str) else content
 
 
+def dos_sandbox(sandbox: str) -> bytes:
+    """The sandbox as a DOS path under the default map C=/: what `{CS}` stands for."""
+    return b"C:" + sandbox.encode().replace(b"/", b"\\")
+
+
 def lines(*texts: str) -> str:
     """Text lines as Vask writes them, each ended by CR LF."""
     return "".join(t + "\r\n" for t in texts)
@@ -57,7 +62,8 @@ class Case:
     files/dirs: the tree before the run. config: written as `c/work/vask.cfg`
     (the current directory) unless `config_path` says otherwise.
     stdout: the lines after the banner, each ended by CR LF by the harness;
-    None skips the comparison. changed: what the run changes in the tree
+    None skips the comparison. In config and stdout, `{CS}` is the sandbox as a
+    DOS path for drives="C=/"; in stdout, `{CSU}` is that path upper-cased. changed: what the run changes in the tree
     (a file's new content, None for a deleted file, "path/" for a new
     directory); every other entry must stay as it was. `tree`, when given,
     is the whole expected tree instead.
@@ -124,7 +130,7 @@ def build_sandbox(case: Case, sandbox: str, binary: str) -> str:
         path = os.path.join(sandbox, case.config_path)
         _ensure_parent(path)
         with open(path, "wb") as fh:
-            fh.write(to_bytes(case.config))
+            fh.write(to_bytes(case.config).replace(b"{CS}", dos_sandbox(sandbox)))
     program = binary
     if case.program_dir is not None:
         os.makedirs(os.path.join(sandbox, case.program_dir), exist_ok=True)
@@ -197,7 +203,8 @@ def run_case(case: Case, binary: str) -> Optional[str]:
             faults.append(f"stderr not empty: {result.stderr[:300]!r}")
         if case.stdout is not None:
             want = b"".join(to_bytes(line) + b"\r\n" for line in case.stdout)
-            want = want.replace(b"{S}", sandbox.encode())
+            want = want.replace(b"{S}", sandbox.encode()).replace(b"{CS}", dos_sandbox(sandbox))
+            want = want.replace(b"{CSU}", dos_sandbox(sandbox).upper())
             if result.stdout != want:
                 faults.append(f"stdout\n    want {want!r}\n    got  {result.stdout!r}")
         after = snapshot(sandbox)

@@ -1,0 +1,122 @@
+"""A shared outbound written by others: links, injected lines, names taken in advance.
+
+Every link case runs twice: with the sandbox's drives, where the link leads out of
+drive D and so is no entry at all, and with the default map C=/, where everything
+is inside drive C and only the rule that a file's last component is never
+followed protects. `outside/` lies beside the drives; nothing there may change.
+"""
+
+import os
+
+from harness import Case
+
+OUT = "d/out"
+NODE = OUT + "/0159000a"
+CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n"
+ROOT_CFG = "OUTBOUND={CS}\\d\\out\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n"
+SHOWN = "D:\\out\\0159000a"  # as the walk names it
+ROOT_SHOWN = "{CSU}\\D\\out\\0159000a"
+BUILT = "D:\\OUT\\0159000A"  # as a command builds it
+ROOT_BUILT = "{CSU}\\D\\OUT\\0159000A"
+KEYS = "outside/authorized_keys"
+SECRET = "outside/shadow"
+OUTSIDE = {KEYS: "ssh-ed25519 AAAA owner\n", SECRET: "root:$6$secret\n"}
+HEAD = "Process backup for address 2:345/10.0, "
+
+
+def links(**named):
+    """A setup: each sandbox-relative path becomes a link to the absolute path of its target."""
+    def setup(sandbox):
+        for rel, target in named.items():
+            os.symlink(os.path.join(sandbox, target), os.path.join(sandbox, rel))
+    return setup
+
+
+def both_maps(name, args, files, setup, drive_stdout, drive_code, root_stdout, root_code,
+              drive_changed=None, root_changed=None, dirs=()):
+    """The same outbound seen through the sandbox's drives and through C=/."""
+    common = dict(args=args, files={**OUTSIDE, **files}, dirs=[OUT, *dirs], setup=setup)
+    return [
+        Case(name=name + ": link out of the drive", config=CFG, stdout=drive_stdout,
+             code=drive_code, changed=drive_changed or {}, **common),
+        Case(name=name + ": C=/", config=ROOT_CFG, drives="C=/", stdout=root_stdout,
+             code=root_code, changed=root_changed or {}, **common),
+    ]
+
+
+def walked(shown):
+    return lambda tail: HEAD + tail.replace("{N}", shown)
+
+
+LINK_CASES = [
+    # A request file that is a link: REST must not append the backup's lines through it.
+    *both_maps("rest: request file linked to a key file", ["rest"],
+               {NODE + ".bac": "ssh-ed25519 BBBB attacker\r\n", NODE + ".z": "readme.txt 1\r\n",
+                NODE + ".flo": ""},
+               links(**{NODE + ".req": KEYS}),
+               [walked(SHOWN)("Can't open file {N}.req")], 10,
+               [walked(ROOT_SHOWN)("Can't open file {N}.req")], 10),
+    # A backup that is a link: its target must never be read into a request the mailer sends.
+    *both_maps("rest: backup linked to a secret", ["rest"], {NODE + ".z": "readme.txt 1\r\n"},
+               links(**{NODE + ".bac": SECRET}), ["Done."], 0,
+               [walked(ROOT_SHOWN)("restore poll, Can't open file {N}.bac")], 10,
+               root_changed={NODE + ".flo": "", NODE + ".req": ""}),
+    *both_maps("back: request linked to a secret", ["back"], {},
+               links(**{NODE + ".req": SECRET}), ["Done."], 0,
+               ["Process request for address 2:345/10.0, Can't open file " + ROOT_SHOWN + ".bac"
+                .replace(".bac", ".req")], 10, root_changed={NODE + ".bac": ""}),
+    # The shared temporary flag is someone else's link: the node is busy, nothing is created.
+    *both_maps("poll: temporary flag linked elsewhere", ["poll", "10"], {},
+               links(**{NODE + ".$$$": "outside/created"}),
+               ["Busy flag for node 2:345/10.0 exist."], 5,
+               ["Busy flag for node 2:345/10.0 exist."], 5),
+    *both_maps("poll: flow file linked to a key file", ["poll", "10"], {},
+               links(**{NODE + ".flo": KEYS}), ["Can't open file " + BUILT + ".flo"], 10,
+               ["Can't open file " + ROOT_BUILT + ".flo"], 10),
+    *both_maps("kill: a linked flow file: the link goes, never its target", ["kill", "10"], {},
+               links(**{NODE + ".flo": KEYS}), ["Can't delete file " + BUILT + ".flo"], 10,
+               ["File " + ROOT_BUILT + ".flo deleted"], 0,
+               root_changed={NODE + ".flo": None}),
+    # A point directory that leads out of the drive is no directory: none is created in it.
+    Case(name="poll: point directory linked out of the drive", args=["poll", "10.5"], config=CFG,
+         files=OUTSIDE, dirs=[OUT, "outside/points"],
+         setup=links(**{NODE + ".pnt": "outside/points"}),
+         stdout=["Can't create dir " + BUILT + ".pnt"], code=10),
+    Case(name="kill: point directory linked out of the drive", args=["kill", "10.5"], config=CFG,
+         files={**OUTSIDE, "outside/points/00000005.flo": ""}, dirs=[OUT],
+         setup=links(**{NODE + ".pnt": "outside/points"}),
+         stdout=["Can't create dir " + BUILT + ".pnt"], code=10),
+    # The configuration file alone may be a link.
+    Case(name="a linked configuration file is read", args=["poll", "10"], config_path="c/cfg",
+         config=CFG, dirs=[OUT], setup=links(**{"c/work/vask.cfg": "c/cfg"}),
+         stdout=["Poll for address 2:345/10.0 created"], changed={NODE + ".flo": ""}),
+]
+
+UPLOAD = "c/up"
+INJECTED = "x\r\n^C:\\etc\\passwd"
+
+INJECTION_CASES = [
+    Case(name="send: a found name with a line break is passed over",
+         args=["send", "+C:\\up\\*", "10"], config=CFG, dirs=[OUT],
+         files={UPLOAD + "/" + INJECTED: "", UPLOAD + "/a": "a"},
+         stdout=["1 file(s) sent to 2:345/10.0"], changed={NODE + ".flo": "^C:\\up\\a\r\n"}),
+    *[Case(name=f"send: a found name with {what} only is passed over",
+           args=["send", "C:\\up\\*", "10"], config=CFG, dirs=[OUT],
+           files={UPLOAD + "/a" + byte + "b": ""}, stdout=["0 file(s) sent to 2:345/10.0"])
+      for what, byte in [("CR", "\r"), ("LF", "\n"), ("Ctrl-Z", "\x1a")]],
+    *[Case(name=f"freq: an argument with {what}: usage, nothing written",
+           args=["freq", "NODELIST" + byte + "SECRET.TXT", "10"], config=CFG, dirs=[OUT],
+           stdout=None, check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else
+           f"no usage text: {r.stdout[:80]!r}")
+      for what, byte in [("CR LF", "\r\n"), ("LF", "\n"), ("CR", "\r"), ("Ctrl-Z", "\x1a")]],
+    Case(name="freq: a password with a line break: usage",
+         args=["freq", "NODELIST", "!pw\nSECRET", "10"], config=CFG, dirs=[OUT], stdout=None,
+         check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else "no usage text"),
+    Case(name="rest: a backup line with an LF or NUL is not restored", args=["rest"], config=CFG,
+         dirs=[OUT], files={NODE + ".bac": "A.ZIP\nSECRET\r\nB\x00C\r\nD.ZIP\r\n",
+                             NODE + ".z": "readme.txt 1\r\n", NODE + ".flo": ""},
+         stdout=[HEAD + "restore request.", "", "Done."],
+         changed={NODE + ".req": "D.ZIP\r\n"}),
+]
+
+CASES = [*LINK_CASES, *INJECTION_CASES]
