@@ -1,16 +1,20 @@
-"""A busy flag removed from outside while the run holds it.
+"""What others do to a node while a run is held at a known point.
 
-The run is held at a known point: its standard output is a one-page pipe that
-is filled up to exactly the bytes the run writes before its action's report.
-The report's write then blocks; the flag is removed while /proc shows the run
-inside write(1, ..., len(report)), and the pipe is drained. Every action prints
-its report before it gives the flag back, so the release finds the flag gone.
+The run is held: its standard output is a one-page pipe that is filled up to
+exactly the bytes the run writes before its action's report. The report's
+write then blocks; while /proc shows the run inside write(1, ..., len(report)),
+the case acts (by default it removes the flag the run holds), and the pipe is
+drained. Every action prints its report before it gives the flag back, so the
+release finds the flag gone. A walk prints a node's head line before it takes
+the node's flag, so a case held there acts between the search and the flag.
 """
 
 import dataclasses
 import fcntl
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -30,6 +34,9 @@ SYS_WRITE = "1"  # x86-64
 class BusyCase(Case):
     before_report: str = ""  # printed between the banner and the report
     report: str = ""
+    flag_held: bool = True  # the run holds the node's flag while it is held
+    remove: str = NODE + ".bsy"  # what the case removes at the hold
+    signal: int = 0  # sent at the hold instead; the run must end by it
 
 
 def removed(name, args, before_report, report, message, files=None, config=CFG, changed=None):
@@ -59,6 +66,52 @@ CASES = [
             WALK_FLAG_GONE, config=RECOVER_CFG, files={NODE + ".req": "a.zip\r\n"},
             changed={NODE + ".bac": "a.zip\r\n"}),
 ]
+
+def ended_by(signal_number, name, args, before_report, report, changed, files=None,
+             config=CFG):
+    """A signal while the run holds the flag: the flag goes, the run ends by the signal."""
+    return BusyCase(name=name, args=args, config=config, dirs=["d/out"], files=files or {},
+                    stdout=[], code=-signal_number, changed=changed, before_report=before_report,
+                    report=report + "\r\n", signal=signal_number)
+
+
+def signal_cases():
+    cases = []
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+        name = signal.Signals(sig).name
+        cases += [
+            ended_by(sig, f"{name} during poll", ["poll", "2:345/67"], "",
+                     "Poll for address 2:345/67.0 created", {NODE + ".flo": ""}),
+            ended_by(sig, f"{name} during rest", ["rest"], "Process backup for address 2:345/67.0, ",
+                     "restore request.", {NODE + ".req": "a.zip\r\n"}, config=RECOVER_CFG,
+                     files={NODE + ".z": "readme.txt 1\r\n", NODE + ".flo": "",
+                            NODE + ".bac": "a.zip\r\n"}),
+        ]
+    return cases
+
+
+def gone_before_the_flag(name, args, head, gone_line, files, removed):
+    """Another run deals with the file between the walk's search and its flag."""
+    return BusyCase(name=name, args=args, config=RECOVER_CFG, dirs=["d/out"], files=files,
+                    stdout=[head + gone_line, "", "Done."], changed={removed: None},
+                    before_report="", report=head, flag_held=False, remove=removed)
+
+
+CASES += [
+    *signal_cases(),
+    gone_before_the_flag("rest: the backup is gone once the flag is taken", ["rest"],
+                         "Process backup for address 2:345/67.0, ", "backup already gone.",
+                         {NODE + ".bac": "a.zip\r\n", NODE + ".z": "readme.txt 1\r\n"},
+                         NODE + ".bac"),
+    gone_before_the_flag("back: the request is gone once the flag is taken", ["back"],
+                         "Process request for address 2:345/67.0, ", "request already gone.",
+                         {NODE + ".req": "a.zip\r\n"}, NODE + ".req"),
+]
+
+
+def no_core_dump():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
 
 _banner = {}
 
@@ -98,18 +151,27 @@ def run_case(case, binary):
         env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
         proc = subprocess.Popen([binary] + case.args, cwd=os.path.join(sandbox, case.cwd), env=env,
                                 stdin=subprocess.DEVNULL, stdout=write_end,
-                                stderr=subprocess.PIPE)
+                                stderr=subprocess.PIPE, preexec_fn=no_core_dump)
         os.close(write_end)
         write_end = -1
         flag = os.path.join(sandbox, NODE + ".bsy")
         deadline = time.monotonic() + 20
-        while not (blocked_in_report_write(proc.pid, len(report)) and os.path.exists(flag)):
+        while not (blocked_in_report_write(proc.pid, len(report))
+                   and os.path.exists(flag) == case.flag_held):
             if proc.poll() is not None or time.monotonic() > deadline:
                 proc.kill()
                 proc.wait()
-                return "the run was never held in the report's write with its flag taken"
+                return "the run was never held in the report's write as the case needs"
             time.sleep(0.005)
-        os.remove(flag)
+        if case.signal:
+            os.kill(proc.pid, case.signal)
+            # Drained only once it is over, or the report might get through first.
+            try:
+                proc.wait(timeout=case.timeout)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+        else:
+            os.remove(os.path.join(sandbox, case.remove))
         chunks = []
         while chunk := os.read(read_end, 65536):
             chunks.append(chunk)
@@ -118,6 +180,8 @@ def run_case(case, binary):
         out = b"".join(chunks)
         faults = []
         want = filler + banner + b"".join(harness.to_bytes(s) + b"\r\n" for s in case.stdout)
+        if case.signal:
+            want = filler + banner + before_report  # the report's write never got through
         if out != want:
             faults.append(f"stdout\n    want {want[len(filler):]!r}\n    got  {out[len(filler):]!r}")
         if code != case.code:

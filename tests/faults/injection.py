@@ -1,6 +1,9 @@
 """Real failures under a run: writes past a file size limit, read-only files, missing drives."""
 
 
+import os
+import resource
+
 from harness import Case, limit_file_size, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
@@ -155,4 +158,74 @@ MISSING_DRIVES = [
          changed={"c/out/01590043.bac": None}),
 ]
 
-CASES = WRITE_FAILURES + READ_ONLY + MISSING_DRIVES
+def limit_descriptors(limit):
+    def preexec():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+    return preexec
+
+
+def as_nobody(*modes):
+    """A setup that opens the sandbox to another user, and a preexec that becomes that user
+    (a directory's missing read bit does not stop root). `modes`: (path, mode) pairs."""
+    def setup(sandbox):
+        for dirpath, dirnames, _ in os.walk(sandbox):
+            for d in [dirpath] + [os.path.join(dirpath, n) for n in dirnames]:
+                os.chmod(d, 0o777)
+        for rel, mode in modes:
+            os.chmod(os.path.join(sandbox, rel), mode)
+
+    def preexec():
+        if os.geteuid() == 0:
+            os.setgid(65534)
+            os.setuid(65534)
+    return setup, preexec
+
+
+def unlistable(name, stdout, changed, files, mode_of):
+    setup, preexec = as_nobody(*mode_of)
+    return Case(name=name, args=["rest"], config=RECOVER_CFG, dirs=["d/out", "d/out.003"],
+                files=files, setup=setup, preexec=preexec, stdout=stdout, code=10,
+                changed=changed)
+
+
+# Three nodes of the main outbound, a point and a node of zone 3, each with a failed transfer.
+WALKED = {**{f"d/out/0159004{n}.bac": "a.zip\r\n" for n in "345"},
+          **{f"d/out/0159004{n}.z": "readme.txt 1\r\n" for n in "345"},
+          "d/out/01590043.pnt/00000001.bac": "p.zip\r\n",
+          "d/out/01590043.pnt/00000001.z": "x 1\r\n",
+          "d/out.003/00010002.bac": "z.zip\r\n", "d/out.003/00010002.z": "q 1\r\n"}
+WALKED_DONE = ["Process backup for address 2:345/67.1, restore poll, restore request.",
+               *[f"Process backup for address 2:345/{n}.0, restore poll, restore request."
+                 for n in (67, 68, 69)],
+               "Process backup for address 3:1/2.0, restore poll, restore request.", "", "Done."]
+WALKED_CHANGES = {"d/out/01590043.pnt/00000001.flo": "", "d/out/01590043.pnt/00000001.req":
+                  "p.zip\r\n", "d/out.003/00010002.flo": "", "d/out.003/00010002.req": "z.zip\r\n",
+                  **{f"d/out/0159004{n}.flo": "" for n in "345"},
+                  **{f"d/out/0159004{n}.req": "a.zip\r\n" for n in "345"}}
+
+UNREADABLE_DIRS = [
+    unlistable("rest: an outbound that cannot be listed is no empty one",
+               ["Can't read dir D:\\out"], {}, {"d/out/01590043.bac": "a.zip\r\n"},
+               [("d/out", 0o333)]),
+    unlistable("rest: a zone directory that cannot be listed; earlier nodes keep their changes",
+               ["Process backup for address 2:345/67.0, delete old backup.",
+                "Can't read dir D:\\out.003"], {"d/out/01590043.bac": None},
+               {"d/out/01590043.bac": "a.zip\r\n", "d/out.003/00010002.bac": "b.zip\r\n"},
+               [("d/out.003", 0o333)]),
+    *[Case(name=f"rest with {limit} descriptors: cached directories are given back",
+           args=["rest"], config=RECOVER_CFG, dirs=["d/out", "d/out.003"], files=WALKED,
+           preexec=limit_descriptors(limit), stdout=WALKED_DONE, changed=WALKED_CHANGES)
+      for limit in (7, 8, 9, 10)],
+    Case(name="rest with 6 descriptors: a point directory that cannot be listed ends it",
+         args=["rest"], config=RECOVER_CFG, dirs=["d/out", "d/out.003"], files=WALKED,
+         preexec=limit_descriptors(6), stdout=["Can't read dir D:\\out\\01590043.pnt"],
+         code=10),
+    # Python starts its children with SIGXFSZ at its default, which would end the run.
+    Case(name="send past a file size limit: the write fails, the flag goes",
+         args=["send", "a.txt", "2:345/67"], config=CFG, dirs=["d/out"], files=SEND_FILES,
+         preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (5, 5)),
+         stdout=["Can't write to file D:\\OUT\\01590043.flo"], code=10,
+         changed={NODE + ".flo": ""}),
+]
+
+CASES = WRITE_FAILURES + READ_ONLY + MISSING_DRIVES + UNREADABLE_DIRS
