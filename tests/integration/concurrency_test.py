@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Many SEND runs for one node at once: one writer at a time under the flag, nothing left over."""
+"""Many runs at once on one outbound: one writer at a time under a flag, a race is only ever
+"busy", nothing lost and nothing left over."""
 
 import argparse
 import collections
@@ -21,12 +22,11 @@ ROUNDS = int(os.environ.get("VASK_CONCURRENCY_ROUNDS", "6"))
 ADDR = "2:345/67"
 TEMP_SHOWN = "D:\\OUT\\01590043.$$$"
 
-# The only ways a run may end, with the one line it prints after the banner.
+# The only ways a run may end, with the one line it prints after the banner: another run's
+# move of the shared temporary file is a busy node too, never a failure.
 ENDINGS = {
     0: b"1 file(s) sent to 2:345/67.0\r\n",
     5: b"Busy flag for node 2:345/67.0 exist.\r\n",
-    10: b"Can't delete file " + TEMP_SHOWN.encode() + b"\r\n",
-    203: b"Internal error\r\n",
 }
 
 
@@ -53,6 +53,34 @@ def start_gated(argv, cwd, env, gate):
     os.close(out_w)
     os.close(err_w)
     return pid, out_r, err_r
+
+
+def run_together(argvs, cwd, env, seconds=60):
+    """Starts every argv at the same moment; returns [(exit code, stdout, stderr)]."""
+    gate_r, gate_w = os.pipe()
+    children = []
+    try:
+        for argv in argvs:
+            children.append(start_gated(argv, cwd, env, gate_r))
+    finally:
+        os.close(gate_w)
+        os.close(gate_r)
+    deadline = time.monotonic() + seconds
+    results = []
+    for pid, out_fd, err_fd in children:
+        out, err = read_all(out_fd), read_all(err_fd)
+        while True:
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                break
+            if time.monotonic() > deadline:
+                os.kill(pid, 9)
+                os.waitpid(pid, 0)
+                status = 9
+                break
+            time.sleep(0.01)
+        results.append((os.waitstatus_to_exitcode(status), out, err))
+    return results
 
 
 def read_all(fd):
@@ -142,6 +170,135 @@ class ConcurrentSend(unittest.TestCase):
                 self.run_round(number)
         print(f"\n{ROUNDS} rounds of {RUNS} runs, outcomes by exit code: {dict(self.outcomes)}")
         self.assertGreater(self.outcomes[0], 0, "no run ever got the flag")
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as fh:
+        fh.write(data)
+
+
+def read(path):
+    with open(path, "rb") as fh:
+        return fh.read()
+
+
+class SharedOutbound(unittest.TestCase):
+    """REST and BACK over many nodes at once, and creates that collide."""
+
+    NODES = 50
+    RUNS = 20
+    RECOVERY_ROUNDS = int(os.environ.get("VASK_RECOVERY_ROUNDS", "10"))
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="vask-shared-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+        self.env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        self.env["VASK_DRIVES"] = f"C={self.root}/c;D={self.root}/d"
+        self.work = os.path.join(self.root, "c", "work")
+        os.makedirs(self.work)
+
+    def config(self, text):
+        write(os.path.join(self.work, "vask.cfg"), text)
+
+    def node_files(self):
+        """Host base names of the nodes: the main outbound, one node's points, zone 3."""
+        out = os.path.join(self.root, "d", "out")
+        bases = [os.path.join(out, f"0159{i:04x}") for i in range(40)]
+        bases += [os.path.join(out, "01590000.pnt", f"{p:08x}") for p in range(1, 6)]
+        bases += [os.path.join(self.root, "d", "out.003", f"0001{i:04x}") for i in range(5)]
+        return bases
+
+    def fresh_outbound(self, bases):
+        shutil.rmtree(os.path.join(self.root, "d"), ignore_errors=True)
+        os.makedirs(os.path.join(self.root, "d", "out"))
+        want = {}
+        for i, base in enumerate(bases):
+            lines = b"".join(b"N%dF%d.ZIP\r\n" % (i, k) for k in range(3))
+            write(base + ".bac", lines)
+            write(base + ".z", b"readme.txt 1\r\n")
+            if i % 2 == 0:
+                write(base + ".req", lines.split(b"\r\n")[0] + b"\r\n")
+            want[base] = lines
+        return want
+
+    def check_tree(self, bases, want, number, restored_only):
+        for base in bases:
+            where = f"round {number}, {os.path.relpath(base, self.root)}"
+            self.assertEqual(read(base + ".bac"), want[base], f"{where}: backup changed")
+            if os.path.exists(base + ".req"):
+                req = read(base + ".req")
+                if not restored_only or req != want[base]:
+                    self.assertIn(req, (want[base], want[base].split(b"\r\n")[0] + b"\r\n"),
+                                  f"{where}: request neither as it was nor restored")
+                if restored_only:
+                    self.assertEqual(req, want[base], f"{where}: request not restored")
+            else:
+                self.assertFalse(restored_only, f"{where}: request missing")
+        for dirpath, _, names in os.walk(os.path.join(self.root, "d")):
+            left = [n for n in names if n.lower().endswith((".bsy", ".$$$"))]
+            self.assertEqual(left, [], f"round {number}: left in {dirpath}")
+
+    def test_rest_and_back_over_many_nodes_at_once(self):
+        self.config(b"OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n")
+        bases = self.node_files()
+        head = re.compile(rb"Process (backup|request) for address [0-9:/.]+, ")
+        endings = {b"Busy flag for node", b"restore poll, restore request.", b"restore request.",
+                   b"request already created.", b"backup already created.",
+                   b"backup already gone.", b"request already gone."}
+        codes = collections.Counter()
+        reports = collections.Counter()
+        start = time.monotonic()
+        for number in range(self.RECOVERY_ROUNDS):
+            want = self.fresh_outbound(bases)
+            argvs = [[VASK, "rest" if i % 2 == 0 else "back"] for i in range(self.RUNS)]
+            for i, (code, out, err) in enumerate(run_together(argvs, self.work, self.env)):
+                run = f"round {number}, run {i} ({argvs[i][1]})"
+                codes[code] += 1
+                self.assertEqual(err, b"", f"{run}: stderr")
+                self.assertIn(code, (0, 5), f"{run}: exit code {code}, stdout {out!r}")
+                self.assertTrue(out.endswith(b"\r\n\r\nDone.\r\n"), f"{run}: {out!r}")
+                for line in out[BANNER_RE.match(out).end():].split(b"\r\n")[:-3]:
+                    tail = head.sub(b"", line, count=1)
+                    reports[tail.split(b" for node")[0].decode()] += 1
+                    self.assertTrue(head.match(line) and (tail in endings or tail.startswith(
+                        b"Busy flag for node")), f"{run}: unexpected line {line!r}")
+            self.check_tree(bases, want, number, restored_only=False)
+            # Whatever a busy node missed, one more REST on its own restores.
+            self.assertEqual(run_together([[VASK, "rest"]], self.work, self.env)[0][0], 0)
+            self.check_tree(bases, want, number, restored_only=True)
+        seconds = time.monotonic() - start
+        print(f"\n{self.RECOVERY_ROUNDS} rounds of {self.RUNS} REST/BACK runs over "
+              f"{len(bases)} nodes: exit codes {dict(codes)}, {seconds:.1f} s\n"
+              f"node reports: {dict(reports)}")
+
+    def test_flag_free_sends_never_cut_each_others_lines(self):
+        self.config(b"OUTBOUND=D:\\OUT\r\n")
+        for number in range(3):
+            shutil.rmtree(os.path.join(self.root, "d"), ignore_errors=True)
+            os.makedirs(os.path.join(self.root, "d", "out"))
+            names = [f"r{number}f{i:02d}.txt" for i in range(RUNS)]
+            for name in names:
+                write(os.path.join(self.work, name), b"x")
+            results = run_together([[VASK, "send", "-b", n, ADDR] for n in names], self.work,
+                                   self.env)
+            for name, (code, out, err) in zip(names, results):
+                self.assertEqual((code, err), (0, b""), f"round {number}, {name}: {out!r}")
+            got = read(os.path.join(self.root, "d", "out", "01590043.flo"))
+            lines = sorted(re.findall(rb"[^\r\n]*\r\n", got))
+            self.assertEqual(lines, sorted(f"C:\\work\\{n}\r\n".encode() for n in names),
+                             f"round {number}: flow lines lost or broken")
+
+    def test_runs_that_create_the_same_directories_at_once(self):
+        self.config(b"OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n")
+        for number in range(5):
+            shutil.rmtree(os.path.join(self.root, "d"), ignore_errors=True)
+            os.makedirs(os.path.join(self.root, "d", "out"))
+            argvs = [[VASK, "poll", "-b", f"3:345/67.{i + 1}"] for i in range(30)]
+            for i, (code, out, err) in enumerate(run_together(argvs, self.work, self.env)):
+                self.assertEqual((code, err), (0, b""), f"round {number}, run {i}: {out!r}")
+            points = os.listdir(os.path.join(self.root, "d", "out.003", "01590043.pnt"))
+            self.assertEqual(len(points), 30, f"round {number}: poll files {points}")
 
 
 def main():
