@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs the fault tables (injection, busy, bad_input) against the built program."""
+"""Runs the fault tables (injection, busy, bad_input, races) against the built program."""
 
 import argparse
 import importlib
@@ -12,7 +12,7 @@ sys.path.insert(0, HERE)
 
 import harness  # noqa: E402
 
-TABLES = ["injection", "busy", "bad_input"]
+TABLES = ["injection", "busy", "bad_input", "races"]
 
 
 def run_one(topic, case, binary):

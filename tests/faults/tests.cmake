@@ -4,7 +4,7 @@ target_link_libraries(vask_fault_tests PRIVATE vaskcore GTest::gtest GTest::gtes
 target_include_directories(vask_fault_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit)
 gtest_discover_tests(vask_fault_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 
-foreach(table injection busy bad_input)
+foreach(table injection busy bad_input races)
   add_test(NAME faults_${table}
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/faults/run_faults.py
             --binary $<TARGET_FILE:vask2> --only ${table})

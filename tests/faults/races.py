@@ -1,0 +1,85 @@
+"""Races made deterministic: strace makes a call fail as another run's move would make it fail.
+
+A rename of the shared temporary flag that fails with ENOENT is what a run sees when another
+run has just renamed the same temporary file to its own flag; the clean-up's unlink then fails
+the same way. An openat2 that fails with ENOSYS is a kernel before 5.6.
+"""
+
+import dataclasses
+import os
+import shutil
+import stat
+import tempfile
+
+import harness
+from harness import Case
+
+CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
+RECOVER_CFG = CFG + "RECOVER YES\r\n"
+NODE = "d/out/01590043"
+OTHER = "d/out/01590044"
+BUSY = "Busy flag for node 2:345/67.0 exist."
+MOVED_AWAY = ["renameat2:error=ENOENT:when=1", "unlinkat:error=ENOENT:when=1"]
+
+
+@dataclasses.dataclass
+class RaceCase(Case):
+    inject: list = dataclasses.field(default_factory=list)  # strace -e inject= specs
+
+
+def race(name, args, inject, stdout, code=0, config=CFG, files=None, changed=None, **kw):
+    return RaceCase(name=name, args=args, config=config, dirs=["d/out"], files=files or {},
+                    stdout=stdout, code=code, changed=changed or {}, inject=inject, **kw)
+
+
+def symlink(rel, target):
+    def setup(sandbox):
+        os.symlink(target.replace("{S}", sandbox), os.path.join(sandbox, rel))
+    return setup
+
+
+CASES = [
+    race("poll: the temporary was moved away before the rename: busy", ["poll", "2:345/67"],
+         MOVED_AWAY, [BUSY], code=5, changed={NODE + ".$$$": ""}),
+    race("poll: the flag was taken between create and rename: busy, temporary removed",
+         ["poll", "2:345/67"], ["renameat2:error=EEXIST:when=1"], [BUSY], code=5),
+    race("rest: a node whose temporary was moved away is busy, the next one is done", ["rest"],
+         MOVED_AWAY,
+         ["Process backup for address 2:345/67.0, " + BUSY,
+          "Process backup for address 2:345/68.0, delete old backup.", "", "Done."],
+         config=RECOVER_CFG, files={NODE + ".bac": "a\r\n", OTHER + ".bac": "b\r\n"},
+         changed={NODE + ".$$$": "", OTHER + ".bac": None}),
+    race("back: a node whose flag was taken first is busy, the next one is done", ["back"],
+         ["renameat2:error=EEXIST:when=1"],
+         ["Process request for address 2:345/67.0, " + BUSY,
+          "Process request for address 2:345/68.0, create from request.", "", "Done."],
+         config=RECOVER_CFG, files={NODE + ".req": "a\r\n", OTHER + ".req": "b\r\n"},
+         changed={OTHER + ".bac": "b\r\n"}),
+    # Kernels without openat2.
+    race("no openat2: poll works", ["poll", "2:345/67"], ["openat2:error=ENOSYS"],
+         ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),
+    race("no openat2: a link out of the drive is no entry", ["rest"], ["openat2:error=ENOSYS"],
+         ["Done."], config=RECOVER_CFG, files={"outside/secret": "s\r\n"},
+         setup=symlink(NODE + ".bac", "{S}/outside/secret")),
+    race("no openat2: an outbound reached through a link inside the drive", ["poll", "2:345/67"],
+         ["openat2:error=ENOSYS"], ["Poll for address 2:345/67.0 created"],
+         config="OUTBOUND=D:\\LINKED\r\nADDRESS=2:345/1\r\n",
+         setup=symlink("d/linked", "{S}/d/out"), changed={NODE + ".flo": ""}),
+]
+
+
+def run_case(case, binary):
+    strace = shutil.which("strace")
+    if strace is None:
+        print(f"note: no strace, {case.name!r} not run")
+        return None
+    where = tempfile.mkdtemp(prefix="vask-race-")
+    try:
+        wrapper = os.path.join(where, "vask2")
+        injects = " ".join(f"-e inject={spec}" for spec in case.inject)
+        with open(wrapper, "w") as fh:
+            fh.write(f"#!/bin/sh\nexec {strace} -f -qq -o /dev/null {injects} {binary} \"$@\"\n")
+        os.chmod(wrapper, stat.S_IRWXU)
+        return harness.run_case(case, wrapper)
+    finally:
+        shutil.rmtree(where, ignore_errors=True)
