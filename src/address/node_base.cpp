@@ -31,11 +31,14 @@ int LastPos(char c, std::string_view text) {
 
 namespace {
 
+// A link in place of the directory is used by nobody: it could lead anywhere.
 void MakeDirIfMissing(Run& run, const std::string& path) {
-  if (DirExists(run, path)) return;
+  if (OwnDirExists(run, path)) return;
   host::MakeDir(path);
   // Another run may have made it between the test and the create.
-  if (host::IoResult() != 0 && !DirExists(run, path)) Fail(run, "Can't create dir " + path, 10);
+  if (host::IoResult() != 0 && !OwnDirExists(run, path)) {
+    Fail(run, "Can't create dir " + path, 10);
+  }
 }
 
 std::string ZoneDirectory(const std::string& outbound, int16_t zone) {

@@ -217,8 +217,9 @@ AtName::AtName(const std::string& dir, const std::string& name) : fd_(DirHandle(
 }
 
 bool StatBeneath(const AtName& at, const std::string& dir, const std::string& name,
-                 struct stat& info) {
+                 struct stat& info, bool* viaLink) {
   if (fstatat(at.fd(), at.path(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (viaLink != nullptr) *viaLink = S_ISLNK(info.st_mode);
   if (!S_ISLNK(info.st_mode)) return true;
   const std::optional<BeneathPath> split = SplitAtDrive(JoinHost(dir, name));
   const int rootFd = split ? DirHandle(split->root) : -1;

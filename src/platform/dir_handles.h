@@ -51,8 +51,9 @@ class AtName {
 };
 
 // The entry as it is, or, for a symbolic link, what it leads to beneath its
-// drive's host directory. False (errno set) when there is none.
+// drive's host directory (and `viaLink`, if given, says it was one). False
+// (errno set) when there is none.
 bool StatBeneath(const AtName& at, const std::string& dir, const std::string& name,
-                 struct stat& info);
+                 struct stat& info, bool* viaLink = nullptr);
 
 }  // namespace vask::host

@@ -29,9 +29,10 @@ std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::strin
                                         const std::string& name) {
   struct stat info;
   const AtName at(dir, stored);
-  if (!StatBeneath(at, dir, stored, info)) return std::nullopt;
+  bool link = false;
+  if (!StatBeneath(at, dir, stored, info, &link)) return std::nullopt;
   return FoundEntry{AttributesOf(name, KindOf(info.st_mode), info.st_mode),
-                    DosTimeOf(info.st_mtime), ClippedSize(info), name};
+                    DosTimeOf(info.st_mtime), ClippedSize(info), name, link};
 }
 
 }  // namespace vask::host

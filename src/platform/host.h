@@ -55,7 +55,8 @@ struct FoundEntry {
   uint8_t attribute = 0;
   uint32_t time = 0;  // MS-DOS packed: date high 16 bits, time low 16 bits
   uint32_t size = 0;
-  std::string name;  // as the host stores it
+  std::string name;   // as the host stores it
+  bool link = false;  // a symbolic link to what the other fields describe
 };
 
 using SearchHandle = uint16_t;

@@ -11,6 +11,7 @@
 #include "support/console.h"
 #include "support/file_services.h"
 #include "support/path.h"
+#include "support/text.h"
 
 namespace vask {
 
@@ -117,6 +118,8 @@ int VisitZone(Run& run, const WalkUse& use, const std::string& zoneDir) {
   SearchEntry point;
   for (bool f = FindFirstInDir(run, zoneDir, "\\????????.pnt", kMaskDirectories, point); f;
        f = FindNextEntry(run, point)) {
+    // Another user's link in place of a point directory could lead anywhere.
+    if (point.link) continue;
     visits += VisitFilesIn(run, use, zoneDir + "\\" + point.name);
   }
   return visits + VisitFilesIn(run, use, zoneDir);
@@ -132,6 +135,8 @@ void WalkOutbound(Run& run, WalkKind kind) {
   SearchEntry zone;
   for (bool f = FindFirstInDir(run, outbound.dir, outbound.name + ".*", kMaskDirectories, zone); f;
        f = FindNextEntry(run, zone)) {
+    // The configured outbound may be a link; a zone directory may not.
+    if (zone.link && UpcaseText(zone.name) != UpcaseText(outbound.name + outbound.ext)) continue;
     visits += VisitZone(run, use, outbound.dir + zone.name);
   }
   if (visits != 0) PrintLine("");

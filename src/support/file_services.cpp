@@ -12,6 +12,7 @@ void CopyFound(const host::FoundEntry& found, SearchEntry& entry) {
   entry.time = found.time;
   entry.size = found.size;
   entry.name = found.name;
+  entry.link = found.link;
 }
 
 bool Exists(Run& run, std::string_view path, uint16_t mask) {
@@ -41,17 +42,31 @@ bool FindNextEntry(Run& run, SearchEntry& entry) {
   return run.searchResult == 0;
 }
 
+namespace {
+
+enum class Links { Followed, Refused };
+
 // The search delivers plain files too; only a directory counts.
-bool DirExists(Run& run, std::string_view path) {
+bool DirectoryFound(Run& run, std::string_view path, Links links) {
   SearchEntry entry;
   for (bool f = FindFirstEntry(run, path, kMaskDirectories, entry); f;
        f = FindNextEntry(run, entry)) {
-    if ((entry.attribute & host::kDirectory) != 0) {
+    if ((entry.attribute & host::kDirectory) != 0 && (links == Links::Followed || !entry.link)) {
       host::FindClose(entry.handle);
       return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool DirExists(Run& run, std::string_view path) {
+  return DirectoryFound(run, path, Links::Followed);
+}
+
+bool OwnDirExists(Run& run, std::string_view path) {
+  return DirectoryFound(run, path, Links::Refused);
 }
 
 bool FileExists(Run& run, std::string_view path) { return Exists(run, path, kMaskFiles); }

@@ -20,13 +20,18 @@ struct SearchEntry {
   uint32_t time = 0;
   uint32_t size = 0;
   std::string name;
+  bool link = false;  // the entry is a symbolic link to what it describes
 };
 
 // Both set run.searchResult and answer whether the entry holds a match.
 bool FindFirstEntry(Run& run, std::string_view pattern, uint16_t mask, SearchEntry& entry);
 bool FindNextEntry(Run& run, SearchEntry& entry);
 
+// True for a directory only, also one reached through a link.
 bool DirExists(Run& run, std::string_view path);
+// True for a directory that is no link: the outbound's own zone and point
+// directories, which another user must not redirect.
+bool OwnDirExists(Run& run, std::string_view path);
 bool FileExists(Run& run, std::string_view path);
 
 // Each ends the run with its message and exit code 10 when it fails.
