@@ -54,12 +54,22 @@ EndSignalsDeferred::~EndSignalsDeferred() {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+namespace {
+
+std::string HostPathOf(std::string_view path) {
+  const auto& renamed = Layer().lastRename;
+  if (renamed.to == path) return renamed.host;
+  const FileTarget target = LocateExisting(path);
+  return target.error == IoError::kNone ? JoinHost(target.dir, target.name) : std::string();
+}
+
+}  // namespace
+
 void GuardFile(std::string_view path) {
   BeginCall();
   guarded = 0;
-  const FileTarget target = LocateExisting(path);
-  if (target.error != IoError::kNone) return;
-  const std::string host = JoinHost(target.dir, target.name);
+  const std::string host = HostPathOf(path);
+  if (host.empty()) return;
   if (host.size() >= sizeof guardedPath) return;
   std::memcpy(guardedPath, host.c_str(), host.size() + 1);
   guarded = 1;

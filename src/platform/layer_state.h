@@ -27,6 +27,12 @@ struct LayerState {
     const WalkedDir* walked = nullptr;
   } lastParent;
   std::string exePath;
+  // The last rename that succeeded: its new name as asked and its host path,
+  // so guarding the file just taken costs no lookup.
+  struct {
+    std::string to;
+    std::string host;
+  } lastRename;
 };
 
 LayerState& Layer();

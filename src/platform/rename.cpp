@@ -73,7 +73,9 @@ void Rename(std::string_view from, std::string_view to) {
     // Another process made a case variant meanwhile: it holds the name, not us.
     Move(target.dir, target.name, source.dir, source.name);
     HoldError(IoError::kAccessDenied);
+    return;
   }
+  Layer().lastRename = {std::string(to), JoinHost(target.dir, target.name)};
 }
 
 }  // namespace vask::host

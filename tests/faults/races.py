@@ -77,8 +77,12 @@ def run_case(case, binary):
     try:
         wrapper = os.path.join(where, "vask2")
         injects = " ".join(f"-e inject={spec}" for spec in case.inject)
+        # The leak checker of a sanitizer build cannot run under ptrace.
         with open(wrapper, "w") as fh:
-            fh.write(f"#!/bin/sh\nexec {strace} -f -qq -o /dev/null {injects} {binary} \"$@\"\n")
+            fh.write("#!/bin/sh\n"
+                     'ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"; '
+                     "export ASAN_OPTIONS\n"
+                     f"exec {strace} -f -qq -o /dev/null {injects} {binary} \"$@\"\n")
         os.chmod(wrapper, stat.S_IRWXU)
         return harness.run_case(case, wrapper)
     finally:
