@@ -1,0 +1,113 @@
+// Symbolic links in a directory the layer works in: never followed out of the drive, and never
+// through a file's last component.
+#include <filesystem>
+
+#include "platform/layer_fixture.h"
+
+namespace vask::host::testing {
+namespace {
+
+using LinksTest = LayerTest;
+
+enum class Target { OutOfDrive, InDriveAbsolute, InDriveRelative, Dangling };
+
+struct Operation {
+  const char* name;
+  void (TextFile::*open)();
+};
+
+TEST_F(LinksTest, NoFileOperationGoesThroughALink) {
+  const Operation operations[] = {
+      {"read", &TextFile::Reset},
+      {"append", &TextFile::Append},
+      {"append or create", &TextFile::AppendOrCreate},
+      {"create", &TextFile::Rewrite},
+      {"open keep", &TextFile::OpenKeep},
+  };
+  const struct {
+    const char* name;
+    Target target;
+  } links[] = {
+      {"out of the drive", Target::OutOfDrive},
+      {"absolute, inside the drive", Target::InDriveAbsolute},
+      {"relative, inside the drive", Target::InDriveRelative},
+      {"dangling", Target::Dangling},
+  };
+  for (const auto& link : links) {
+    for (const Operation& op : operations) {
+      SCOPED_TRACE(std::string(link.name) + ": " + op.name);
+      box.MakeDirs("d/out");
+      box.MakeDirs("e");
+      box.Write("e/secret", "secret");
+      box.Write("d/kept", "kept");
+      std::filesystem::remove(box.Host("d/out/link.req"));
+      std::filesystem::remove(box.Host("d/made"));
+      const char* to = link.target == Target::OutOfDrive        ? "e/secret"
+                       : link.target == Target::InDriveAbsolute ? "d/kept"
+                       : link.target == Target::Dangling        ? "d/made"
+                                                                : nullptr;
+      std::filesystem::create_symlink(to ? box.Host(to) : "../kept", box.Host("d/out/link.req"));
+      TextFile file;
+      file.Assign("D:\\OUT\\LINK.REQ");
+      (file.*op.open)();
+      file.Write("injected\r\n");
+      EXPECT_NE(IoResult(), 0);
+      EXPECT_FALSE(file.IsOpen());
+      EXPECT_EQ(box.Read("e/secret"), "secret");
+      EXPECT_EQ(box.Read("d/kept"), "kept");
+      EXPECT_FALSE(box.Exists("d/made"));
+    }
+  }
+}
+
+TEST_F(LinksTest, WhatALinkIsSeenAs) {
+  box.MakeDirs("d/out/sub");
+  box.MakeDirs("e/dir");
+  box.Write("e/secret", "s");
+  box.Write("d/out/plain.txt", "p");
+  std::filesystem::create_symlink(box.Host("e/secret"), box.Host("d/out/out.txt"));
+  std::filesystem::create_symlink(box.Host("d/out/plain.txt"), box.Host("d/out/abs.txt"));
+  std::filesystem::create_symlink("plain.txt", box.Host("d/out/rel.txt"));
+  std::filesystem::create_symlink(box.Host("e/dir"), box.Host("d/out/outdir"));
+  std::filesystem::create_symlink("sub", box.Host("d/out/subdir"));
+  const struct {
+    const char* name;
+    const char* pattern;
+    std::vector<std::string> found;
+  } rows[] = {
+      {"a link out of the drive is no entry", "D:\\OUT\\OUT.TXT", {}},
+      {"an absolute link inside the drive is its target", "D:\\OUT\\ABS.TXT", {"abs.txt"}},
+      {"a relative link inside the drive is its target", "D:\\OUT\\REL.TXT", {"rel.txt"}},
+      {"a wildcard passes over links out of the drive",
+       "D:\\OUT\\*.TXT",
+       {"abs.txt", "plain.txt", "rel.txt"}},
+      {"a directory link out of the drive is no entry", "D:\\OUT\\OUTDIR", {}},
+      {"nothing is found through it", "D:\\OUT\\OUTDIR\\*.*", {}},
+      {"a directory link inside the drive", "D:\\OUT\\SUBDIR", {"subdir"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FindAll(row.pattern, 55), row.found);
+  }
+}
+
+TEST_F(LinksTest, DeleteRemovesTheLinkItselfAndOnlyTheConfigurationReadFollowsIt) {
+  box.MakeDirs("d/out");
+  box.Write("d/real.cfg", "ADDRESS=2:345/1");
+  std::filesystem::create_symlink("../real.cfg", box.Host("d/out/vask.cfg"));
+  TextFile file;
+  file.Assign("D:\\OUT\\VASK.CFG");
+  file.Reset();
+  EXPECT_NE(IoResult(), 0);
+  file.ResetThroughLink();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(file.ReadLine(), "ADDRESS=2:345/1");
+  file.Close();
+  file.Erase();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_FALSE(box.Exists("d/out/vask.cfg"));
+  EXPECT_EQ(box.Read("d/real.cfg"), "ADDRESS=2:345/1");
+}
+
+}  // namespace
+}  // namespace vask::host::testing
