@@ -12,7 +12,12 @@
 namespace vask::host {
 namespace {
 
-bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
+// The host's failure just now, where a directory that isn't there holds nothing.
+IoError ListingFailure() {
+  const IoError error = HostError();
+  return error == IoError::kFileNotFound || error == IoError::kPathNotFound ? IoError::kNone
+                                                                            : error;
+}
 
 }  // namespace
 
@@ -21,11 +26,11 @@ IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& name
   const AtName self(hostDir, {});
   if (self.fd() < 0) {
     errno = self.error();
-    return Missing(errno) ? IoError::kNone : HostError();
+    return ListingFailure();
   }
   const int fd = WithSpareDescriptor(
       [&] { return openat(self.fd(), self.path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd < 0) return Missing(errno) ? IoError::kNone : HostError();
+  if (fd < 0) return ListingFailure();
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
     const IoError error = HostError();
