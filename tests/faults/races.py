@@ -24,7 +24,7 @@ MOVED_AWAY = ["renameat2:error=ENOENT:when=1", "unlinkat:error=ENOENT:when=1"]
 
 @dataclasses.dataclass
 class RaceCase(Case):
-    inject: list = dataclasses.field(default_factory=list)  # strace -e inject= specs
+    inject: list = dataclasses.field(default_factory=list)  # strace -e inject= rules
 
 
 def race(name, args, inject, stdout, code=0, config=CFG, files=None, changed=None, **kw):
@@ -76,7 +76,7 @@ def run_case(case, binary):
     where = tempfile.mkdtemp(prefix="vask-race-")
     try:
         wrapper = os.path.join(where, "vask2")
-        injects = " ".join(f"-e inject={spec}" for spec in case.inject)
+        injects = " ".join(f"-e inject={rule}" for rule in case.inject)
         # The leak checker of a sanitizer build cannot run under ptrace.
         with open(wrapper, "w") as fh:
             fh.write("#!/bin/sh\n"
