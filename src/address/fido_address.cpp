@@ -51,9 +51,22 @@ bool ReadDecimal(std::string_view digits, bool negative, uint32_t& out) {
   return true;
 }
 
+bool InRange(int32_t value, FieldRange range) {
+  switch (range) {
+    case FieldRange::Signed16:
+      return value >= INT16_MIN && value <= INT16_MAX;
+    case FieldRange::NonNegative:
+      return value >= 0 && value <= INT16_MAX;
+    case FieldRange::LowBits:
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool ParseNumberRange(const std::string& text, int first, int last, int16_t& value) {
+bool ParseNumberRange(const std::string& text, int first, int last, int16_t& value,
+                      FieldRange range) {
   if (first < 1) first = 1;
   if (last > static_cast<int>(text.size())) last = static_cast<int>(text.size());
   if (last < first) return false;
@@ -73,6 +86,7 @@ bool ParseNumberRange(const std::string& text, int first, int last, int16_t& val
   } else {
     if (s.empty() || !ReadDecimal(s, negative, v)) return false;
   }
+  if (!InRange(static_cast<int32_t>(v), range)) return false;
   value = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFFu));
   return true;
 }
@@ -86,7 +100,8 @@ int PosOf(const std::string& text, char c) {
 
 }  // namespace
 
-bool ParseAddress(std::string& text, FidoAddress& address, std::string& addressText) {
+bool ParseAddress(std::string& text, FidoAddress& address, std::string& addressText,
+                  FieldRange range) {
   int c = PosOf(text, ':');
   int s = PosOf(text, '/');
   if (s == 1) {
@@ -108,12 +123,12 @@ bool ParseAddress(std::string& text, FidoAddress& address, std::string& addressT
   if (c > s || s > d || (d > e && e != 0) || (c != 0 && s == 0) || (s != 0 && d == 0)) {
     return false;
   }
-  if (c != 0 && !ParseNumberRange(text, 1, c - 1, address.zone)) return false;
-  if (s != 0 && !ParseNumberRange(text, c + 1, s - 1, address.net)) return false;
-  if (d != 0 && !ParseNumberRange(text, s + 1, d - 1, address.node)) return false;
+  if (c != 0 && !ParseNumberRange(text, 1, c - 1, address.zone, range)) return false;
+  if (s != 0 && !ParseNumberRange(text, c + 1, s - 1, address.net, range)) return false;
+  if (d != 0 && !ParseNumberRange(text, s + 1, d - 1, address.node, range)) return false;
   if (e == 0) {
     address.point = 0;
-  } else if (!ParseNumberRange(text, d + 1, e - 1, address.point)) {
+  } else if (!ParseNumberRange(text, d + 1, e - 1, address.point, range)) {
     return false;
   }
   addressText = AddressTextOf(address);

@@ -69,7 +69,7 @@ const KeywordEntry& MatchKeyword(std::string_view line) {
 
 void SetAddress(Run& run, std::string value) {
   run.addressText = std::move(value);
-  if (!ParseAddress(run.addressText, run.currentAddress, run.addressText)) {
+  if (!ParseAddress(run.addressText, run.currentAddress, run.addressText, FieldRange::Signed16)) {
     Fail(run, "Incorrect address " + run.addressText, 15);
   }
   run.settings.defaultZone = run.currentAddress.zone;
@@ -199,7 +199,8 @@ void ReadConfig(Run& run) {
     std::string line = file.ReadLine();
     if (host::IoResult() != 0) FailDiskError(run);
     if (line.empty() || line.front() == ';') continue;
-    ApplyLine(run, UpcaseText(line));
+    // A setting holds at most 255 characters; so does the line it comes from.
+    ApplyLine(run, UpcaseText(line.substr(0, kMaxText)));
   }
   file.Close();
   if (host::IoResult() != 0) FailDiskError(run);

@@ -57,7 +57,9 @@ bool TargetFitsOutbound(const FidoAddress& a) {
 
 void ParseTarget(Run& run) {
   run.addressText = run.args.back().substr(0, kMaxText);
-  if (!ParseAddress(run.addressText, run.currentAddress, run.addressText) ||
+  // A number outside 0..32767 would name another node once cut to 16 bits.
+  if (!ParseAddress(run.addressText, run.currentAddress, run.addressText,
+                    FieldRange::NonNegative) ||
       !TargetFitsOutbound(run.currentAddress)) {
     ShowUsage(run);
   }
@@ -104,7 +106,7 @@ void ParseCommandLine(Run& run) {
   }
   if (st.cmd == Command::None || n < 2) ShowUsage(run);
   if (st.cmd != Command::Addr) ParseTarget(run);
-  st.fileCount = static_cast<int16_t>(n - 2);
+  st.fileCount = n - 2;
   for (int i = 2; i <= n; ++i) {
     std::string upper = UpcaseText(run.args[i]);
     if (FirstChar(upper) != run.settings.optionChar) continue;

@@ -24,8 +24,9 @@ enum class Command {
 
 struct RunState {
   Command cmd = Command::None;
-  int16_t argIndex = 1;
-  int16_t fileCount = 0;
+  // Argument positions and counts: a shell passes far more than 32767 arguments.
+  int32_t argIndex = 1;
+  int32_t fileCount = 0;
   bool flavourGiven = false;
   bool killNetmail = false;
   bool killRequest = false;

@@ -45,7 +45,7 @@ std::string AbsoluteDir(std::string_view dir) {
 namespace {
 
 // Lines for one file argument; the flow file is opened at the run's first line.
-void AttachArgument(Run& run, std::string arg, const std::string& flow, int16_t& lines) {
+void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t& lines) {
   std::string prefix;
   if (FirstChar(arg) == '+') {
     prefix = "^";
@@ -74,7 +74,7 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int16_t&
 
 void SendFiles(Run& run) {
   const std::string flow = FlowFileName(run);
-  int16_t lines = 0;
+  int32_t lines = 0;
   for (int i = run.state.argIndex; i <= run.ArgCount() - 1; ++i) {
     if (FirstChar(run.args[i]) == run.settings.optionChar) continue;
     AttachArgument(run, run.args[i], flow, lines);

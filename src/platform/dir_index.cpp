@@ -1,13 +1,13 @@
-// Per-directory index of names by ASCII-folded spelling, checked against the directory's stamp.
+// Per-directory index of names by their code page 866 folding, checked against the stamp.
 #include "platform/dir_index.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
+#include "platform/case_fold.h"
 #include "platform/dir_handles.h"
 #include "platform/dir_listing.h"
-#include "platform/dos_path.h"
 
 namespace vask::host {
 
@@ -96,13 +96,13 @@ void DirIndex::Drop(const std::string& dir) {
 }
 
 void DirIndex::Insert(Listing& listing, const std::string& name) {
-  std::vector<std::string>& spellings = listing.byFolded[LowerAscii(name)];
+  std::vector<std::string>& spellings = listing.byFolded[FoldCase(name)];
   const auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
   if (at == spellings.end() || *at != name) spellings.insert(at, name);
 }
 
 void DirIndex::Erase(Listing& listing, const std::string& name) {
-  const auto found = listing.byFolded.find(LowerAscii(name));
+  const auto found = listing.byFolded.find(FoldCase(name));
   if (found != listing.byFolded.end()) {
     std::erase(found->second, name);
     if (found->second.empty()) listing.byFolded.erase(found);
@@ -128,7 +128,7 @@ std::optional<DirIndex::Listing> DirIndex::Scan(const std::string& dir, const St
   std::vector<std::string> names;
   if (ListDirectory(dir, names) != IoError::kNone) return std::nullopt;
   for (std::string& name : names) {
-    listing.byFolded[LowerAscii(name)].push_back(std::move(name));
+    listing.byFolded[FoldCase(name)].push_back(std::move(name));
   }
   for (auto& [folded, spellings] : listing.byFolded) std::sort(spellings.begin(), spellings.end());
   return listing;

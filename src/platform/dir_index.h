@@ -18,7 +18,7 @@ class DirIndex {
  public:
   void NewEpoch() { ++epoch_; }
 
-  // The stored spellings of `folded` in `dir`, in byte order; empty when none.
+  // The stored spellings of `folded` (FoldCase) in `dir`, in byte order; empty when none.
   // Valid until the next call on the index.
   const std::vector<std::string>& Variants(const std::string& dir, const std::string& folded);
   // As Variants, but nullptr when `dir` can't be indexed at all.

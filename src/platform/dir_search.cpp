@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/attributes.h"
+#include "platform/case_fold.h"
 #include "platform/dir_listing.h"
 #include "platform/entry_info.h"
 #include "platform/host.h"
@@ -50,7 +51,7 @@ IoError MatchingNames(const std::string& dir, const std::string& pattern,
   std::vector<std::string> listed;
   if (const IoError error = ListDirectory(dir, listed); error != IoError::kNone) return error;
   for (std::string& name : listed) {
-    if (MatchesWildcard(pattern, name)) keyed.emplace_back(LowerAscii(name), std::move(name));
+    if (MatchesWildcard(pattern, name)) keyed.emplace_back(FoldCase(name), std::move(name));
   }
   std::sort(keyed.begin(), keyed.end());
   names.reserve(keyed.size());
@@ -60,6 +61,7 @@ IoError MatchingNames(const std::string& dir, const std::string& pattern,
 
 // The candidates of a pattern, or why there are none.
 IoError Collect(std::string_view pattern, Search& search) {
+  if (pattern.size() > kMaxFsName) return IoError::kNameTooLong;
   const ParentDir dir = LocateParent(pattern);
   if (dir.error != IoError::kNone) return dir.error;
   search.dir = dir.walked->host;
@@ -88,7 +90,7 @@ IoError Collect(std::string_view pattern, Search& search) {
 void AddVariants(Search& search) {
   search.variantsPending = false;
   const std::string& name = search.variantsOf;
-  for (const std::string& spelling : Layer().index.Variants(search.dir, LowerAscii(name))) {
+  for (const std::string& spelling : Layer().index.Variants(search.dir, FoldCase(name))) {
     if (spelling != name) search.candidates.push_back({spelling, spelling});
   }
 }

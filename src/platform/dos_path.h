@@ -37,6 +37,6 @@ std::string DirText(char drive, const DirComponents& dir);
 bool IsDriveLetter(char c);
 size_t DriveIndex(char letter);  // 0 for A or a; `letter` must be a drive letter
 char UpperAscii(char c);
-std::string LowerAscii(std::string_view text);  // the folded form of a name
+std::string LowerAscii(std::string_view text);  // how a new name is stored
 
 }  // namespace vask::host

@@ -16,9 +16,10 @@ inline constexpr uint8_t kSystem = 4;
 inline constexpr uint8_t kDirectory = 16;
 inline constexpr uint8_t kArchive = 32;
 
-// Longest name that opening, creating, deleting, renaming or making a directory
-// accepts. A longer name is refused, never cut, so no other file is touched.
-inline constexpr size_t kMaxFsName = 79;
+// Longest name or pattern, directory parts included, that opening, creating,
+// deleting, renaming, making a directory or a search accepts (the text limit).
+// A longer one is refused, never cut, so no other file is touched.
+inline constexpr size_t kMaxFsName = 255;
 
 // What the layer starts from. Tests build one for a sandbox.
 struct Environment {
@@ -62,7 +63,7 @@ struct FoundEntry {
 using SearchHandle = uint16_t;
 
 // Starts a search; 0 when `entry` holds the first match. A search that finds
-// nothing holds nothing. Patterns are used at full length.
+// nothing holds nothing. A pattern over kMaxFsName characters finds nothing.
 int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry);
 // 0 when `entry` holds the next match; otherwise the search is closed.
 int FindNext(SearchHandle handle, FoundEntry& entry);

@@ -1,7 +1,8 @@
-// Resolution of DOS paths to host paths, component by component, ignoring ASCII case.
+// Resolution of DOS paths to host paths, component by component, ignoring letter case.
 #include "platform/host_paths.h"
 
 #include "platform/attributes.h"
+#include "platform/case_fold.h"
 #include "platform/dir_handles.h"
 #include "platform/dir_listing.h"
 #include "platform/host.h"
@@ -92,7 +93,7 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
     const AtName exact(dir, name);
     if (StatBeneath(exact, dir, name, entry.info)) return entry;
   }
-  for (const std::string& spelling : Layer().index.Variants(dir, LowerAscii(name))) {
+  for (const std::string& spelling : Layer().index.Variants(dir, FoldCase(name))) {
     if (spelling == name) continue;
     const AtName other(dir, spelling);
     if (StatBeneath(other, dir, spelling, entry.info)) {
@@ -115,7 +116,8 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   if (dir.name.empty()) return Refused(IoError::kPathNotFound);
   FileTarget target{IoError::kNone, dir.walked->host, LowerAscii(dir.name), std::nullopt};
   if (use == TargetUse::Create) {
-    const std::vector<std::string>* spellings = Layer().index.Spellings(target.dir, target.name);
+    const std::vector<std::string>* spellings =
+        Layer().index.Spellings(target.dir, FoldCase(target.name));
     if (spellings && spellings->empty()) {
       target.unseen = true;
       return target;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/case_fold.h"
 #include "platform/dir_handles.h"
 #include "platform/dir_listing.h"
 #include "platform/host.h"
@@ -46,7 +47,7 @@ bool Move(const std::string& dir, const std::string& name, const std::string& to
 // that shows; re-reading the directory instead would make every rename cost a
 // scan of a large outbound.
 bool OtherSpellingExists(const std::string& dir, const std::string& name) {
-  for (const std::string& spelling : Layer().index.Variants(dir, LowerAscii(name))) {
+  for (const std::string& spelling : Layer().index.Variants(dir, FoldCase(name))) {
     if (spelling != name) return true;
   }
   return false;

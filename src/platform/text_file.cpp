@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dir_handles.h"
@@ -16,9 +17,7 @@ namespace vask::host {
 namespace {
 
 constexpr size_t kReadChunk = 4096;
-constexpr size_t kMaxLine = 255;
 constexpr char kCtrlZ = 0x1A;
-constexpr off_t kCtrlZWindow = 128;
 
 void CloseSilently(int& fd) {
   if (fd >= 0) close(fd);
@@ -34,27 +33,31 @@ bool ReadAt(int fd, std::string& bytes, off_t offset) {
 
 enum class Tail { kEndsLine, kLacksLineEnd, kHostFailed };
 
-// Cuts the file at the first Ctrl-Z of its last 128 bytes, and tells how the
-// text left ends: CR LF goes before the first write to one that lacks a line end.
-Tail CutAtCtrlZ(int fd) {
+// Cuts the run of Ctrl-Z bytes that reaches the file's end, however long, and
+// tells how the text left ends: CR LF goes before the first write to one that
+// lacks a line end.
+Tail CutEndMark(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return Tail::kHostFailed;
-  if (info.st_size == 0) return Tail::kEndsLine;
-  const off_t tailStart = info.st_size > kCtrlZWindow ? info.st_size - kCtrlZWindow : 0;
-  std::string tail(static_cast<size_t>(info.st_size - tailStart), '\0');
-  if (!ReadAt(fd, tail, tailStart)) return Tail::kHostFailed;
-  const size_t ctrlZ = tail.find(kCtrlZ);
-  if (ctrlZ != std::string::npos) {
-    if (ftruncate(fd, tailStart + static_cast<off_t>(ctrlZ)) != 0) return Tail::kHostFailed;
-    tail.resize(ctrlZ);
+  off_t end = info.st_size;
+  std::string chunk;
+  while (end > 0) {
+    const off_t start = end > static_cast<off_t>(kReadChunk) ? end - kReadChunk : 0;
+    chunk.assign(static_cast<size_t>(end - start), '\0');
+    if (!ReadAt(fd, chunk, start)) return Tail::kHostFailed;
+    const size_t last = chunk.find_last_not_of(kCtrlZ);
+    if (last == std::string::npos) {
+      end = start;
+      continue;
+    }
+    if (start + static_cast<off_t>(last) + 1 < info.st_size &&
+        ftruncate(fd, start + static_cast<off_t>(last) + 1) != 0) {
+      return Tail::kHostFailed;
+    }
+    return chunk[last] == '\r' || chunk[last] == '\n' ? Tail::kEndsLine : Tail::kLacksLineEnd;
   }
-  // A Ctrl-Z at the window's start leaves the last byte outside the tail.
-  if (tail.empty() && tailStart > 0) {
-    tail.assign(1, '\0');
-    if (!ReadAt(fd, tail, tailStart - 1)) return Tail::kHostFailed;
-  }
-  const bool lineEnds = tail.empty() || tail.back() == '\r' || tail.back() == '\n';
-  return lineEnds ? Tail::kEndsLine : Tail::kLacksLineEnd;
+  if (info.st_size > 0 && ftruncate(fd, 0) != 0) return Tail::kHostFailed;
+  return Tail::kEndsLine;
 }
 
 }  // namespace
@@ -87,6 +90,7 @@ void TextFile::OpenForReading(int follow) {
   atEnd_ = false;
   buffer_.clear();
   pos_ = 0;
+  heldCtrlZ_ = 0;
 }
 
 void TextFile::Rewrite() { OpenForWriting(O_CREAT | O_TRUNC); }
@@ -105,7 +109,7 @@ void TextFile::AppendOrCreate() {
 
 void TextFile::TakeTail() {
   if (fd_ < 0) return;
-  const Tail tail = CutAtCtrlZ(fd_);
+  const Tail tail = CutEndMark(fd_);
   if (tail == Tail::kHostFailed) HoldHostError();
   needsLineBreak_ = tail == Tail::kLacksLineEnd;
 }
@@ -199,28 +203,65 @@ bool TextFile::FillBuffer() {
   return !atEnd_;
 }
 
+// At a Ctrl-Z: reads past its run. True when the run reaches the end;
+// otherwise the run is held as data for the line it belongs to.
+bool TextFile::EndMarkFollows() {
+  for (;;) {
+    const size_t other = buffer_.find_first_not_of(kCtrlZ, pos_);
+    heldCtrlZ_ += (other == std::string::npos ? buffer_.size() : other) - pos_;
+    if (other != std::string::npos) {
+      pos_ = other;
+      return false;
+    }
+    pos_ = buffer_.size();
+    if (!FillBuffer()) {
+      heldCtrlZ_ = 0;
+      return true;
+    }
+  }
+}
+
 bool TextFile::Eof() {
   if (ErrorPending()) return true;
   if (fd_ < 0 || !reading_) {
     HoldError(fd_ < 0 ? IoError::kFileNotOpen : IoError::kNotOpenForInput);
     return true;
   }
+  if (heldCtrlZ_ > 0) return false;
   if (pos_ == buffer_.size() && !FillBuffer()) return true;
-  return buffer_[pos_] == kCtrlZ;
+  return buffer_[pos_] == kCtrlZ && EndMarkFollows();
 }
 
 std::string TextFile::ReadLine() {
   std::string line;
   if (Eof()) return line;
-  while (pos_ < buffer_.size() || FillBuffer()) {
-    const char c = buffer_[pos_];
-    if (c == kCtrlZ) break;
-    ++pos_;
-    if (c == '\r') {
-      if ((pos_ < buffer_.size() || FillBuffer()) && buffer_[pos_] == '\n') ++pos_;
-      break;
+  for (;;) {
+    if (heldCtrlZ_ > 0) {
+      line.append(static_cast<size_t>(std::min<uint64_t>(heldCtrlZ_, kMaxLine)), kCtrlZ);
+      heldCtrlZ_ = 0;
     }
-    if (line.size() < kMaxLine) line += c;
+    if (pos_ < buffer_.size() || FillBuffer()) {
+      const size_t stop = buffer_.find_first_of("\r\n\x1A", pos_);
+      const size_t end = stop == std::string::npos ? buffer_.size() : stop;
+      line.append(buffer_, pos_, end - pos_);
+      pos_ = end;
+    }
+    if (line.size() >= kMaxLine) {
+      // Memory stays bounded whatever the file holds.
+      HoldError(IoError::kReadFault);
+      return {};
+    }
+    if (pos_ == buffer_.size()) {
+      if (atEnd_) break;
+      continue;
+    }
+    if (buffer_[pos_] == kCtrlZ) {
+      if (EndMarkFollows()) break;
+      continue;
+    }
+    const char c = buffer_[pos_++];
+    if (c == '\r' && (pos_ < buffer_.size() || FillBuffer()) && buffer_[pos_] == '\n') ++pos_;
+    break;
   }
   return line;
 }

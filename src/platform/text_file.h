@@ -1,6 +1,8 @@
 // A text-file handle: bound to a name without being opened; errors left pending.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,26 +26,31 @@ class TextFile {
   void Reset();             // opens the existing file for reading from its start
   void ResetThroughLink();  // as Reset, and a link is followed (within the drive)
   void Rewrite();           // creates the file (cutting an existing one) for writing
-  void Append();            // opens the existing file for writing at its end, Ctrl-Z cut
+  void Append();            // opens the existing file for writing at its end, end mark cut
   void AppendOrCreate();    // as Append, creating it when missing; never cuts it
   void OpenKeep();          // opens for writing, creating it when missing, never cutting
   void Close();             // fails when not open
   void Erase();             // deletes the bound file; the handle must not be open
 
-  // Reading: the end is the physical end or a Ctrl-Z byte. A CR ends a line
-  // and an LF right after it belongs to it; a lone LF is an ordinary byte. A
-  // line is its first 255 characters, the rest is skipped.
+  // Reading: the end is the physical end, or a run of Ctrl-Z bytes that
+  // reaches it (the end mark); any other Ctrl-Z is data.
+  // A line ends at CR LF, at a lone CR and at a lone LF.
+  // A line comes back whole; one of kMaxLine bytes or more is a read error
+  // (kReadFault), gives an empty line and leaves the rest unread.
   bool Eof();
   std::string ReadLine();
+  static constexpr size_t kMaxLine = size_t{1} << 20;
 
   // Writes the bytes at once; a write that cannot complete leaves the file as
-  // it was before it. On a file that was not empty and whose last byte was no
-  // line end, the first write puts CR LF before its bytes.
+  // it was before it. Append cuts the end mark; then, on a file that is not
+  // empty and whose last byte is neither CR nor LF, the first write puts CR LF
+  // before its bytes.
   void Write(std::string_view bytes);
 
  private:
   bool FillBuffer();
   void OpenForReading(int follow);
+  bool EndMarkFollows();
   void OpenForWriting(int mode);
   void TakeTail();
 
@@ -54,6 +61,7 @@ class TextFile {
   bool atEnd_ = false;
   std::string buffer_;
   size_t pos_ = 0;
+  uint64_t heldCtrlZ_ = 0;  // a run of Ctrl-Z read past that turned out to be data
 };
 
 }  // namespace vask::host

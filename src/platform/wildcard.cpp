@@ -1,7 +1,7 @@
 // MS-DOS wildcard matching without the 8.3 length limits.
 #include "platform/wildcard.h"
 
-#include "platform/dos_path.h"
+#include "platform/case_fold.h"
 
 namespace vask::host {
 namespace {
@@ -25,7 +25,7 @@ bool MatchesPart(std::string_view pattern, std::string_view text) {
       if (p == '?') continue;  // "?" matches nothing once the part has ended
       return false;
     }
-    if (p != '?' && UpperAscii(p) != UpperAscii(text[at])) return false;
+    if (p != '?' && UpperCp866(p) != UpperCp866(text[at])) return false;
     ++at;
   }
   return at == text.size();

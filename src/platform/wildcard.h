@@ -8,7 +8,7 @@ namespace vask::host {
 bool HasWildcards(std::string_view name);
 
 // "?" matches one character, or none at the end of its part; "*" matches the
-// rest of its part; other characters match ignoring ASCII case. Parts have no
+// rest of its part; other characters match ignoring case (code page 866). Parts have no
 // length limit, so `????????.req` still takes at most eight characters.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 

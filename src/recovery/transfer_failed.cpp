@@ -9,12 +9,23 @@
 
 namespace vask {
 
+namespace {
+
+// From the last dot of the name on, as wildcards split names: report.summary.pdf is a .pdf.
+std::string_view LastExtension(std::string_view path) {
+  const std::string_view name = path.substr(SplitPath(path, PathLimits::Whole).dir.size());
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view{} : name.substr(dot, 4);
+}
+
+}  // namespace
+
 bool IsMailFile(std::string_view line) {
   static constexpr std::string_view kDays = ".MO.TU.WE.TH.FR.SA.SU";
   size_t blank = line.find(' ');
   std::string_view word =
       blank == std::string_view::npos ? std::string_view{} : line.substr(0, blank);
-  std::string ext = UpcaseText(SplitPath(word).ext);
+  std::string ext = UpcaseText(LastExtension(word));
   if (ext.empty()) return false;
   if (kDays.find(ext.substr(0, 3)) != std::string_view::npos) return true;
   return ext == ".PKT";
@@ -30,13 +41,16 @@ std::string AddressWord(std::string_view line) {
 
 namespace {
 
+// Only the first words of a record are looked at, so its first 255 characters do.
+std::string RecordLine(host::TextFile& file) { return file.ReadLine().substr(0, kMaxText); }
+
 bool BinkFailed(Run& run, const std::string& nodeBase) {
   const std::string name = nodeBase + ".z";
   if (!FileExists(run, name)) return false;
   host::TextFile& file = run.workFile;
   OpenForReading(run, file, name);
   while (!file.Eof()) {
-    if (!IsMailFile(file.ReadLine())) {
+    if (!IsMailFile(RecordLine(file))) {
       CloseChecked(run, file, name);
       return true;
     }
@@ -50,7 +64,7 @@ bool LogShowsFailure(Run& run, const std::string& name, const FidoAddress& node)
   host::TextFile& file = run.workFile;
   OpenForReading(run, file, name);
   while (!file.Eof()) {
-    std::string line = file.ReadLine();
+    std::string line = RecordLine(file);
     std::string word = AddressWord(line);
     // The log's lines name their zone, net and node; nothing to default from.
     FidoAddress logged;

@@ -10,6 +10,7 @@
 namespace vask {
 
 // True when the record line's first word names a mail packet or bundle.
+// The extension is taken from the last dot of the word's name part.
 bool IsMailFile(std::string_view line);
 
 // The address word of a failure-log line: after its last blank, up to its first "@".
