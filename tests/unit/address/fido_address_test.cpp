@@ -68,6 +68,42 @@ TEST(ParseNumberRange, WholeTextByTheNumberRule) {
   }
 }
 
+// The ranges are judged on the 32-bit value, before the cut to 16 bits.
+TEST(ParseNumberRange, RangesOfTheCallers) {
+  struct Row {
+    const char* name;
+    std::string text;
+    FieldRange range;
+    std::optional<int16_t> want;
+  } rows[] = {
+      {"signed: lowest", "-32768", FieldRange::Signed16, -32768},
+      {"signed: highest", "32767", FieldRange::Signed16, 32767},
+      {"signed: one above", "32768", FieldRange::Signed16, std::nullopt},
+      {"signed: one below", "-32769", FieldRange::Signed16, std::nullopt},
+      {"signed: 65536 is not 0", "65536", FieldRange::Signed16, std::nullopt},
+      {"signed: hex above", "$8000", FieldRange::Signed16, std::nullopt},
+      {"signed: negative hex", "-$8000", FieldRange::Signed16, -32768},
+      {"signed: eight hex digits read as -1", "$FFFFFFFF", FieldRange::Signed16, -1},
+      {"non-negative: 0", "0", FieldRange::NonNegative, 0},
+      {"non-negative: highest", "32767", FieldRange::NonNegative, 32767},
+      {"non-negative: -1", "-1", FieldRange::NonNegative, std::nullopt},
+      {"non-negative: 70000 is not 4464", "70000", FieldRange::NonNegative, std::nullopt},
+      {"non-negative: 65546 is not 10", "65546", FieldRange::NonNegative, std::nullopt},
+      {"non-negative: hex above", "$1000A", FieldRange::NonNegative, std::nullopt},
+      {"non-negative: eight hex digits read as -1", "$FFFFFFFF", FieldRange::NonNegative,
+       std::nullopt},
+      {"low bits: 70000 gives 4464", "70000", FieldRange::LowBits, 4464},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    int16_t value = kUntouched;
+    const bool ok =
+        ParseNumberRange(row.text, 1, static_cast<int>(row.text.size()), value, row.range);
+    EXPECT_EQ(ok, row.want.has_value());
+    EXPECT_EQ(value, row.want.value_or(kUntouched));
+  }
+}
+
 TEST(ParseNumberRange, ReadsOnlyTheGivenPositions) {
   struct Row {
     const char* name;

@@ -80,8 +80,10 @@ TEST(ReadConfig, Switches) {
       {"no file line ends: last line read", "RECOVER YES", &Settings::recover, true},
       {"comment and empty lines skipped", ";USEBSY NO\r\n\r\nRECOVER YES\r\n", &Settings::recover,
        true},
-      {"Ctrl-Z ends the file", "RECOVER YES\r\n\x1AUNKNOWN\r\n", &Settings::recover, true},
-      {"a lone LF stays inside the line", "RECOVER YES\nXENIA NO\r\n", &Settings::recover, true},
+      {"Ctrl-Z run at the end marks the end", "RECOVER YES\r\n\x1A\x1A", &Settings::recover, true},
+      {"a lone LF ends a line", "RECOVER NO\nRECOVER YES\n", &Settings::recover, true},
+      {"a lone CR ends a line", "RECOVER NO\rRECOVER YES", &Settings::recover, true},
+      {"LF line ends with a comment first", "; sample\nRECOVER YES\n", &Settings::recover, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -168,6 +170,8 @@ TEST(ReadConfig, OwnAddress) {
       {"net and node keep the zone", "ADDRESS=3:1/2\r\nADDRESS=345/67\r\n", {3, 345, 67, 0}, 3},
       {"blank after the equals sign", "ADDRESS= 2:345/67\r\n", {2, 345, 67, 0}, 2},
       {"node only", "ADDRESS=3:1/2\r\nADDRESS=9\r\n", {3, 1, 9, 0}, 3},
+      {"the 16-bit bounds", "ADDRESS=2:-32768/32767\r\n", {2, -32768, 32767, 0}, 2},
+      {"hex within the bounds", "ADDRESS=2:$7FFF/-$8000\r\n", {2, 32767, -32768, 0}, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -237,6 +241,15 @@ TEST(ReadConfig, LinesThatEndTheRun) {
       {"BACKEXT hold netmail", "BACKEXT=hut\r\n", 5, "Unknown keyword BACKEXT=HUT\r\n"},
       {"BACKEXT immediate netmail", "BACKEXT=iut\r\n", 5, "Unknown keyword BACKEXT=IUT\r\n"},
       {"BACKEXT direct netmail", "BACKEXT=dut\r\n", 5, "Unknown keyword BACKEXT=DUT\r\n"},
+      {"net above 32767", "ADDRESS=2:32768/1\r\n", 15, "Incorrect address 2:32768/1\r\n"},
+      {"node that would wrap to 10", "ADDRESS=2:5020/65546\r\n", 15,
+       "Incorrect address 2:5020/65546\r\n"},
+      {"zone below -32768", "ADDRESS=-32769:1/1\r\n", 15, "Incorrect address -32769:1/1\r\n"},
+      {"hex point above 32767", "ADDRESS=2:1/1.$10000\r\n", 15,
+       "Incorrect address 2:1/1.$10000\r\n"},
+      {"a Ctrl-Z with text after it is data", "RECOVER YES\r\n\x1Aunknown\r\n", 5,
+       "Unknown keyword \x1AUNKNOWN\r\n"},
+      {"a keyword line after LF line ends", "RECOVER YES\nBOGUS\n", 5, "Unknown keyword BOGUS\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -245,6 +258,30 @@ TEST(ReadConfig, LinesThatEndTheRun) {
     EXPECT_EQ(ReadWith(box, run, row.config), row.code);
     EXPECT_EQ(box.Output(), row.output);
     EXPECT_FALSE(run.workFile.IsOpen());
+  }
+}
+
+TEST(ReadConfig, LongLines) {
+  const std::string oneMegabyte(host::TextFile::kMaxLine, 'x');
+  // Blanks before a number are skipped, so only the cut keeps "tail" out of the address.
+  const std::string address = std::string(255 - 8 - 8, ' ') + "2:345/67";
+  struct Row {
+    const char* name;
+    std::string config;
+    int code;
+    std::string output;
+  } rows[] = {
+      {"a keyword line is read as its first 255 characters", "ADDRESS=" + address + "tail\r\n",
+       Sandbox::kReturned, ""},
+      {"a line of 1 MB is a read error", "; " + oneMegabyte + "\r\nADDRESS=x\r\n", 10,
+       "Oops - disk error while reading config.\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, row.config), row.code);
+    EXPECT_EQ(box.Output(), row.output);
   }
 }
 

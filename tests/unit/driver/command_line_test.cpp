@@ -34,7 +34,7 @@ const FidoAddress kOwn{3, 100, 1, 0};
 
 struct Parsed {
   Command cmd;
-  int16_t fileCount = 0;
+  int32_t fileCount = 0;
   const char* addressText = "";  // "" for commands without a target
   const char* flavour = "f";
   bool flavourGiven = false;
@@ -88,7 +88,10 @@ TEST(ParseCommandLine, ValidLines) {
       {"abbreviated: net/node", {"poll", "345/67"}, Parsed{Command::Poll, 0, "3:345/67.0"}},
       {"abbreviated: point only", {"poll", ".5"}, Parsed{Command::Poll, 0, "3:100/1.5"}},
       {"leading slash in the address", {"poll", "/67"}, Parsed{Command::Poll, 0, "3:100/67.0"}},
-      {"net that wraps to 0", {"poll", "2:65536/1"}, Parsed{Command::Poll, 0, "2:0/1.0"}},
+      {"every field at 32767",
+       {"poll", "32767:32767/32767.32767"},
+       Parsed{Command::Poll, 0, "32767:32767/32767.32767"}},
+      {"hex at 32767", {"poll", "2:$7FFF/1"}, Parsed{Command::Poll, 0, "2:32767/1.0"}},
       {"flavour option",
        {"poll", "-c", "2:345/67"},
        Parsed{Command::Poll, 0, "2:345/67.0", "C", true}},
@@ -162,6 +165,15 @@ TEST(ParseCommandLine, LinesThatShowTheUsage) {
       {"negative zone", {"poll", "-1:1/2"}, std::nullopt},
       {"negative net", {"poll", "2:-1/5"}, std::nullopt},
       {"net that wraps negative", {"poll", "2:32768/5"}, std::nullopt},
+      {"net that would wrap to 0", {"poll", "2:65536/1"}, std::nullopt},
+      {"node that would wrap to 4464", {"poll", "2:5020/70000"}, std::nullopt},
+      {"node that would wrap to 10", {"poll", "2:5020/65546"}, std::nullopt},
+      {"zone that would wrap to 2", {"poll", "65538:5020/10"}, std::nullopt},
+      {"net that would wrap to 5020", {"poll", "2:70556/10"}, std::nullopt},
+      {"point that would wrap to 1", {"poll", "2:5020/10.65537"}, std::nullopt},
+      {"hex node above 32767", {"poll", "2:5020/$8000"}, std::nullopt},
+      {"hex that would wrap to 10", {"poll", "2:5020/$1000A"}, std::nullopt},
+      {"node only, above 32767", {"poll", "70000"}, std::nullopt},
       {"negative node", {"kill", "2:1/-5"}, std::nullopt},
       {"negative point", {"send", "a", "2:1/5.-1"}, std::nullopt},
       {"option character alone", {"poll", "-", "2:345/67"}, std::nullopt},
@@ -171,6 +183,21 @@ TEST(ParseCommandLine, LinesThatShowTheUsage) {
       {"slash: an address starting with it", {"poll", "/67"}, std::nullopt, '/'},
   };
   for (const Row& row : rows) Check(row);
+}
+
+// Counts past 16 bits: the shell passes as many arguments as the files a wildcard found.
+TEST(ParseCommandLine, CountsOfManyArguments) {
+  for (const int files : {40000, 65536, 70000}) {
+    SCOPED_TRACE(files);
+    Sandbox box;
+    std::vector<std::string> all{"C:\\bin\\vask2", "freq"};
+    all.insert(all.end(), static_cast<size_t>(files), "file");
+    all.insert(all.end(), {"-c", "2:345/67"});
+    vask::Run run(all);
+    ASSERT_EQ(box.RunStep([&] { ParseCommandLine(run); }), Sandbox::kReturned);
+    EXPECT_EQ(run.state.fileCount, files);
+    EXPECT_EQ(run.settings.flavour, "C");
+  }
 }
 
 TEST(ParseCommandLine, TargetTakesTheOwnAddressAsDefaults) {

@@ -49,6 +49,32 @@ TEST_F(HostLookupTest, UpperCaseNameFindsLowerCaseFileThroughEveryComponent) {
   EXPECT_EQ(IoResult(), 0);
 }
 
+// The configuration upper-cases its values with the code page 866 table; lookups fold alike.
+TEST_F(HostLookupTest, LettersAboveAsciiFoldByCodePage866) {
+  box.MakeDirs("d/out\xA0");                     // code page 866 "outа"
+  box.MakeDirs("d/out\xD0\xA0");                 // UTF-8 "outР"
+  box.Write("d/out\xA0/\xE0\xEF.txt", "cp866");  // "ря.txt"
+  box.Write("d/out\xD0\xA0/f.txt", "utf8");
+  struct Case {
+    const char* name;
+    const char* asked;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"code page 866 capitals", "D:\\OUT\x80\\\x90\x9F.TXT", "cp866"},
+      {"UTF-8 bytes as UpcaseText leaves them", "D:\\OUT\xD0\x80\\F.TXT", "utf8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ContentThroughLayer(c.asked), c.content);
+    EXPECT_EQ(IoResult(), 0);
+  }
+  EXPECT_EQ(FindAll("D:\\OUT\x80\\\x90*.*", 39), std::vector<std::string>{"\xE0\xEF.txt"});
+  // ё (0xF1) is no letter of the table: it names another entry than Ё (0xF0).
+  box.Write("d/\xF1.txt", "");
+  EXPECT_EQ(FindAll("D:\\\xF0.TXT", 39), std::vector<std::string>{});
+}
+
 TEST_F(HostLookupTest, NewNamesAreStoredInLowerCaseAndExistingComponentsKeepTheirCase) {
   box.MakeDirs("d/OUT");
   struct Case {

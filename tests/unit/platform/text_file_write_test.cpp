@@ -1,4 +1,5 @@
-// Writing text files: the Ctrl-Z cut and line-end rule of Append, Rewrite, OpenKeep, undone writes.
+// Writing text files: the end-mark cut and line-end rule of Append, Rewrite, OpenKeep, undone
+// writes.
 #include <sys/resource.h>
 
 #include <csignal>
@@ -10,8 +11,9 @@ namespace {
 
 using TextFileWriteTest = LayerTest;
 
-TEST_F(TextFileWriteTest, AppendCutsAtCtrlZAndEndsAnOpenLineFirst) {
+TEST_F(TextFileWriteTest, AppendCutsTheEndMarkAndEndsAnOpenLineFirst) {
   const std::string y200(200, 'y');
+  const std::string run5000(5000, '\x1A');
   struct Case {
     const char* name;
     std::string before;
@@ -20,16 +22,25 @@ TEST_F(TextFileWriteTest, AppendCutsAtCtrlZAndEndsAnOpenLineFirst) {
   const Case cases[] = {
       {"line end present", "a\r\n", "a\r\nb\r\n"},
       {"Ctrl-Z at the end", "a\r\n\x1A", "a\r\nb\r\n"},
-      {"cut at the first Ctrl-Z", "a\r\n\x1A\x1A", "a\r\nb\r\n"},
+      {"a run of Ctrl-Z at the end goes whole", "a\r\n\x1A\x1A", "a\r\nb\r\n"},
+      {"a run longer than a read goes whole", "a\n" + run5000, "a\nb\r\n"},
       {"no line end", "a", "a\r\nb\r\n"},
-      {"no line end before the Ctrl-Z", "a\x1Arest", "a\r\nb\r\n"},
+      {"no line end before the end mark", "a\x1A", "a\r\nb\r\n"},
+      {"Ctrl-Z with text after it stays", "a\x1Arest", "a\x1Arest\r\nb\r\n"},
+      {"Ctrl-Z starting the last line stays",
+       "A\r\n\x1A"
+       "B\r\n",
+       "A\r\n\x1A"
+       "B\r\nb\r\n"},
+      {"only the run at the end goes", "a\x1A\r\n\x1A", "a\x1A\r\nb\r\n"},
       {"LF counts as a line end", "a\n", "a\nb\r\n"},
       {"CR counts as a line end", "a\r", "a\rb\r\n"},
       {"empty file", "", "b\r\n"},
       {"Ctrl-Z alone", "\x1A", "b\r\n"},
+      {"nothing but a long run", run5000, "b\r\n"},
       {"Ctrl-Z before the last 128 bytes stays", "x\x1A" + y200, "x\x1A" + y200 + "\r\nb\r\n"},
-      {"Ctrl-Z opening the last 128 bytes", y200 + "\x1A" + std::string(127, 'z'),
-       y200 + "\r\nb\r\n"},
+      {"Ctrl-Z inside the last 128 bytes stays", y200 + "\x1A" + std::string(127, 'z'),
+       y200 + "\x1A" + std::string(127, 'z') + "\r\nb\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

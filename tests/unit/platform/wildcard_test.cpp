@@ -43,8 +43,11 @@ TEST(WildcardTest, MatchesNameAndExtensionSeparately) {
       {"* ends the part's pattern", "a*z", "abc", true},
       {"shorter name", "abc", "ab", false},
       {"longer name", "ab", "abc", false},
-      {"code page 866 letters are not folded", "\x80.txt", "\xA0.txt", false},
-      {"code page 866 letters match themselves", "\x80.txt", "\x80.TXT", true},
+      {"code page 866 letters fold: А and а", "\x80.txt", "\xA0.txt", true},
+      {"code page 866 letters fold: Я and я", "\xEF.txt", "\x9F.TXT", true},
+      {"code page 866 letters fold in the extension", "a.\xE0", "A.\x90", true},
+      {"ё is not folded", "\xF0.txt", "\xF1.txt", false},
+      {"line drawing is no letter", "\xB0.txt", "\xD0.txt", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

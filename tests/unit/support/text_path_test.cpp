@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/case_fold.h"
 #include "support/path.h"
 #include "support/text.h"
 
@@ -53,6 +54,20 @@ TEST(UpcaseText, EveryCodeOnceAndTwiceGiveTheSame) {
                        (code >= 0xE0 && code <= 0xEF);
     if (!folds) {
       EXPECT_EQ(once, one);
+    }
+  }
+}
+
+// Names are looked up by the platform's folding: two names are the same entry
+// exactly when UpcaseText makes them equal, so a value read from the
+// configuration finds its directory.
+TEST(UpcaseText, TheLookupFoldingMakesTheSamePairsEqual) {
+  for (int a = 0; a < 256; ++a) {
+    const std::string one(1, static_cast<char>(a));
+    for (int b = 0; b < 256; ++b) {
+      const std::string other(1, static_cast<char>(b));
+      ASSERT_EQ(UpcaseText(one) == UpcaseText(other), host::FoldCase(one) == host::FoldCase(other))
+          << "codes " << a << " and " << b;
     }
   }
 }
