@@ -16,6 +16,9 @@ from typing import Callable, Optional, Union
 
 Content = Union[str, bytes]
 
+# The exit code of every run that shows the usage text.
+USAGE_CODE = 0
+
 BANNER_RE = re.compile(
     rb"\AVask/2 0\.31/alfa \xfe Freq/poll/attach utility\r\n"
     rb"This program compiled on (january|february|march|april|may|june|july|august|"

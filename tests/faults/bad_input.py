@@ -173,6 +173,7 @@ def cut(text):
 
 MANY = lines(10_000)
 WIDE = lines(100, width=10_000)
+MEGABYTE = 1 << 20
 MERGE_ROWS = [
     bad("back: 10,000 request lines into a new backup", ["back"], files={NODE + ".req": MANY},
         expect=file_is(NODE + ".bac", MANY), timeout=300),
@@ -181,15 +182,27 @@ MERGE_ROWS = [
                NODE + ".flo": ""},
         expect=output_is("Process backup for address 2:345/67.0, request already created.", "",
                          "Done."), timeout=300),
-    bad("back: lines of 10,000 characters are appended as their first 255",
-        ["back"], files={NODE + ".req": WIDE}, expect=file_is(NODE + ".bac", cut(WIDE))),
-    bad("rest: lines of 10,000 characters match their cut copies", ["rest"],
-        files={NODE + ".bac": WIDE, NODE + ".req": cut(WIDE).upper(), NODE + ".z": "x 1\r\n",
+    bad("back: lines of 10,000 characters are copied whole",
+        ["back"], files={NODE + ".req": WIDE}, expect=file_is(NODE + ".bac", WIDE)),
+    bad("rest: lines of 10,000 characters match their whole copies, letter case aside", ["rest"],
+        files={NODE + ".bac": WIDE, NODE + ".req": WIDE.upper(), NODE + ".z": "x 1\r\n",
                NODE + ".flo": ""},
-        expect=file_is(NODE + ".req", cut(WIDE).upper())),
+        expect=file_is(NODE + ".req", WIDE.upper())),
+    bad("rest: a copy cut at 255 characters is another line", ["rest"],
+        files={NODE + ".bac": WIDE, NODE + ".req": cut(WIDE), NODE + ".z": "x 1\r\n",
+               NODE + ".flo": ""},
+        expect=file_is(NODE + ".req", cut(WIDE) + WIDE)),
     bad("back: one request line of 10,000 characters, no line end", ["back"],
         files={NODE + ".req": "y" * 10_000, NODE + ".bac": "old"},
-        expect=file_is(NODE + ".bac", "old\r\n" + "y" * 255 + "\r\n")),
+        expect=file_is(NODE + ".bac", "old\r\n" + "y" * 10_000 + "\r\n")),
+    bad("back: a request line of 1 MB is the request file's read error", ["back"],
+        files={NODE + ".req": "a\r\n" + "y" * MEGABYTE + "\r\n", NODE + ".bac": "a\r\n"},
+        expect=output_is("Process request for address 2:345/67.0, Can't read from request file "
+                         "D:\\out\\01590043.req", code=10)),
+    bad("rest: a .z line of 1 MB is the .z file's read error", ["rest"],
+        files={NODE + ".bac": "a\r\n", NODE + ".z": "x" * MEGABYTE},
+        expect=output_is("Process backup for address 2:345/67.0, Can't close file "
+                         "D:\\out\\01590043.z", code=10)),
 ]
 
 WORDS = ["poll", "send", "freq", "kill", "rest", "back", "addr", "help"]

@@ -1,6 +1,6 @@
 """The command line: command words, options, file arguments, the target address and the usage text."""
 
-from harness import Case
+from harness import USAGE_CODE, Case
 
 USAGE = [
     "Usage: Vask send|freq [-flavour] file {file} address",
@@ -24,9 +24,9 @@ NODE = "d/out/01590043"
 
 
 def usage(name, args, config=CFG, **kw):
-    """A wrong command line: the usage text, exit code 0, nothing in the tree changes."""
+    """A wrong command line: the usage text, its exit code, nothing in the tree changes."""
     kw.setdefault("dirs", ["d/out"])
-    return Case(name=name, args=args, config=config, stdout=USAGE, code=0, **kw)
+    return Case(name=name, args=args, config=config, stdout=USAGE, code=USAGE_CODE, **kw)
 
 
 def poll(name, args, flow, address="2:345/67.0", config=CFG, created=()):
@@ -104,8 +104,6 @@ CASES = [
          "d/out/01590001.pnt/00000003.flo", address="2:345/1.3", created=["d/out/01590001.pnt/"]),
     poll("leading slash", ["poll", "/67"], NODE + ".flo"),
     poll("hex fields", ["poll", "2:$159/$43"], NODE + ".flo"),
-    poll("net that wraps to 0", ["poll", "2:65536/67"], "d/out/00000043.flo",
-         address="2:0/67.0"),
     Case(name="the built-in own address without a configuration file",
          args=["poll", "67"], dirs=["d/bbs/echo/out"],
          stdout=["Poll for address 2:5020/67.0 created"],
@@ -121,6 +119,7 @@ CASES = [
     usage("negative zone", ["poll", "-3:345/67"]),
     usage("negative net in a foreign zone creates no zone directory", ["poll", "3:-1/67"]),
     usage("net that wraps negative", ["poll", "2:32768/67"]),
+    usage("net that would wrap to 0", ["poll", "2:65536/67"]),
     usage("negative node", ["kill", "2:345/-67"]),
     usage("negative point creates no point directory", ["send", "a.txt", "2:345/67.-1"],
           files={"c/work/a.txt": "data"}),

@@ -69,10 +69,12 @@ CASES = [
     back("empty source line, target without an empty line: appended", "\r\n", "x\r\n",
          "create from request.", "x\r\n\r\n"),
     back("empty source line, target holding an empty line", "\r\n", "x\r\n\r\ny\r\n", "backup already created."),
-    # Lines over 255 characters count as their first 255.
-    back("long source line is appended as its first 255 characters", LONG_A + "\r\n", None,
-         "create from request.", "A" * 255 + "\r\n"),
-    back("long lines equal in their first 255 characters", LONG_A + "\r\n", LONG_a + "tail\r\n",
+    # Lines over 255 characters are copied and compared whole.
+    back("long source line is appended whole", LONG_A + "\r\n", None,
+         "create from request.", LONG_A + "\r\n"),
+    back("long lines equal in their first 255 characters only are two lines", LONG_A + "\r\n",
+         LONG_a + "tail\r\n", "create from request.", LONG_a + "tail\r\n" + LONG_A + "\r\n"),
+    back("long lines equal whole, letter case aside", LONG_A + "\r\n", LONG_A.lower() + "\r\n",
          "backup already created."),
     # The target's end: a line end is never missing before an appended line.
     back("target whose last line has no line end gets CR LF first", "b\r\n", "a", "create from request.",
@@ -83,9 +85,12 @@ CASES = [
          "a\r\nb\r\n"),
     back("Ctrl-Z right after the last line's text: cut, then CR LF", "b\r\n", "a\x1a", "create from request.",
          "a\r\nb\r\n"),
-    back("source lines after a Ctrl-Z are not read", "a\r\n\x1ab\r\n", "a\r\n", "backup already created."),
-    back("target lines after a Ctrl-Z do not count, the Ctrl-Z goes", "b\r\n", "a\r\n\x1ab\r\n",
-         "create from request.", "a\r\nb\r\n"),
+    back("a Ctrl-Z starting a source line is data", "a\r\n\x1ab\r\n", "a\r\n", "create from request.",
+         "a\r\n\x1ab\r\n"),
+    back("a Ctrl-Z inside the target stays, the line holding it counts", "\x1ab\r\n", "a\r\n\x1ab\r\n",
+         "backup already created."),
+    back("a target whose last line ends in a lone LF gets no CR LF first", "b\r\n", "a\n",
+         "create from request.", "a\nb\r\n"),
     # Failures: the lines appended so far stay, no busy flag is left behind.
     Case(name="write failure in the middle keeps the lines appended so far", args=["back"], config=CFG,
          dirs=[OUT], files={REQ: "AAA\r\nBBB\r\nCCC\r\n"},
