@@ -17,20 +17,30 @@
 
 namespace vask::fuzz {
 
-// The reading rules as a model: CR (and an LF right after it) ends a line,
-// Ctrl-Z ends the text, a line keeps its first 255 characters.
+// The reading rules as a model: CR LF, a lone CR and a lone LF end a line;
+// a run of Ctrl-Z bytes that reaches the end is the end mark, any other
+// Ctrl-Z is data; lines come back whole.
 inline std::vector<std::string> ModelLines(std::string text) {
-  text = text.substr(0, text.find('\x1a'));
+  const size_t last = text.find_last_not_of('\x1a');
+  text.resize(last == std::string::npos ? 0 : last + 1);
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < text.size()) {
-    const size_t cr = text.find('\r', at);
-    const size_t end = cr == std::string::npos ? text.size() : cr;
-    lines.push_back(text.substr(at, std::min<size_t>(end - at, 255)));
+    const size_t stop = text.find_first_of("\r\n", at);
+    const size_t end = stop == std::string::npos ? text.size() : stop;
+    lines.push_back(text.substr(at, end - at));
     at = end + 1;
-    if (cr != std::string::npos && at < text.size() && text[at] == '\n') ++at;
+    if (stop != std::string::npos && text[stop] == '\r' && at < text.size() && text[at] == '\n') {
+      ++at;
+    }
   }
   return lines;
+}
+
+// What appending leaves of a file: the end mark cut.
+inline void CutEndMark(std::string& text) {
+  const size_t last = text.find_last_not_of('\x1a');
+  text.resize(last == std::string::npos ? 0 : last + 1);
 }
 
 class Sandbox {

@@ -17,13 +17,6 @@ namespace {
 constexpr vask::MergeTexts kTexts{"read source ", "read target ", "write target ", "appended",
                                   "unchanged"};
 
-// Opening for appending cuts at the first Ctrl-Z of the last 128 bytes.
-void CutTail(std::string& text) {
-  const size_t start = text.size() > 128 ? text.size() - 128 : 0;
-  const size_t z = text.find('\x1a', start);
-  if (z != std::string::npos) text.resize(z);
-}
-
 bool Holds(const std::string& target, const std::string& line) {
   std::vector<std::string> lines = vask::fuzz::ModelLines(target);
   if (lines.empty()) lines.push_back("");  // an empty target reads as one empty line
@@ -34,12 +27,12 @@ bool Holds(const std::string& target, const std::string& line) {
 }
 
 std::string Expected(std::string target, const std::string& source, bool& appended) {
-  CutTail(target);
+  vask::fuzz::CutEndMark(target);
   appended = false;
   for (const std::string& line : vask::fuzz::ModelLines(source)) {
     if (Holds(target, line)) continue;
     appended = true;
-    CutTail(target);  // every append opens the target again
+    vask::fuzz::CutEndMark(target);  // every append opens the target again
     if (!target.empty() && target.back() != '\r' && target.back() != '\n') target += "\r\n";
     target += line + "\r\n";
   }
@@ -80,22 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(got == want, "the target differs from the model");
   Require(box.Read("d/out/source.txt") == source, "the source changed");
   Require(output == (appended ? "appended\r\n" : "unchanged\r\n"), "the wrong report");
-  // What the reader sees of the old target stays in front: the append rule only cuts at Ctrl-Z.
-  const std::string old = target.substr(0, target.find('\x1a'));
+  // The old target stays in front: appending cuts only its end mark.
+  std::string old = target;
+  vask::fuzz::CutEndMark(old);
   Require(got.compare(0, old.size(), old) == 0, "the old target is no prefix of the new one");
-  // A Ctrl-Z left before the last 128 bytes can hide what is appended behind it. A lone LF at the
-  // end counts as a line end for appending but not for reading, so the first line appended
-  // joins the last line there.
-  const bool loneLf =
-      !old.empty() && old.back() == '\n' && (old.size() < 2 || old[old.size() - 2] != '\r');
-  if (target.find('\x1a') == std::string::npos && !loneLf) {
-    for (const std::string& line : vask::fuzz::ModelLines(source)) {
-      // An empty line is held by an empty target, which need not stay empty.
-      // After a lone CR at the end, an LF that starts the appended line reads as its line end.
-      const bool eatenLf = !old.empty() && old.back() == '\r' && !line.empty() && line[0] == '\n';
-      Require(line.empty() || eatenLf || Holds(got, line),
-              "a source line is missing from the target");
-    }
+  // An empty line is held by an empty target, which need not stay empty.
+  for (const std::string& line : vask::fuzz::ModelLines(source)) {
+    Require(line.empty() || Holds(got, line), "a source line is missing from the target");
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// The text line reader: lines of at most 255 characters that re-join to the file's text.
+// The text line reader: every byte but the line ends and the final Ctrl-Z run comes back, in order.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +9,16 @@
 
 using vask::fuzz::Require;
 
-namespace {}  // namespace
+namespace {
+
+// The input less its line ends and the run of Ctrl-Z bytes at its end.
+std::string Kept(std::string text) {
+  vask::fuzz::CutEndMark(text);
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return text;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& box = vask::fuzz::Sandbox::Instance();
@@ -24,13 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(vask::host::IoResult() == 0, "the file does not open");
     while (!file.Eof()) {
       lines.push_back(file.ReadLine());
-      Require(lines.back().size() <= 255, "a line over 255 characters");
+      Require(lines.back().find_first_of("\r\n") == std::string::npos, "a line end in a line");
       Require(lines.size() <= size, "more lines than bytes");
     }
     Require(file.ReadLine().empty(), "a line after the end");
     file.Close();
     Require(vask::host::IoResult() == 0, "reading left an error");
   }
+  std::string joined;
+  for (const std::string& line : lines) joined += line;
+  Require(joined == Kept(content),
+          "bytes other than line ends and the end mark were lost or moved");
   Require(lines == vask::fuzz::ModelLines(content), "the lines differ from the file's text");
   return 0;
 }

@@ -5,20 +5,18 @@
 #include <string_view>
 
 #include "fuzz_sandbox.h"
+#include "platform/case_fold.h"
 #include "platform/wildcard.h"
+#include "support/text.h"
 
 using vask::fuzz::Require;
 using vask::host::MatchesWildcard;
 
 namespace {
 
+// Letter case as the configuration folds it: code page 866, Cyrillic included.
 std::string Fold(std::string_view s, bool upper) {
-  std::string out(s);
-  for (char& c : out) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
+  return upper ? vask::UpcaseText(s) : vask::host::FoldCase(s);
 }
 
 struct Parts {
