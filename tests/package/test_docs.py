@@ -203,6 +203,10 @@ class SampleConfiguration(unittest.TestCase):
         cases = [
             ("as shipped", self.raw, "139c0043.flo"),
             ("alternatives on", alternatives, "139c0043.hlo"),
+            ("saved by an editor with LF line ends", self.raw.replace(b"\r\n", b"\n"),
+             "139c0043.flo"),
+            ("saved with CR line ends, alternatives on", alternatives.replace(b"\r\n", b"\r"),
+             "139c0043.hlo"),
         ]
         for name, config, flow in cases:
             with self.subTest(case=name):
