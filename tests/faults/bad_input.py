@@ -199,6 +199,10 @@ MERGE_ROWS = [
         files={NODE + ".req": "a\r\n" + "y" * MEGABYTE + "\r\n", NODE + ".bac": "a\r\n"},
         expect=output_is("Process request for address 2:345/67.0, Can't read from request file "
                          "D:\\out\\01590043.req", code=10)),
+    bad("rest: a bad-xfer.log line of 1 MB reads as an empty line: no address in it", ["rest"],
+        config=CFG + "XENIA YES\r\nINBOUND=D:\\IN\r\n",
+        files={NODE + ".bac": "a\r\n", "d/in/bad-xfer.log": "x" * MEGABYTE + " 2:345/67.0\r\n"},
+        expect=output_is("Process backup for address 2:345/67.0, Internal error", code=201)),
     bad("rest: a .z line of 1 MB is the .z file's read error", ["rest"],
         files={NODE + ".bac": "a\r\n", NODE + ".z": "x" * MEGABYTE},
         expect=output_is("Process backup for address 2:345/67.0, Can't close file "
