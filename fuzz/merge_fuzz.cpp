@@ -30,7 +30,7 @@ std::string Expected(std::string target, const std::string& source, bool& append
   vask::fuzz::CutEndMark(target);
   appended = false;
   for (const std::string& line : vask::fuzz::ModelLines(source)) {
-    if (Holds(target, line)) continue;
+    if (!vask::FitsOneLine(line) || Holds(target, line)) continue;
     appended = true;
     vask::fuzz::CutEndMark(target);  // every append opens the target again
     if (!target.empty() && target.back() != '\r' && target.back() != '\n') target += "\r\n";
@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(got.compare(0, old.size(), old) == 0, "the old target is no prefix of the new one");
   // An empty line is held by an empty target, which need not stay empty.
   for (const std::string& line : vask::fuzz::ModelLines(source)) {
+    if (!vask::FitsOneLine(line)) continue;  // never copied: a Ctrl-Z or NUL in it
     Require(line.empty() || Holds(got, line), "a source line is missing from the target");
   }
   return 0;

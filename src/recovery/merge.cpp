@@ -54,7 +54,8 @@ void MergeMissingLines(Run& run, const std::string& source, const std::string& t
   while (!in.Eof()) {
     std::string line = in.ReadLine();
     FailIfIoError(run, texts.readSource, source);
-    // Someone else's bytes: a line break in one must not become a line of its own.
+    // Someone else's bytes: a Ctrl-Z or NUL in a line would end it, or the file,
+    // for some readers, so such a line is not copied.
     if (!FitsOneLine(line) || TargetHolds(run, target, UpcaseText(line), texts)) continue;
     appended = true;
     AppendLine(run, target, line, texts);

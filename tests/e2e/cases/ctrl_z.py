@@ -36,9 +36,10 @@ CASES = [
          files={REQ: "A.ZIP\r\n\x1aX.ZIP\r\n", BAC: "A.ZIP\r\n\x1a"},
          stdout=["1 file(s) requested from 2:345/67.0"],
          changed={REQ: "A.ZIP\r\n\x1aX.ZIP\r\nB.ZIP\r\n", BAC: lines("A.ZIP", "B.ZIP"), FLOW: ""}),
-    rest("a backup line that starts with a Ctrl-Z is restored",
-         {BAC: "A.ZIP\r\n\x1aB.ZIP\r\n", Z: "readme.txt 300\r\n", FLOW: ""}, "restore request.",
-         {REQ: "A.ZIP\r\n\x1aB.ZIP\r\n"}),
+    # A line holding a Ctrl-Z is not copied (some readers would stop there); the lines after it are.
+    rest("backup lines after one that starts with a Ctrl-Z are restored",
+         {BAC: "A.ZIP\r\n\x1aB.ZIP\r\nC.ZIP\r\n", Z: "readme.txt 300\r\n", FLOW: ""},
+         "restore request.", {REQ: lines("A.ZIP", "C.ZIP")}),
     rest("a run of Ctrl-Z at the end of the backup is no line",
          {BAC: "A.ZIP\r\n" + LONG_RUN, Z: "readme.txt 300\r\n", FLOW: ""}, "restore request.",
          {REQ: lines("A.ZIP")}),

@@ -137,11 +137,12 @@ INJECTION_CASES = [
     Case(name="freq: a password with a line break: usage",
          args=["freq", "NODELIST", "!pw\nSECRET", "10"], config=CFG, dirs=[OUT], stdout=None,
          check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else "no usage text"),
-    Case(name="rest: a backup line with an LF or NUL is not restored", args=["rest"], config=CFG,
-         dirs=[OUT], files={NODE + ".bac": "A.ZIP\nSECRET\r\nB\x00C\r\nD.ZIP\r\n",
-                             NODE + ".z": "readme.txt 1\r\n", NODE + ".flo": ""},
+    Case(name="rest: a backup line with a NUL or Ctrl-Z is not restored; an LF ends a line",
+         args=["rest"], config=CFG, dirs=[OUT],
+         files={NODE + ".bac": "A.ZIP\nSECRET\r\nB\x00C\r\nE\x1aF\r\nD.ZIP\r\n",
+                NODE + ".z": "readme.txt 1\r\n", NODE + ".flo": ""},
          stdout=[HEAD + "restore request.", "", "Done."],
-         changed={NODE + ".req": "D.ZIP\r\n"}),
+         changed={NODE + ".req": "A.ZIP\r\nSECRET\r\nD.ZIP\r\n"}),
 ]
 
 CASES = [*LINK_CASES, *INJECTION_CASES]
