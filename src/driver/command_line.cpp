@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "address/fido_address.h"
+#include "driver/exit_codes.h"
 #include "driver/fail.h"
 #include "support/console.h"
 #include "support/text.h"
 
 namespace vask {
 
-void ShowUsage(Run& run) {
+void ShowUsage(Run& run, int code) {
   static constexpr std::array<std::string_view, 13> kUsage = {
       "Usage: Vask send|freq [-flavour] file {file} address",
       "       Vask rest|back|help",
@@ -28,10 +29,24 @@ void ShowUsage(Run& run) {
       "       prefixed by \"+\", then kill/sent status will be added.",
   };
   for (std::string_view line : kUsage) PrintLine(line);
-  Fail(run, "", 0);
+  Fail(run, "", code);
+}
+
+bool AsksForVersion(const Run& run) {
+  return run.ArgCount() == 1 && UpcaseText(run.args[1]) == "--VERSION";
 }
 
 namespace {
+
+// The words with which people ask a program for help.
+bool AsksForHelp(const std::string& word) {
+  static constexpr std::array<std::string_view, 5> kHelpWords = {"HELP", "-H", "--HELP", "-?",
+                                                                 "/?"};
+  for (std::string_view help : kHelpWords) {
+    if (word == help) return true;
+  }
+  return false;
+}
 
 Command CommandOf(const std::string& word) {
   static constexpr std::array<std::pair<std::string_view, Command>, 7> kWords = {{
@@ -61,12 +76,12 @@ void ParseTarget(Run& run) {
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText,
                     FieldRange::NonNegative) ||
       !TargetFitsOutbound(run.currentAddress)) {
-    ShowUsage(run);
+    ShowUsage(run, kExitUsage);
   }
 }
 
 void ApplyOption(Run& run, const std::string& upper) {
-  if (upper.size() < 2) ShowUsage(run);
+  if (upper.size() < 2) ShowUsage(run, kExitUsage);
   switch (upper[1]) {
     case 'C':
     case 'F':
@@ -85,7 +100,7 @@ void ApplyOption(Run& run, const std::string& upper) {
       run.settings.useBusy = false;
       break;
     default:
-      ShowUsage(run);
+      ShowUsage(run, kExitUsage);
   }
 }
 
@@ -99,12 +114,13 @@ void ParseCommandLine(Run& run) {
     word = UpcaseText(run.args[1]);
     st.argIndex = 2;
   }
+  if (n == 0 || AsksForHelp(word)) ShowUsage(run, kExitDone);
   st.cmd = CommandOf(word);
   if (st.cmd == Command::Rest || st.cmd == Command::Back) {
-    if (n > 1) ShowUsage(run);
+    if (n > 1) ShowUsage(run, kExitUsage);
     return;
   }
-  if (st.cmd == Command::None || n < 2) ShowUsage(run);
+  if (st.cmd == Command::None || n < 2) ShowUsage(run, kExitUsage);
   if (st.cmd != Command::Addr) ParseTarget(run);
   st.fileCount = n - 2;
   for (int i = 2; i <= n; ++i) {
@@ -115,14 +131,16 @@ void ParseCommandLine(Run& run) {
   }
   const bool takesNoFiles =
       st.cmd == Command::Kill || st.cmd == Command::Poll || st.cmd == Command::Addr;
-  if (st.fileCount == 0 && !takesNoFiles) ShowUsage(run);
+  if (st.fileCount == 0 && !takesNoFiles) ShowUsage(run, kExitUsage);
   // A request is one line per argument; a line break in one would add lines.
   if (st.cmd == Command::Freq) {
     for (int i = 2; i < n; ++i) {
-      if (!FitsOneLine(run.args[i])) ShowUsage(run);
+      if (!FitsOneLine(run.args[i])) ShowUsage(run, kExitUsage);
     }
   }
-  if (st.fileCount != 0 && (st.cmd == Command::Kill || st.cmd == Command::Poll)) ShowUsage(run);
+  if (st.fileCount != 0 && (st.cmd == Command::Kill || st.cmd == Command::Poll)) {
+    ShowUsage(run, kExitUsage);
+  }
 }
 
 }  // namespace vask

@@ -5,9 +5,13 @@
 
 namespace vask {
 
-// Returns only for a valid command line; otherwise shows the usage text.
+// Returns only for a valid command line. A request for help shows the usage
+// text with kExitDone; any other line that breaks the rules shows it with kExitUsage.
 void ParseCommandLine(Run& run);
 
-[[noreturn]] void ShowUsage(Run& run);
+[[noreturn]] void ShowUsage(Run& run, int code);
+
+// True for --version: the banner alone is the answer.
+bool AsksForVersion(const Run& run);
 
 }  // namespace vask

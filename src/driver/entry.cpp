@@ -5,6 +5,7 @@
 #include "config/read_config.h"
 #include "driver/banner.h"
 #include "driver/command_line.h"
+#include "driver/exit_codes.h"
 #include "driver/fail.h"
 #include "outbound/busy_flag.h"
 #include "outbound/freq.h"
@@ -45,6 +46,8 @@ void PerformAction(Run& run) {
 
 [[noreturn]] void Execute(Run& run) {
   ShowBanner();
+  // Asked before any configuration, so a packager's check needs no node.
+  if (AsksForVersion(run)) Fail(run, "", kExitDone);
   ReadConfig(run);
   ParseCommandLine(run);
   switch (run.state.cmd) {

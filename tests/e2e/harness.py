@@ -17,7 +17,7 @@ from typing import Callable, Optional, Union
 Content = Union[str, bytes]
 
 # The exit code of every run that shows the usage text.
-USAGE_CODE = 0
+USAGE_CODE = 64  # EX_USAGE: a wrong command line; help asked for ends with 0
 
 BANNER_RE = re.compile(
     rb"\AVask/2 0\.31/alfa \xfe Freq/poll/attach utility\r\n"

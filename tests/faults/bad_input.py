@@ -12,7 +12,7 @@ from typing import Callable, Optional
 import harness
 from harness import Case
 
-DOCUMENTED_CODES = {0, 5, 10, 15, 200, 201, 203}
+DOCUMENTED_CODES = {0, 5, 10, 15, 64, 200, 201, 203}
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n"
 NODE = "d/out/01590043"
 SEEDS = range(1, 17)

@@ -23,10 +23,15 @@ SLASH_CFG = CFG + "SLASH YES\r\n"
 NODE = "d/out/01590043"
 
 
-def usage(name, args, config=CFG, **kw):
-    """A wrong command line: the usage text, its exit code, nothing in the tree changes."""
+def usage(name, args, config=CFG, code=USAGE_CODE, **kw):
+    """A wrong command line: the usage text, exit code 64 (EX_USAGE), nothing in the tree changes."""
     kw.setdefault("dirs", ["d/out"])
-    return Case(name=name, args=args, config=config, stdout=USAGE, code=USAGE_CODE, **kw)
+    return Case(name=name, args=args, config=config, stdout=USAGE, code=code, **kw)
+
+
+def helps(name, args, config=CFG):
+    """Help asked for: the usage text, exit code 0."""
+    return usage(name, args, config=config, code=0)
 
 
 def poll(name, args, flow, address="2:345/67.0", config=CFG, created=()):
@@ -38,10 +43,28 @@ def poll(name, args, flow, address="2:345/67.0", config=CFG, created=()):
 
 
 CASES = [
+    # Help asked for, in every form and case.
+    helps("no arguments", []),
+    helps("help", ["help"]),
+    helps("HELP with an address", ["HELP", "2:345/67"]),
+    helps("-h", ["-h"]),
+    helps("-H", ["-H"]),
+    helps("--help", ["--help"]),
+    helps("--Help", ["--Help"]),
+    helps("-?", ["-?"]),
+    helps("/?", ["/?"]),
+    helps("/? with slash on", ["/?"], config=SLASH_CFG),
+    # --version: the banner alone, before the configuration is looked at.
+    Case(name="--version", args=["--version"], config=CFG, dirs=["d/out"], stdout=[]),
+    Case(name="--version with a broken configuration", args=["--version"], config="BOGUS\r\n",
+         stdout=[]),
+    usage("--version with more arguments", ["--version", "x"]),
+    usage("--version after a command", ["rest", "--version"]),
     # Words that are no command.
-    usage("no arguments", []),
-    usage("help", ["help"]),
-    usage("HELP with an address", ["HELP", "2:345/67"]),
+    usage("a help word that is not first", ["poll", "help"]),
+    usage("an address with a domain", ["poll", "2:5020/10@fidonet"]),
+    usage("poll -z", ["poll", "-z", "10"]),
+    usage("rest now", ["rest", "now"]),
     usage("a word longer than a command", ["FREQS", "a.txt", "2:345/67"]),
     usage("an empty command word", ["", "2:345/67"]),
     # REST, BACK and ADDR.
@@ -131,5 +154,5 @@ CASES = [
     Case(name="slash: -c counts as a file for send", args=["send", "-c", "2:345/67"],
          config=SLASH_CFG, dirs=["d/out"], files={"c/work/-c": "data"},
          stdout=["1 file(s) sent to 2:345/67.0"], changed={NODE + ".flo": "C:\\work\\-c\r\n"}),
-    usage("usage shows - even with slash on", [], config=SLASH_CFG),
+    helps("usage shows - even with slash on", [], config=SLASH_CFG),
 ]

@@ -48,6 +48,7 @@ struct Row {
   std::vector<std::string> args;
   std::optional<Parsed> want;  // nullopt: the usage text
   char optionChar = '-';
+  int usageCode = 64;  // the exit code with the usage text: 0 only when help was asked for
 };
 
 void Check(const Row& row) {
@@ -60,7 +61,7 @@ void Check(const Row& row) {
   run.settings.optionChar = row.optionChar;
   const int code = box.RunStep([&] { ParseCommandLine(run); });
   if (!row.want) {
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, row.usageCode);
     EXPECT_EQ(box.Output(), kUsage);
     return;
   }
@@ -141,9 +142,6 @@ TEST(ParseCommandLine, ValidLines) {
 
 TEST(ParseCommandLine, LinesThatShowTheUsage) {
   const Row rows[] = {
-      {"no arguments", {}, std::nullopt},
-      {"help", {"help"}, std::nullopt},
-      {"HELP with an address", {"HELP", "2:345/67"}, std::nullopt},
       {"longer word", {"FREQS", "a", "2:345/67"}, std::nullopt},
       {"empty word", {"", "2:345/67"}, std::nullopt},
       {"rest with an argument", {"rest", "x"}, std::nullopt},
@@ -198,6 +196,25 @@ TEST(ParseCommandLine, CountsOfManyArguments) {
     EXPECT_EQ(run.state.fileCount, files);
     EXPECT_EQ(run.settings.flavour, "C");
   }
+}
+
+TEST(ParseCommandLine, HelpIsNoFailure) {
+  const Row rows[] = {
+      {"no arguments", {}, std::nullopt, '-', 0},
+      {"help", {"help"}, std::nullopt, '-', 0},
+      {"HELP with an address", {"HELP", "2:345/67"}, std::nullopt, '-', 0},
+      {"-h", {"-h"}, std::nullopt, '-', 0},
+      {"-H", {"-H"}, std::nullopt, '-', 0},
+      {"--help", {"--help"}, std::nullopt, '-', 0},
+      {"--HELP", {"--HELP"}, std::nullopt, '-', 0},
+      {"-?", {"-?"}, std::nullopt, '-', 0},
+      {"/?", {"/?"}, std::nullopt, '-', 0},
+      {"/? with slash on", {"/?"}, std::nullopt, '/', 0},
+      {"a help word that is not first", {"poll", "help"}, std::nullopt},
+      {"--helpme is no help", {"--helpme"}, std::nullopt},
+      {"--version after a command", {"poll", "--version"}, std::nullopt},
+  };
+  for (const Row& row : rows) Check(row);
 }
 
 TEST(ParseCommandLine, TargetTakesTheOwnAddressAsDefaults) {
