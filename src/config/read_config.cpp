@@ -36,6 +36,7 @@ enum class Keyword {
   ProtInbound,
   Slash,
   BackExt,
+  Log,
   Unknown
 };
 
@@ -44,7 +45,7 @@ struct KeywordEntry {
   Keyword keyword;
 };
 
-constexpr std::array<KeywordEntry, 13> kConfigKeywords{{
+constexpr std::array<KeywordEntry, 14> kConfigKeywords{{
     {"ADDRESS=", Keyword::Address},
     {"FLAVOUR=", Keyword::Flavour},
     {"OUTBOUND=", Keyword::Outbound},
@@ -57,6 +58,7 @@ constexpr std::array<KeywordEntry, 13> kConfigKeywords{{
     {"PROTINBOUND=", Keyword::ProtInbound},
     {"SLASH", Keyword::Slash},
     {"BACKEXT=", Keyword::BackExt},
+    {"LOG=", Keyword::Log},
     {"UNKNOWN", Keyword::Unknown},
 }};
 
@@ -165,12 +167,20 @@ void ApplyLine(Run& run, const std::string& line) {
       if (!IsBackupExtension(value)) FailUnknown(run, line);
       SetBackupExt(s, value);
       break;
+    case Keyword::Log:
+      s.logFile = value;
+      break;
     case Keyword::Unknown:
       FailUnknown(run, line);
   }
 }
 
-// The program's name less its last character, ".cfg": here first, then beside it.
+[[noreturn]] void FailDiskError(Run& run) {
+  Fail(run, "Oops - disk error while reading config.", 10);
+}
+
+// The program's name less its last character, ".cfg": here first, then beside
+// the program, then the system's vask.cfg (where a package puts it).
 std::string FindConfigFile(Run& run) {
   PathParts self = SplitPath(run.args.at(0), PathLimits::Whole);
   std::string base = self.name.substr(0, self.name.empty() ? 0 : self.name.size() - 1);
@@ -178,17 +188,23 @@ std::string FindConfigFile(Run& run) {
   if (FileExists(run, here)) return here;
   std::string beside = self.dir + base + ".cfg";
   if (FileExists(run, beside)) return beside;
+  std::string system = host::SystemConfigFile();
+  if (!system.empty() && FileExists(run, system)) return system;
   return {};
 }
 
-[[noreturn]] void FailDiskError(Run& run) {
-  Fail(run, "Oops - disk error while reading config.", 10);
+// VASK_CONFIG names the one file to read, and it must be there.
+std::string ConfigFileToRead(Run& run) {
+  const std::optional<std::string> named = host::NamedConfigFile();
+  if (!named) return FindConfigFile(run);
+  if (named->empty()) FailDiskError(run);
+  return *named;
 }
 
 }  // namespace
 
 void ReadConfig(Run& run) {
-  std::string name = FindConfigFile(run);
+  std::string name = ConfigFileToRead(run);
   if (name.empty()) return;
   host::TextFile& file = run.workFile;
   file.Assign(name);

@@ -27,6 +27,8 @@ struct Settings {
   std::string backupExt = ".bac";
   std::string backupPattern = std::string(kBackupBase) + ".bac";
   std::string requestPattern = "\\????????.req";
+  // The log file, a DOS path; empty for none.
+  std::string logFile;
 };
 
 }  // namespace vask

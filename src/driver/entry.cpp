@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "recovery/lookup.h"
 #include "recovery/walk.h"
+#include "support/console.h"
 
 namespace vask {
 
@@ -46,9 +47,11 @@ void PerformAction(Run& run) {
 
 [[noreturn]] void Execute(Run& run) {
   ShowBanner();
+  EchoTo(&run.log);
   // Asked before any configuration, so a packager's check needs no node.
   if (AsksForVersion(run)) Fail(run, "", kExitDone);
   ReadConfig(run);
+  run.log.Open(run.settings.logFile);
   ParseCommandLine(run);
   switch (run.state.cmd) {
     case Command::Addr:
@@ -68,13 +71,23 @@ void PerformAction(Run& run) {
   Fail(run, "", 0);
 }
 
+// "vask2 poll 10": the program's name and the arguments as given.
+std::string CommandLineText(const std::vector<std::string>& args) {
+  const std::string& self = args.at(0);
+  std::string text = self.substr(self.find_last_of(":\\") + 1);
+  for (size_t i = 1; i < args.size(); ++i) text += " " + args[i];
+  return text;
+}
+
 }  // namespace
 
 int RunVask(std::vector<std::string> args) {
   Run run(std::move(args));
+  run.log.Add(LogMark::Run, CommandLineText(run.args));
   try {
     Execute(run);
   } catch (const RunEnd& end) {
+    EchoTo(nullptr);
     host::CloseAllSearches();
     host::ReleaseDirHandles();
     return end.code;

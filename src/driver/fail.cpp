@@ -1,6 +1,8 @@
 // Ending a run: files closed, busy flag given back, message, exit code.
 #include "driver/fail.h"
 
+#include "driver/exit_codes.h"
+#include "platform/failure_text.h"
 #include "platform/host.h"
 #include "support/console.h"
 #include "support/text.h"
@@ -14,9 +16,20 @@ void CloseQuietly(host::TextFile& file) {
   host::IoResult();
 }
 
+bool FailedAtTheHost(int code) { return code == kExitFileFailure || code == kExitNoTemporaryFlag; }
+
+// The message tells what failed; the log also tells where on the host and why.
+void LogEnd(Run& run, const std::string& why, int code) {
+  if (!why.empty()) run.log.Add(LogMark::Failure, why);
+  run.log.Add(LogMark::Run, "exit code " + std::to_string(code));
+  run.log.Finish();
+}
+
 }  // namespace
 
 void Fail(Run& run, std::string_view message, int code) {
+  // Taken first: the clean-up below makes calls of its own.
+  const std::string why = FailedAtTheHost(code) ? host::DescribeLastFailure() : std::string();
   CloseQuietly(run.workFile);
   // Nothing of a request backup may stay in limbo after the run.
   CloseQuietly(run.backupFile);
@@ -30,8 +43,14 @@ void Fail(Run& run, std::string_view message, int code) {
     run.state.busyHeld = false;
     run.state.busyName.clear();
   }
-  // A message is a text like any other: at most 255 characters.
-  if (!message.empty()) PrintLine(message.substr(0, kMaxText));
+  // A configuration that failed may still have named the log.
+  run.log.Open(run.settings.logFile);
+  if (!message.empty()) {
+    if (code != kExitDone) run.log.MarkNextLine(LogMark::Failure);
+    // A message is a text like any other: at most 255 characters.
+    PrintLine(message.substr(0, kMaxText));
+  }
+  LogEnd(run, why, code);
   throw RunEnd{code};
 }
 

@@ -8,6 +8,7 @@
 #include "address/fido_address.h"
 #include "config/settings.h"
 #include "platform/text_file.h"
+#include "support/run_log.h"
 
 namespace vask {
 
@@ -47,6 +48,7 @@ struct Run {
   host::TextFile workFile;
   host::TextFile backupFile;
   int16_t searchResult = 0;
+  RunLog log;
 
   int ArgCount() const { return static_cast<int>(args.size()) - 1; }
 };

@@ -1,7 +1,11 @@
 // The node's busy flag: taken by one rename that never replaces, given back by a delete.
 #include "outbound/busy_flag.h"
 
+#include <cctype>
+
+#include "driver/exit_codes.h"
 #include "driver/fail.h"
+#include "platform/file_facts.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "support/console.h"
@@ -14,8 +18,58 @@ namespace {
 constexpr int kLinkInTheWay = static_cast<int>(host::IoError::kPathNotFound);
 constexpr int kGone = static_cast<int>(host::IoError::kFileNotFound);
 
-bool ReportBusy(Run& run) {
+std::string AgeText(long long seconds) {
+  if (seconds < 120) return std::to_string(seconds) + " s";
+  if (seconds < 7200) return std::to_string(seconds / 60) + " min";
+  return std::to_string(seconds / 3600) + " h";
+}
+
+// binkd writes its process number into its flags, as text.
+long PidIn(const std::string& head) {
+  size_t i = 0;
+  while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i]))) ++i;
+  long pid = 0;
+  size_t digits = 0;
+  for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])) && digits < 9;
+       ++i, ++digits) {
+    pid = pid * 10 + (head[i] - '0');
+  }
+  return digits > 0 ? pid : 0;
+}
+
+std::string HolderText(const std::string& head) {
+  const long pid = PidIn(head);
+  if (pid == 0) return "no process named in it";
+  std::string text = "process " + std::to_string(pid);
+  switch (host::ProcessStateOf(pid)) {
+    case host::ProcessState::kRunning:
+      return text + ", running";
+    case host::ProcessState::kGone:
+      return text + ", not running: the flag is stale";
+    case host::ProcessState::kUnknown:
+      break;
+  }
+  return text;
+}
+
+// Who holds the node: the flag's host path, its age and the process in it.
+void LogBusyFlag(Run& run, const std::string& flag) {
+  const host::FileFacts facts = host::InspectFile(flag);
+  std::string text = "busy flag " + flag;
+  if (!facts.hostPath.empty()) text += " (" + facts.hostPath + ")";
+  if (!facts.ageSeconds) {
+    run.log.Add(LogMark::Busy, text + ": gone already, or no plain file");
+    return;
+  }
+  text += ", " + AgeText(*facts.ageSeconds) + " old, " + HolderText(facts.head);
+  run.log.Add(LogMark::Busy, text);
+}
+
+// `holder` is the flag, or the temporary file when a link takes its name.
+bool ReportBusy(Run& run, const std::string& holder) {
+  run.log.MarkNextLine(LogMark::Busy);
   PrintLine("Busy flag for node " + run.addressText + " exist.");
+  LogBusyFlag(run, holder);
   return true;
 }
 
@@ -28,12 +82,12 @@ bool TakeBusyFlag(Run& run) {
   run.workFile.OpenKeep();
   int created = host::IoResult();
   // A link of the temporary's name is someone else's, like a flag.
-  if (created == kLinkInTheWay) return ReportBusy(run);
+  if (created == kLinkInTheWay) return ReportBusy(run, temporary);
   if (created == 0) {
     run.workFile.Close();
     created = host::IoResult();
   }
-  if (created != 0) Fail(run, "Internal error", 203);
+  if (created != 0) Fail(run, "Internal error", kExitNoTemporaryFlag);
   {
     const host::EndSignalsDeferred deferred;
     host::Rename(temporary, flag);
@@ -49,7 +103,7 @@ bool TakeBusyFlag(Run& run) {
   run.workFile.Erase();
   const int cleanup = host::IoResult();
   if (cleanup != 0 && cleanup != kGone) Fail(run, "Can't delete file " + temporary, 10);
-  return ReportBusy(run);
+  return ReportBusy(run, flag);
 }
 
 void ReleaseBusyFlag(Run& run) {

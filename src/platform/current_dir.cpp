@@ -1,6 +1,7 @@
 // The current drive and the current directory of every drive, kept in the process.
 #include "platform/host.h"
 #include "platform/host_paths.h"
+#include "platform/io_error.h"
 #include "platform/layer_state.h"
 
 namespace vask::host {
@@ -13,6 +14,7 @@ std::string CurrentDir(char drive) {
 }
 
 void SetCurrentDrive(char drive) {
+  NoteCall(std::string(1, drive) + ":");
   if (!Layer().drives.Root(drive)) {
     HoldError(IoError::kInvalidDrive);
     return;
@@ -22,6 +24,7 @@ void SetCurrentDrive(char drive) {
 
 void SetCurrentDir(std::string_view path) {
   BeginCall();
+  NoteCall(path);
   const std::optional<DosPath> parsed = ParseInLayer(path);
   if (!parsed) {
     HoldError(IoError::kPathNotFound);

@@ -12,6 +12,7 @@
 #include "platform/dir_listing.h"
 #include "platform/host.h"
 #include "platform/layer_state.h"
+#include "platform/io_error.h"
 
 namespace vask::host {
 namespace {
@@ -213,6 +214,7 @@ void ReleaseDirHandles() { CloseDirHandles(); }
 
 AtName::AtName(const std::string& dir, const std::string& name) : fd_(DirHandle(dir)) {
   if (fd_ < 0) error_ = errno;
+  NoteHostPath(dir, name);
   path_ = name.empty() ? "." : name.c_str();
 }
 

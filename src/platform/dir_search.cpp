@@ -124,12 +124,19 @@ std::optional<SearchHandle> FreeHandle() {
 
 int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry) {
   BeginCall();
+  NoteCall(pattern);
   handle = 0;
   Search search;
   search.mask = mask;
   const IoError error = Collect(pattern, search);
-  if (error != IoError::kNone) return Code(error);
-  if (!Deliver(search, entry)) return Code(IoError::kNoMoreFiles);
+  if (error != IoError::kNone) {
+    NoteFailure(error);
+    return Code(error);
+  }
+  if (!Deliver(search, entry)) {
+    NoteFailure(IoError::kNoMoreFiles);
+    return Code(IoError::kNoMoreFiles);
+  }
   const std::optional<SearchHandle> free = FreeHandle();
   if (!free) return Code(IoError::kTooManyOpenFiles);
   Searches().open.emplace(*free, std::move(search));

@@ -26,9 +26,13 @@ struct Environment {
   std::optional<std::string> drives;  // VASK_DRIVES; nullopt when unset
   std::string hostCwd;                // the host's working directory
   std::string exePath;                // host path of the running program
+  // VASK_CONFIG made absolute; nullopt when unset or empty.
+  std::optional<std::string> namedConfig = std::nullopt;
+  std::string systemConfig = {};  // host path of the system's vask.cfg; empty for none
 };
 
-// Reads VASK_DRIVES, the working directory and /proc/self/exe.
+// Reads VASK_DRIVES, VASK_CONFIG, the working directory and /proc/self/exe;
+// the system's vask.cfg is the one the build names.
 Environment EnvironmentOfProcess();
 
 // (Re)starts the layer: drive map, current directories, caches, searches and
@@ -49,6 +53,12 @@ int IoResult();
 // Argument 0: the running program as a DOS path, or its bare name when no
 // drive holds it.
 std::string ProgramPath();
+
+// The file VASK_CONFIG names, as a DOS path: nullopt when the variable is
+// unset; empty, with the last failure telling why, when no drive holds it.
+std::optional<std::string> NamedConfigFile();
+// The system's vask.cfg as a DOS path; empty when no drive holds it.
+std::string SystemConfigFile();
 
 // ---- directory search -------------------------------------------------------
 

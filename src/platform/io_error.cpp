@@ -9,6 +9,8 @@ namespace vask::host {
 namespace {
 
 IoError pending = IoError::kNone;
+FailureNote current;  // the call in progress
+FailureNote last;
 
 IoError FromErrno(int code) {
   switch (code) {
@@ -37,9 +39,47 @@ IoError FromErrno(int code) {
 
 }  // namespace
 
-void HoldError(IoError error) { pending = error; }
+void NoteFailure(IoError error) {
+  current.error = error;
+  last = current;
+}
 
-void HoldHostError() { HoldError(FromErrno(errno)); }
+void HoldError(IoError error) {
+  pending = error;
+  current.hostErrno = 0;
+  NoteFailure(error);
+}
+
+void HoldHostError() {
+  const int code = errno;
+  pending = FromErrno(code);
+  current.hostErrno = code;
+  NoteFailure(pending);
+}
+
+void NoteCall(std::string_view dosPath) {
+  current.error = IoError::kNone;
+  current.hostErrno = 0;
+  current.dosPath.assign(dosPath);
+  current.hostPath.clear();
+}
+
+void NoteHostPath(std::string_view dir, std::string_view name) {
+  current.hostPath.assign(dir);
+  if (!name.empty()) {
+    if (current.hostPath.empty() || current.hostPath.back() != '/') current.hostPath += '/';
+    current.hostPath.append(name);
+  }
+}
+
+const FailureNote& LastFailure() { return last; }
+
+void RestoreFailure(const FailureNote& note) { last = note; }
+
+void ForgetFailures() {
+  current = FailureNote{};
+  last = FailureNote{};
+}
 
 IoError HostError() { return FromErrno(errno); }
 

@@ -31,6 +31,30 @@ std::string ExecutablePath() {
   }
 }
 
+// Set by the build to the installed vask.cfg.
+#ifndef VASK_SYSTEM_CONFIG
+#define VASK_SYSTEM_CONFIG "/usr/local/etc/vask2/vask.cfg"
+#endif
+
+std::optional<std::string> NamedConfig(const std::string& hostCwd) {
+  const char* named = std::getenv("VASK_CONFIG");
+  if (named == nullptr || *named == '\0') return std::nullopt;
+  if (*named == '/') return named;
+  return hostCwd + "/" + named;
+}
+
+// A host path as a DOS path through the drive map; empty when no drive holds it.
+std::string DosPathOf(const std::string& hostPath) {
+  if (hostPath.empty()) return {};
+  std::optional<DrivePlace> place = DriveHolding(Layer().drives, hostPath);
+  if (!place || place->rest.empty()) return {};
+  const std::string name = place->rest.back();
+  place->rest.pop_back();
+  std::string dir = DirText(place->drive, place->rest);
+  if (dir.back() != '\\') dir += '\\';
+  return dir + name;
+}
+
 }  // namespace
 
 LayerState& Layer() {
@@ -43,6 +67,8 @@ Environment EnvironmentOfProcess() {
   if (const char* drives = std::getenv("VASK_DRIVES")) env.drives = drives;
   env.hostCwd = HostWorkingDirectory();
   env.exePath = ExecutablePath();
+  env.namedConfig = NamedConfig(env.hostCwd);
+  env.systemConfig = VASK_SYSTEM_CONFIG;
   return env;
 }
 
@@ -50,10 +76,13 @@ void Start(const Environment& env) {
   CloseAllSearches();
   CloseDirHandles();
   ClearPendingError();
+  ForgetFailures();
   LayerState& layer = Layer();
   layer = LayerState{};
   layer.drives = ParseDriveMap(env.drives);
   layer.exePath = env.exePath;
+  layer.namedConfig = env.namedConfig;
+  layer.systemConfig = env.systemConfig;
   if (std::optional<DrivePlace> place = DriveHolding(layer.drives, env.hostCwd)) {
     layer.currentDrive = place->drive;
     layer.currentDirs[DriveIndex(place->drive)] = std::move(place->rest);
@@ -67,5 +96,19 @@ std::string ProgramPath() {
   }
   return exe.substr(exe.rfind('/') + 1);
 }
+
+std::optional<std::string> NamedConfigFile() {
+  const std::optional<std::string>& named = Layer().namedConfig;
+  if (!named) return std::nullopt;
+  std::string dos = DosPathOf(*named);
+  if (dos.empty()) {
+    NoteCall("");
+    NoteHostPath(*named, "");
+    NoteFailure(IoError::kInvalidDrive);
+  }
+  return dos;
+}
+
+std::string SystemConfigFile() { return DosPathOf(Layer().systemConfig); }
 
 }  // namespace vask::host

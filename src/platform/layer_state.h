@@ -33,6 +33,8 @@ struct LayerState {
     std::string to;
     std::string host;
   } lastRename;
+  std::optional<std::string> namedConfig;
+  std::string systemConfig;
 };
 
 LayerState& Layer();

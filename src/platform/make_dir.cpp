@@ -4,12 +4,14 @@
 #include "platform/dir_handles.h"
 #include "platform/host.h"
 #include "platform/host_paths.h"
+#include "platform/io_error.h"
 #include "platform/layer_state.h"
 
 namespace vask::host {
 
 void MakeDir(std::string_view path) {
   BeginCall();
+  NoteCall(path);
   const FileTarget target = LocateTarget(path, TargetUse::Create);
   if (target.error != IoError::kNone) {
     HoldError(target.error);

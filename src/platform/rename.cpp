@@ -10,6 +10,7 @@
 #include "platform/dir_listing.h"
 #include "platform/host.h"
 #include "platform/host_paths.h"
+#include "platform/io_error.h"
 #include "platform/layer_state.h"
 
 namespace vask::host {
@@ -57,6 +58,7 @@ bool OtherSpellingExists(const std::string& dir, const std::string& name) {
 
 void Rename(std::string_view from, std::string_view to) {
   BeginCall();
+  NoteCall(to);
   const FileTarget source = LocateExisting(from);
   const FileTarget target = LocateTarget(to, TargetUse::Create);
   IoError refusal = source.ChangeRefused();

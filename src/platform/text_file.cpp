@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/dir_handles.h"
+#include "platform/dir_listing.h"
 #include "platform/host_paths.h"
 #include "platform/io_error.h"
 #include "platform/layer_state.h"
@@ -64,6 +65,22 @@ Tail CutEndMark(int fd) {
 
 TextFile::~TextFile() { CloseSilently(fd_); }
 
+void TextFile::Opened(const std::string& dir, const std::string& name) {
+  hostPath_ = JoinHost(dir, name);
+}
+
+void TextFile::HoldOwnError(IoError layerError) const {
+  const int cause = errno;
+  NoteCall(name_);
+  NoteHostPath(hostPath_, "");
+  if (layerError != IoError::kNone) {
+    HoldError(layerError);
+    return;
+  }
+  errno = cause;
+  HoldHostError();
+}
+
 void TextFile::Assign(std::string_view name) { name_ = name; }
 
 void TextFile::Reset() { OpenForReading(O_NOFOLLOW); }
@@ -72,6 +89,7 @@ void TextFile::ResetThroughLink() { OpenForReading(0); }
 
 void TextFile::OpenForReading(int follow) {
   BeginCall();
+  NoteCall(name_);
   CloseSilently(fd_);
   const FileTarget target = LocateExisting(name_);
   if (target.error != IoError::kNone) {
@@ -86,6 +104,7 @@ void TextFile::OpenForReading(int follow) {
   fd_ = WithSpareDescriptor(
       [&] { return openat(at.fd(), at.path(), O_RDONLY | O_CLOEXEC | follow); });
   if (fd_ < 0) HoldHostError();
+  Opened(target.dir, target.name);
   reading_ = true;
   atEnd_ = false;
   buffer_.clear();
@@ -110,12 +129,13 @@ void TextFile::AppendOrCreate() {
 void TextFile::TakeTail() {
   if (fd_ < 0) return;
   const Tail tail = CutEndMark(fd_);
-  if (tail == Tail::kHostFailed) HoldHostError();
+  if (tail == Tail::kHostFailed) HoldOwnError();
   needsLineBreak_ = tail == Tail::kLacksLineEnd;
 }
 
 void TextFile::OpenForWriting(int mode) {
   BeginCall();
+  NoteCall(name_);
   CloseSilently(fd_);
   reading_ = false;
   needsLineBreak_ = false;
@@ -131,6 +151,7 @@ void TextFile::OpenForWriting(int mode) {
     });
     if (fd_ >= 0) {
       index.Added(target.dir, target.name);
+      Opened(target.dir, target.name);
       return;
     }
     if (errno != EEXIST) {
@@ -156,6 +177,7 @@ void TextFile::OpenForWriting(int mode) {
     return;
   }
   if (!target.existing) index.Added(target.dir, target.name);
+  Opened(target.dir, target.name);
 }
 
 void TextFile::Close() {
@@ -165,11 +187,12 @@ void TextFile::Close() {
   }
   const int result = close(fd_);
   fd_ = -1;
-  if (result != 0) HoldHostError();
+  if (result != 0) HoldOwnError();
 }
 
 void TextFile::Erase() {
   BeginCall();
+  NoteCall(name_);
   if (fd_ >= 0) {
     HoldError(IoError::kAccessDenied);
     return;
@@ -196,7 +219,7 @@ bool TextFile::FillBuffer() {
   do {
     got = read(fd_, buffer_.data(), buffer_.size());
   } while (got < 0 && errno == EINTR);
-  if (got < 0) HoldHostError();
+  if (got < 0) HoldOwnError();
   buffer_.resize(got > 0 ? static_cast<size_t>(got) : 0);
   pos_ = 0;
   atEnd_ = got <= 0;
@@ -248,7 +271,7 @@ std::string TextFile::ReadLine() {
     }
     if (line.size() >= kMaxLine) {
       // Memory stays bounded whatever the file holds.
-      HoldError(IoError::kReadFault);
+      HoldOwnError(IoError::kReadFault);
       return {};
     }
     if (pos_ == buffer_.size()) {
@@ -283,13 +306,13 @@ void TextFile::Write(std::string_view bytes) {
     return;
   }
   if (written < 0) {
-    HoldHostError();
+    HoldOwnError();
     return;
   }
-  HoldError(IoError::kWriteFault);
+  HoldOwnError(IoError::kWriteFault);
   // Never half a line: the part that got in is taken off the end again.
   struct stat now;
-  if (fstat(fd_, &now) != 0 || ftruncate(fd_, now.st_size - written) != 0) HoldHostError();
+  if (fstat(fd_, &now) != 0 || ftruncate(fd_, now.st_size - written) != 0) HoldOwnError();
 }
 
 }  // namespace vask::host

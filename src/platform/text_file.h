@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io_error.h"
+
 namespace vask::host {
 
 // Every operation leaves its failure pending (host::IoResult). Reads and
@@ -53,8 +55,13 @@ class TextFile {
   bool EndMarkFollows();
   void OpenForWriting(int mode);
   void TakeTail();
+  void Opened(const std::string& dir, const std::string& name);
+  // A read, write or close fails, as errno tells or as the layer decides:
+  // the note names this file.
+  void HoldOwnError(IoError layerError = IoError::kNone) const;
 
   std::string name_;
+  std::string hostPath_;  // of the open file, for the note of a failure
   int fd_ = -1;
   bool reading_ = false;
   bool needsLineBreak_ = false;

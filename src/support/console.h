@@ -5,7 +5,12 @@
 
 namespace vask {
 
+class RunLog;
+
 void Print(std::string_view text);      // no line end; shown at once
 void PrintLine(std::string_view text);  // followed by CR LF
+
+// The run's log sees every byte printed from now on; nullptr ends that.
+void EchoTo(RunLog* log);
 
 }  // namespace vask

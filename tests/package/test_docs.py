@@ -26,19 +26,26 @@ def rendered_manual() -> str:
     return proc.stdout.decode("ascii", "replace")
 
 
+def exit_code_names() -> dict:
+    """kExit... -> its number, from src/driver/exit_codes.h."""
+    text = read("src/driver/exit_codes.h")
+    return {name: int(value) for name, value in re.findall(r"int (kExit\w+) = (\d+);", text)}
+
+
 def program_messages() -> list:
     """(exit code, regex) for every message the program ends a run with."""
+    names = exit_code_names()
     found = []
     for dirpath, _, files in os.walk(source("src")):
         for name in files:
             if not name.endswith(".cpp"):
                 continue
             text = open(os.path.join(dirpath, name), encoding="latin-1").read()
-            for expr, code in re.findall(r'Fail\(run, ("[^;]*?), (\d+)\);', text):
+            for expr, code in re.findall(r'Fail\(run, ("[^;]*?), (\d+|kExit\w+)\);', text):
                 parts = [p.strip() for p in re.findall(r'"((?:[^"\\]|\\.)*)"', expr)]
                 parts = [p.replace("\\'", "'") for p in parts if p]
                 if parts:
-                    found.append((int(code), parts))
+                    found.append((names[code] if code in names else int(code), parts))
             # The checked file services and the merge pass their message in.
             for literal in re.findall(r'"(Can\'t [^"]*)"', text):
                 found.append((10, [literal.strip()]))

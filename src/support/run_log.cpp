@@ -1,0 +1,72 @@
+// The log of one run: kept until the configuration names the file, then written line by line.
+#include "support/run_log.h"
+
+namespace vask {
+
+std::string LogSafeText(std::string_view text) {
+  std::string safe;
+  safe.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      safe += '^';
+      safe += static_cast<char>(byte ^ 0x40);
+    } else {
+      safe += c;
+    }
+  }
+  return safe;
+}
+
+void RunLog::Add(LogMark mark, std::string_view text) {
+  if (state_ == State::Off) return;
+  std::string line(1, static_cast<char>(mark));
+  line += ' ';
+  line += host::LogStamp();
+  line += " [" + std::to_string(host::ProcessId()) + "] ";
+  line += LogSafeText(text);
+  line += '\n';
+  if (state_ == State::Collecting) {
+    kept_.push_back(std::move(line));
+  } else {
+    Write(line);
+  }
+}
+
+void RunLog::Echo(std::string_view printed) {
+  if (state_ == State::Off) return;
+  for (;;) {
+    const size_t end = printed.find("\r\n");
+    if (end == std::string_view::npos) break;
+    partial_.append(printed.substr(0, end));
+    Add(nextMark_, partial_);
+    partial_.clear();
+    nextMark_ = LogMark::Output;
+    printed.remove_prefix(end + 2);
+  }
+  partial_.append(printed);
+}
+
+void RunLog::Open(std::string_view dosPath) {
+  if (state_ != State::Collecting) return;
+  if (dosPath.empty() || !file_.Open(dosPath)) {
+    state_ = State::Off;
+    kept_.clear();
+    partial_.clear();
+    return;
+  }
+  state_ = State::Writing;
+  for (const std::string& line : kept_) Write(line);
+  kept_.clear();
+}
+
+void RunLog::Finish() {
+  if (!partial_.empty()) Add(nextMark_, partial_);
+  partial_.clear();
+  file_.Close();
+  state_ = State::Off;
+}
+
+void RunLog::Write(const std::string& line) { file_.Append(line); }
+
+}  // namespace vask
