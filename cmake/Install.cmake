@@ -1,15 +1,27 @@
 # Install rules and the Debian package of vask2; included at the end of the root CMakeLists.txt.
 #
 #   cmake --install build --prefix P    P/bin/vask2, P/share/man/man1/vask2.1,
-#                                       P/share/doc/vask2/{vask.cfg,README.md}
-#   (cd build && cpack -G DEB)          vask2_<version>_<arch>.deb
+#                                       P/share/doc/vask2/{vask.cfg,README.md},
+#                                       P/etc/vask2/vask.cfg
+#   tools/build-deb.sh                  build-deb/vask2_<version>_<arch>.deb, reproducibly
+#
+# The program looks for the system's vask.cfg where this installs it, so the
+# package is built with the prefix /usr: that gives /etc/vask2/vask.cfg.
 
 set(VASK_DOC_DIR share/doc/vask2)
+# /etc for the prefix /usr, <prefix>/etc otherwise; relative, so --prefix moves it.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_SYSCONFDIR}" OR CMAKE_INSTALL_FULL_SYSCONFDIR STREQUAL "/etc")
+  set(VASK_CONFIG_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/vask2)
+else()
+  set(VASK_CONFIG_DIR ${CMAKE_INSTALL_SYSCONFDIR}/vask2)
+endif()
 
 install(TARGETS vask2 RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/man/vask2.1 DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/vask.cfg ${CMAKE_CURRENT_SOURCE_DIR}/README.md
         DESTINATION ${VASK_DOC_DIR})
+# The system's configuration, set up for Debian's binkd; a conffile of the package.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/vask.cfg DESTINATION ${VASK_CONFIG_DIR})
 
 # ---- Debian package ---------------------------------------------------------
 # Debian wants what a plain install does not: a compressed manual page, a
@@ -25,6 +37,10 @@ set(VASK_DEB_DATE "Tue, 22 Dec 2026 12:00:00 +0000")
 
 set(VASK_DEB_DIR ${CMAKE_CURRENT_BINARY_DIR}/debian-package)
 file(MAKE_DIRECTORY ${VASK_DEB_DIR})
+# Not an upload to Debian's archive: there is no bug of an upload to close.
+file(WRITE ${VASK_DEB_DIR}/lintian-overrides "vask2: initial-upload-closes-no-bugs\n")
+# dpkg keeps an operator's changes to these over an upgrade.
+file(WRITE ${VASK_DEB_DIR}/conffiles "${CMAKE_INSTALL_FULL_SYSCONFDIR}/vask2/vask.cfg\n")
 file(WRITE ${VASK_DEB_DIR}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: vask2
@@ -68,8 +84,11 @@ foreach(manual ${manuals})
   if(rc)
     message(FATAL_ERROR "gzip of the changelog failed")
   endif()
+  file(MAKE_DIRECTORY "${prefix}/share/lintian/overrides")
+  file(COPY_FILE "${deb_files}/lintian-overrides" "${prefix}/share/lintian/overrides/vask2")
   file(CHMOD "${prefix}/${doc_dir}/copyright" "${prefix}/${doc_dir}/changelog.Debian.gz"
-       "${man1}/vask2.1.gz" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+       "${man1}/vask2.1.gz" "${prefix}/share/lintian/overrides/vask2"
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
 ]=])
 
@@ -99,5 +118,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS binkd)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${VASK_DEB_DIR}/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -6,6 +6,12 @@
 
 #include "support/console.h"
 
+// The build sets both from SOURCE_DATE_EPOCH, so that two builds are equal.
+#ifndef VASK_BUILD_DATE
+#define VASK_BUILD_DATE __DATE__
+#define VASK_BUILD_TIME __TIME__
+#endif
+
 namespace vask {
 
 std::string BuildDateText(const char* compilerDate) {
@@ -23,7 +29,7 @@ std::string BuildDateText(const char* compilerDate) {
 
 void ShowBanner() {
   PrintLine("Vask/2 0.31/alfa \xFE Freq/poll/attach utility");
-  PrintLine("This program compiled on " + BuildDateText(__DATE__) + " at " + __TIME__);
+  PrintLine("This program compiled on " + BuildDateText(VASK_BUILD_DATE) + " at " + VASK_BUILD_TIME);
   PrintLine("");
 }
 

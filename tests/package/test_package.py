@@ -30,12 +30,14 @@ class InstalledTree:
 
     prefix = ""
     manual = ""
+    system_config = "etc/vask2/vask.cfg"  # relative to the prefix
 
     def test_files_are_in_place(self):
         cases = [
             ("program", "bin/vask2", None),
             ("manual", self.manual, "man/vask2.1"),
             ("sample configuration", "share/doc/vask2/vask.cfg", "doc/vask.cfg"),
+            ("system configuration", self.system_config, "doc/vask.cfg"),
             ("README", "share/doc/vask2/README.md", "README.md"),
         ]
         for name, rel, original in cases:
@@ -48,7 +50,10 @@ class InstalledTree:
 
     def test_program_shows_banner_and_usage(self):
         program = os.path.join(self.prefix, "bin/vask2")
-        proc = run([program], cwd=tempfile.gettempdir(), timeout=30)
+        # An empty configuration of its own: whatever this machine has in /etc stays out.
+        with tempfile.NamedTemporaryFile(suffix=".cfg") as empty:
+            env = dict(os.environ, VASK_CONFIG=empty.name)
+            proc = run([program], cwd=tempfile.gettempdir(), env=env, timeout=30)
         self.assertEqual(proc.stderr, b"")
         self.assertEqual(proc.returncode, 0)
         banner = BANNER_RE.match(proc.stdout)
@@ -82,27 +87,46 @@ class PlainInstall(InstalledTree, unittest.TestCase):
             os.path.relpath(os.path.join(d, f), self.prefix)
             for d, _, files in os.walk(self.prefix) for f in files)
         self.assertEqual(found, sorted(["bin/vask2", self.manual, "share/doc/vask2/vask.cfg",
-                                        "share/doc/vask2/README.md"]))
+                                        "share/doc/vask2/README.md", self.system_config]))
+
+
+# The date the package build takes from the last commit; fixed here, so the banner shows it.
+EPOCH = "1700000000"
+EPOCH_BUILD_LINE = b"This program compiled on november 14, 2023 at 22:13:20\r\n"
+
+
+def build_deb(out: str) -> str:
+    """tools/build-deb.sh into `out`; the path of the one .deb it makes."""
+    env = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH, VASK_JOBS="4")
+    proc = run(["bash", source("tools/build-deb.sh"), out], env=env, timeout=600)
+    if proc.returncode != 0:
+        raise AssertionError("build-deb.sh failed:\n" + proc.stdout.decode() + proc.stderr.decode())
+    debs = glob.glob(os.path.join(out, "*.deb"))
+    if len(debs) != 1:
+        raise AssertionError(f"want one .deb, the build made {debs}")
+    return debs[0]
 
 
 class DebianPackage(InstalledTree, unittest.TestCase):
     manual = "share/man/man1/vask2.1.gz"
+    system_config = "../etc/vask2/vask.cfg"
 
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="vask-deb-")
-        proc = run(["cpack", "-G", "DEB", "-B", os.path.join(cls.work, "out")], cwd=Paths.build)
-        if proc.returncode != 0:
+        # Two builds in two places: the package must not tell them apart.
+        cls.builds = [os.path.join(cls.work, name) for name in ("first", "second")]
+        try:
+            cls.debs = [build_deb(out) for out in cls.builds]
+        except AssertionError:
             shutil.rmtree(cls.work, True)
-            raise AssertionError("cpack failed:\n" + proc.stdout.decode() + proc.stderr.decode())
-        debs = glob.glob(os.path.join(cls.work, "out", "*.deb"))
-        if len(debs) != 1:
-            raise AssertionError(f"want one .deb, cpack made {debs}")
-        cls.deb = debs[0]
+            raise
+        cls.deb = cls.debs[0]
         root = os.path.join(cls.work, "root")
         proc = run(["dpkg-deb", "-x", cls.deb, root])
         if proc.returncode != 0:
             raise AssertionError("dpkg-deb -x failed: " + proc.stderr.decode())
+        cls.root = root
         cls.prefix = os.path.join(root, "usr")
 
     @classmethod
@@ -132,14 +156,32 @@ class DebianPackage(InstalledTree, unittest.TestCase):
         self.assertTrue(changelog.startswith(f"vask2 ({self.field('Version')}) "), changelog)
         self.assertFalse(os.path.exists(os.path.join(self.prefix, "share/man/man1/vask2.1")))
 
-    def test_lintian_finds_no_error(self):
+    def test_two_builds_are_equal(self):
+        cases = [("program", "vask2"), ("package", os.path.basename(self.debs[0]))]
+        for name, rel in cases:
+            with self.subTest(file=name):
+                first, second = (content(os.path.join(out, rel)) for out in self.builds)
+                self.assertTrue(first == second, f"the two builds' {rel} differ")
+
+    def test_banner_is_dated_by_source_date_epoch(self):
+        proc = run([os.path.join(self.prefix, "bin/vask2"), "--version"], timeout=30)
+        self.assertEqual(proc.returncode, 0)
+        self.assertIn(EPOCH_BUILD_LINE, proc.stdout)
+
+    def test_system_configuration_is_a_conffile(self):
+        proc = run(["dpkg-deb", "--info", self.deb, "conffiles"])
+        self.assertEqual(proc.stdout.decode().split(), ["/etc/vask2/vask.cfg"])
+        # The program looks there: the name is compiled in.
+        self.assertIn(b"/etc/vask2/vask.cfg\0", content(os.path.join(self.prefix, "bin/vask2")))
+
+    def test_lintian_finds_no_error_and_no_warning(self):
         if not shutil.which("lintian"):
             self.skipTest("lintian is not installed")
         proc = run(["lintian", "--allow-root", self.deb])
         report = proc.stdout.decode() + proc.stderr.decode()
         print("\nlintian:\n" + (report.strip() or "(nothing)"))
-        errors = [line for line in report.splitlines() if line.startswith("E:")]
-        self.assertEqual(errors, [])
+        complaints = [line for line in report.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertEqual(complaints, [])
 
 
 def main():
