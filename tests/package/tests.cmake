@@ -24,3 +24,6 @@ add_test(NAME package_deb
           -v DebianPackage)
 set_tests_properties(package_install package_deb PROPERTIES LABELS "package;no-sanitize")
 set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+add_test(NAME setup_packages
+  COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_setup.py ${VASK_PACKAGE_ARGS})

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "platform/host.h"
 #include "sandbox.h"
 
 namespace vask {
@@ -340,6 +342,93 @@ TEST(ReadConfig, WhereTheFileIsFound) {
     EXPECT_EQ(run.settings.recover, row.wantRecover);
     EXPECT_EQ(run.settings.xeniaMode, row.wantXenia);
     EXPECT_EQ(box.Output(), "");
+  }
+}
+
+// After the current directory and the program's: the system's file, unless
+// VASK_CONFIG names the one file to read.
+TEST(ReadConfig, SystemFileAndTheFileVaskConfigNames) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::optional<std::string> named;  // sandbox-relative VASK_CONFIG
+    const char* system;                // sandbox-relative system file; "" for none
+    int wantCode;
+    bool wantRecover;
+    bool wantXenia;
+  } rows[] = {
+      {"the system's file when there is no other",
+       {{"c/etc/vask2/vask.cfg", "RECOVER YES\r\n"}},
+       std::nullopt,
+       "c/etc/vask2/vask.cfg",
+       Sandbox::kReturned,
+       true,
+       false},
+      {"the current directory's wins",
+       {{"c/etc/vask2/vask.cfg", "RECOVER YES\r\n"}, {"c/work/vask.cfg", "XENIA YES\r\n"}},
+       std::nullopt,
+       "c/etc/vask2/vask.cfg",
+       Sandbox::kReturned,
+       false,
+       true},
+      {"the one beside the program wins",
+       {{"c/etc/vask2/vask.cfg", "RECOVER YES\r\n"}, {"c/bin/vask.cfg", "XENIA YES\r\n"}},
+       std::nullopt,
+       "c/etc/vask2/vask.cfg",
+       Sandbox::kReturned,
+       false,
+       true},
+      {"a system file that no drive holds is not read",
+       {{"etc/vask2/vask.cfg", "RECOVER YES\r\n"}},
+       std::nullopt,
+       "etc/vask2/vask.cfg",
+       Sandbox::kReturned,
+       false,
+       false},
+      {"a missing system file: defaults",
+       {},
+       std::nullopt,
+       "c/etc/vask2/vask.cfg",
+       Sandbox::kReturned,
+       false,
+       false},
+      {"VASK_CONFIG: only that file",
+       {{"c/work/vask.cfg", "RECOVER YES\r\n"}, {"d/node/other.cfg", "XENIA YES\r\n"}},
+       "d/node/other.cfg",
+       "",
+       Sandbox::kReturned,
+       false,
+       true},
+      {"VASK_CONFIG naming a missing file",
+       {{"c/work/vask.cfg", "RECOVER YES\r\n"}},
+       "d/node/other.cfg",
+       "",
+       10,
+       false,
+       false},
+      {"VASK_CONFIG naming a file no drive holds",
+       {{"elsewhere.cfg", "RECOVER YES\r\n"}},
+       "elsewhere.cfg",
+       "",
+       10,
+       false,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    for (const auto& [path, content] : row.files) box.WriteFile(path, content);
+    host::Environment env{"C=" + box.Host("c") + ";D=" + box.Host("d"), box.Host("c/work"),
+                          box.Host("c/bin/vask2")};
+    if (row.named) env.namedConfig = box.Host(*row.named);
+    if (*row.system != '\0') env.systemConfig = box.Host(row.system);
+    host::Start(env);
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(box.RunStep([&] { ReadConfig(run); }), row.wantCode);
+    EXPECT_EQ(run.settings.recover, row.wantRecover);
+    EXPECT_EQ(run.settings.xeniaMode, row.wantXenia);
+    EXPECT_EQ(box.Output(),
+              row.wantCode == 10 ? "Oops - disk error while reading config.\r\n" : "");
   }
 }
 
