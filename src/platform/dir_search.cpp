@@ -134,6 +134,7 @@ int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, Fou
     return Code(error);
   }
   if (!Deliver(search, entry)) {
+    NoteHostPath(search.dir, pattern.substr(LastComponentStart(pattern)));
     NoteFailure(IoError::kNoMoreFiles);
     return Code(IoError::kNoMoreFiles);
   }

@@ -39,22 +39,24 @@ IoError FromErrno(int code) {
 
 }  // namespace
 
+// While an error is pending, later failures follow from it (a close of a file
+// that never opened): the first one is the cause the log tells.
 void NoteFailure(IoError error) {
   current.error = error;
-  last = current;
+  if (pending == IoError::kNone) last = current;
 }
 
 void HoldError(IoError error) {
-  pending = error;
   current.hostErrno = 0;
   NoteFailure(error);
+  pending = error;
 }
 
 void HoldHostError() {
   const int code = errno;
-  pending = FromErrno(code);
   current.hostErrno = code;
-  NoteFailure(pending);
+  NoteFailure(FromErrno(code));
+  pending = FromErrno(code);
 }
 
 void NoteCall(std::string_view dosPath) {

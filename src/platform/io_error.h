@@ -48,7 +48,8 @@ struct FailureNote {
 void NoteCall(std::string_view dosPath);
 // The host entry that the call in progress works on now.
 void NoteHostPath(std::string_view dir, std::string_view name);
-// The last failure since the layer started.
+// The last failure since the layer started; while an error is pending, the
+// one that made it pending.
 const FailureNote& LastFailure();
 // Puts back a last failure that a call of the log's own has replaced.
 void RestoreFailure(const FailureNote& note);

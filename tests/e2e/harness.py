@@ -8,6 +8,7 @@ import re
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -69,7 +70,8 @@ class Case:
     DOS path for drives="C=/"; in stdout, `{CSU}` is that path upper-cased. changed: what the run changes in the tree
     (a file's new content, None for a deleted file, "path/" for a new
     directory); every other entry must stay as it was. `tree`, when given,
-    is the whole expected tree instead.
+    is the whole expected tree instead. `unchecked` lists entries left out of
+    the tree comparison (a log whose lines `check` looks at).
     """
 
     name: str
@@ -81,10 +83,12 @@ class Case:
     cwd: str = "c/work"
     drives: Optional[str] = "C={S}/c;D={S}/d"
     program_dir: Optional[str] = None  # copy vask2 here (sandbox-relative) and run that copy
+    program_link: Optional[str] = None  # a symbolic link to that copy, run instead of it
     stdout: Optional[list] = None
     code: int = 0
     changed: dict = dataclasses.field(default_factory=dict)
     tree: Optional[dict] = None
+    unchecked: list = dataclasses.field(default_factory=list)
     env: dict = dataclasses.field(default_factory=dict)
     setup: Optional[Callable[[str], None]] = None  # gets the sandbox path
     check: Optional[Callable[[str, "Result"], Optional[str]]] = None  # returns a fault or None
@@ -111,6 +115,8 @@ def snapshot(root: str) -> dict:
             key = os.path.normpath(os.path.join(rel, f))
             if os.path.islink(path):
                 tree[key] = ("link", os.readlink(path))
+            elif stat.S_ISFIFO(os.lstat(path).st_mode):
+                tree[key] = ("fifo",)
             else:
                 with open(path, "rb") as fh:
                     tree[key] = fh.read()
@@ -139,6 +145,11 @@ def build_sandbox(case: Case, sandbox: str, binary: str) -> str:
         os.makedirs(os.path.join(sandbox, case.program_dir), exist_ok=True)
         program = os.path.join(sandbox, case.program_dir, "vask2")
         shutil.copy2(binary, program)
+        if case.program_link is not None:
+            link = os.path.join(sandbox, case.program_link)
+            _ensure_parent(link)
+            os.symlink(program, link)
+            program = link
     if case.setup is not None:
         case.setup(sandbox)
     return program
@@ -215,6 +226,9 @@ def run_case(case: Case, binary: str) -> Optional[str]:
             after.pop(os.path.relpath(program, sandbox), None)
             before.pop(os.path.relpath(program, sandbox), None)
         want_tree = expected_tree(case, before)
+        for rel in case.unchecked:
+            after.pop(rel, None)
+            want_tree.pop(rel, None)
         if after != want_tree:
             faults.append("tree\n" + describe_tree_diff(want_tree, after))
         if case.check is not None:

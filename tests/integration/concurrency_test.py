@@ -301,6 +301,56 @@ class SharedOutbound(unittest.TestCase):
             self.assertEqual(len(points), 30, f"round {number}: poll files {points}")
 
 
+LOG_LINE_RE = re.compile(rb"[-+?!] [0-3][0-9] [A-Z][a-z]{2} [0-2][0-9]:[0-5][0-9]:[0-5][0-9] "
+                         rb"\[([0-9]+)\] ([^\r\n]*)\n")
+
+
+class ConcurrentLog(unittest.TestCase):
+    """Many runs logging at once into one file: every line whole, every run's lines in order."""
+
+    def test_simultaneous_runs_append_whole_lines(self):
+        root = tempfile.mkdtemp(prefix="vask-log-")
+        self.addCleanup(shutil.rmtree, root, True)
+        env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        env["VASK_DRIVES"] = f"C={root}"
+        with open(os.path.join(root, "vask.cfg"), "wb") as fh:
+            fh.write(b"LOG=C:\\vask.log\r\n")
+        # A wrong command line: the usage text makes 15 log lines per run, the
+        # command line one of some kilobytes.
+        long_argument = "x" * 3000
+        gate_r, gate_w = os.pipe()
+        children = []
+        try:
+            for i in range(RUNS):
+                argv = [VASK, "poll", f"{i:02d}{long_argument}"]
+                children.append(start_gated(argv, root, env, gate_r))
+        finally:
+            os.close(gate_w)
+            os.close(gate_r)
+        pids = {}
+        for i, (pid, out_fd, err_fd) in enumerate(children):
+            read_all(out_fd)
+            read_all(err_fd)
+            _, status = os.waitpid(pid, 0)
+            self.assertEqual(os.waitstatus_to_exitcode(status), 64, f"run {i}")
+            pids[str(pid).encode()] = i
+        with open(os.path.join(root, "vask.log"), "rb") as fh:
+            log = fh.read()
+        lines = list(LOG_LINE_RE.finditer(log))
+        self.assertEqual(b"".join(m.group(0) for m in lines), log, "a torn or foreign line")
+        by_run = collections.defaultdict(list)
+        for m in lines:
+            self.assertIn(m.group(1), pids, "a line of an unknown process")
+            by_run[pids[m.group(1)]].append(m.group(2))
+        self.assertEqual(sorted(by_run), list(range(RUNS)))
+        for i, texts in by_run.items():
+            with self.subTest(run=i):
+                self.assertEqual(len(texts), 15)
+                self.assertEqual(texts[0], f"vask2 poll {i:02d}{long_argument}".encode())
+                self.assertTrue(texts[1].startswith(b"Usage: Vask send|freq"))
+                self.assertEqual(texts[-1], b"exit code 64")
+
+
 def main():
     global VASK
     parser = argparse.ArgumentParser()
