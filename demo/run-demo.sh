@@ -30,6 +30,7 @@ cp -r "$here/sample/files" "$root/fido/files"
 sed 's/$/\r/' "$here/sample/vask.cfg.in" >"$root/fido/vask.cfg"
 cd "$root/fido"
 export VASK_DRIVES="C=$root"
+unset VASK_CONFIG  # it would name another file than the demo's
 out="$root/fido/out"
 
 say() {

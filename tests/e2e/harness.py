@@ -170,7 +170,7 @@ def expected_tree(case: Case, before: dict) -> dict:
 
 
 def run_program(program: str, args: list, sandbox: str, case: Case) -> Result:
-    env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+    env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
     if case.drives is not None:
         env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
     env.update({k: v.replace("{S}", sandbox) for k, v in case.env.items()})

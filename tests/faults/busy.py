@@ -147,7 +147,7 @@ def run_case(case, binary):
         fcntl.fcntl(write_end, F_SETPIPE_SZ, PAGE)
         filler = b"#" * (PAGE - len(banner) - len(before_report))
         os.write(write_end, filler)
-        env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
         env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
         proc = subprocess.Popen([binary] + case.args, cwd=os.path.join(sandbox, case.cwd), env=env,
                                 stdin=subprocess.DEVNULL, stdout=write_end,

@@ -210,7 +210,7 @@ class VaskWithBinkd(unittest.TestCase):
         os.makedirs(self.work)
         with open(os.path.join(self.work, "vask.cfg"), "wb") as fh:
             fh.write(b"OUTBOUND=D:\\A\\OUTB\r\nADDRESS=" + SENDER.encode() + b"\r\n")
-        self.env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        self.env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
         self.env["VASK_DRIVES"] = f"C=/;D={self.root}"
 
     # ---- Vask -------------------------------------------------------------------

@@ -98,7 +98,7 @@ class ConcurrentSend(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="vask-concurrency-")
         self.addCleanup(shutil.rmtree, self.root, True)
-        self.env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        self.env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
         self.env["VASK_DRIVES"] = f"C={self.root}/c;D={self.root}/d"
         self.outcomes = collections.Counter()
 
@@ -311,7 +311,7 @@ class ConcurrentLog(unittest.TestCase):
     def test_simultaneous_runs_append_whole_lines(self):
         root = tempfile.mkdtemp(prefix="vask-log-")
         self.addCleanup(shutil.rmtree, root, True)
-        env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
         env["VASK_DRIVES"] = f"C={root}"
         with open(os.path.join(root, "vask.cfg"), "wb") as fh:
             fh.write(b"LOG=C:\\vask.log\r\n")

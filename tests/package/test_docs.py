@@ -162,6 +162,20 @@ class OperatorsTextMatchesProgram(unittest.TestCase):
                 self.assertTrue(any(message_regex(parts).search(r) for r in rows[code]),
                                 f"no row for exit code {code} holds it")
 
+    def test_the_two_commands_set_up_first(self):
+        block = re.search(r"\A# Vask\n\n```sh\n(.*?)\n```", self.text, re.S)
+        self.assertIsNotNone(block, "the README does not open with its commands")
+        commands = block.group(1).splitlines()
+        self.assertEqual(len(commands), 2)
+        cases = [("demo", commands[0], "demo/run-demo.sh"), ("test", commands[1], "ctest ")]
+        for mode, command, does in cases:
+            with self.subTest(command=mode):
+                self.assertTrue(command.startswith(f"tools/setup-debian.sh {mode} && "), command)
+                self.assertIn(does, command)
+        # The demo builds without the test framework; CI sets up the same way.
+        self.assertIn("-DVASK_TESTS=OFF", commands[0])
+        self.assertIn("tools/setup-debian.sh test", read(".ci/run"))
+
     def test_every_keyword_is_explained(self):
         for word in config_keywords():
             with self.subTest(keyword=word):
