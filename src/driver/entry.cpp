@@ -22,7 +22,7 @@ namespace vask {
 namespace {
 
 [[noreturn]] void RunRecovery(Run& run, WalkKind kind) {
-  if (!run.settings.recover) Fail(run, "Recover is disabled in config", 5);
+  if (!run.settings.recover) Fail(run, "Recover is disabled in config", kExitRefused);
   WalkOutbound(run, kind);
 }
 
@@ -65,10 +65,10 @@ void PerformAction(Run& run) {
   }
   BuildNodeBase(run);
   const bool guarded = run.settings.useBusy;
-  if (guarded && TakeBusyFlag(run)) Fail(run, "", 5);
+  if (guarded && TakeBusyFlag(run)) Fail(run, "", kExitRefused);
   PerformAction(run);
   if (guarded) ReleaseBusyFlag(run);
-  Fail(run, "", 0);
+  Fail(run, "", kExitDone);
 }
 
 // "vask2 poll 10": the program's name and the arguments as given.

@@ -7,6 +7,7 @@ import gzip
 import os
 import re
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -95,16 +96,22 @@ EPOCH = "1700000000"
 EPOCH_BUILD_LINE = b"This program compiled on november 14, 2023 at 22:13:20\r\n"
 
 
-def build_deb(out: str) -> str:
-    """tools/build-deb.sh into `out`; the path of the one .deb it makes."""
-    env = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH, VASK_JOBS="4")
-    proc = run(["bash", source("tools/build-deb.sh"), out], env=env, timeout=600)
-    if proc.returncode != 0:
-        raise AssertionError("build-deb.sh failed:\n" + proc.stdout.decode() + proc.stderr.decode())
-    debs = glob.glob(os.path.join(out, "*.deb"))
-    if len(debs) != 1:
-        raise AssertionError(f"want one .deb, the build made {debs}")
-    return debs[0]
+def build_debs(outs: list) -> list:
+    """tools/build-deb.sh into each of `outs` at once; the path of the one .deb of each."""
+    jobs = str(max(1, (os.cpu_count() or 2) // len(outs)))
+    env = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH, VASK_JOBS=jobs)
+    builds = [subprocess.Popen(["bash", source("tools/build-deb.sh"), out], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT) for out in outs]
+    debs = []
+    for out, build in zip(outs, builds):
+        log = build.communicate(timeout=600)[0].decode("latin-1")
+        if build.returncode != 0:
+            raise AssertionError("build-deb.sh failed:\n" + log)
+        found = glob.glob(os.path.join(out, "*.deb"))
+        if len(found) != 1:
+            raise AssertionError(f"want one .deb, the build made {found}")
+        debs.append(found[0])
+    return debs
 
 
 class DebianPackage(InstalledTree, unittest.TestCase):
@@ -117,7 +124,7 @@ class DebianPackage(InstalledTree, unittest.TestCase):
         # Two builds in two places: the package must not tell them apart.
         cls.builds = [os.path.join(cls.work, name) for name in ("first", "second")]
         try:
-            cls.debs = [build_deb(out) for out in cls.builds]
+            cls.debs = build_debs(cls.builds)
         except AssertionError:
             shutil.rmtree(cls.work, True)
             raise
