@@ -65,8 +65,14 @@ file(WRITE ${VASK_DEB_DIR}/prebuild.cmake
 "# Runs inside cpack on the staging tree of the package.
 set(deb_files \"${VASK_DEB_DIR}\")
 set(doc_dir \"${VASK_DOC_DIR}\")
+set(install_prefix \"${CMAKE_INSTALL_PREFIX}\")
 ")
 file(APPEND ${VASK_DEB_DIR}/prebuild.cmake [=[
+# Built for another prefix, the program would look for its vask.cfg elsewhere
+# than the package puts it.
+if(NOT install_prefix STREQUAL "/usr")
+  message(FATAL_ERROR "the package needs a build for the prefix /usr: use tools/build-deb.sh")
+endif()
 file(GLOB_RECURSE manuals "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man1/vask2.1")
 if(NOT manuals)
   message(FATAL_ERROR "vask2.1 is missing from ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
