@@ -95,7 +95,7 @@ show_file "$out/139c000a.req"
 show_file "$out/139c000a.bac"
 
 say "While the mailer talks to the hub its busy flag is there, and Vask keeps off"
-: >"$out/139c000a.bsy"
+printf '%s\n' "$$" >"$out/139c000a.bsy"  # binkd writes its PID; this shell stands in for it
 vask poll 10
 rm "$out/139c000a.bsy"
 
@@ -119,6 +119,9 @@ vask addr 'C:\fido\out\139c0014.bac' 'C:\fido\out.001\00e50001.clo' 'C:\fido\fil
 say "Withdraw the request to the hub (with its backup), then the poll"
 vask kill -r 10
 vask kill 10
+
+say "The log (LOG= in vask.cfg), in binkd's form; the lines of what was printed left out"
+grep -v '^- ' "$root/fido/vask.log"
 
 say "The outbound tree now"
 (cd "$root" && find fido/out fido/out.001 | LC_ALL=C sort)

@@ -73,6 +73,12 @@ class Demo(unittest.TestCase):
                 for line in lines:
                     self.assertIn(line, output)
 
+    def test_log_tells_who_holds_the_busy_flag(self):
+        log = self.text.split("# The log (LOG= in vask.cfg)", 1)[-1]
+        self.assertRegex(log, r"(?m)^\+ [0-9]{2} [A-Z][a-z]{2} [0-9:]{8} \[[0-9]+\] vask2 rest$")
+        self.assertRegex(log, r"(?m)^\? .*busy flag C:\\FIDO\\OUT\\139C000A\.bsy \(.*\), "
+                              r"[0-9]+ s old, process [0-9]+, running$")
+
     def test_outbound_tree_at_the_end(self):
         tail = self.text.split("# The outbound tree now\n", 1)
         self.assertEqual(len(tail), 2, "no tree shown")
