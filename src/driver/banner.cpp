@@ -29,7 +29,8 @@ std::string BuildDateText(const char* compilerDate) {
 
 void ShowBanner() {
   PrintLine("Vask/2 0.31/alfa \xFE Freq/poll/attach utility");
-  PrintLine("This program compiled on " + BuildDateText(VASK_BUILD_DATE) + " at " + VASK_BUILD_TIME);
+  PrintLine("This program compiled on " + BuildDateText(VASK_BUILD_DATE) + " at " +
+            VASK_BUILD_TIME);
   PrintLine("");
 }
 

@@ -53,6 +53,7 @@ void NoteHostPath(std::string_view dir, std::string_view name);
 const FailureNote& LastFailure();
 // Puts back a last failure that a call of the log's own has replaced.
 void RestoreFailure(const FailureNote& note);
+// Start forgets every failure of the run before.
 void ForgetFailures();
 bool ErrorPending();
 void ClearPendingError();
