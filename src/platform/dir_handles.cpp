@@ -11,8 +11,8 @@
 
 #include "platform/dir_listing.h"
 #include "platform/host.h"
-#include "platform/layer_state.h"
 #include "platform/io_error.h"
+#include "platform/layer_state.h"
 
 namespace vask::host {
 namespace {

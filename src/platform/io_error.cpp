@@ -83,7 +83,11 @@ void ForgetFailures() {
   last = FailureNote{};
 }
 
-IoError HostError() { return FromErrno(errno); }
+IoError HostError() {
+  // Kept for the note, should the caller make this a failure of its call.
+  current.hostErrno = errno;
+  return FromErrno(errno);
+}
 
 bool ErrorPending() { return pending != IoError::kNone; }
 

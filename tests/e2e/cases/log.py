@@ -95,7 +95,25 @@ def link(rel, target):
     return setup
 
 
-LONG_DIR = "d/" + "x" * 70  # D:\xxx...\01590043.$$$ passes the name limit
+def as_nobody(rel, mode):
+    """A setup that opens the sandbox to another user and gives `rel` its mode, and a preexec
+    that becomes that user: a missing read bit does not stop root."""
+    def setup(sandbox):
+        for dirpath, dirnames, _ in os.walk(sandbox):
+            for d in [dirpath] + [os.path.join(dirpath, n) for n in dirnames]:
+                os.chmod(d, 0o777)
+        os.chmod(os.path.join(sandbox, rel), mode)
+
+    def preexec():
+        if os.geteuid() == 0:
+            os.setgid(65534)
+            os.setuid(65534)
+    return setup, preexec
+
+
+UNLISTABLE_SETUP, AS_NOBODY = as_nobody("d/out", 0o333)
+
+LONG_DIR = "d/" + "x" * 240  # D:\xxx...\01590043.$$$ passes the name limit of 255
 
 CASES = [
     # A success: the command line, what was printed, the end.
@@ -145,13 +163,17 @@ CASES = [
          config="LOG=C:\\vask.log\r\n", dirs=(), drives="C={S}/c"),
     logs("a path too long", ["poll", "2:345/67"], ["Internal error"], 203,
          [start("poll", "2:345/67"), ("!", "Internal error"),
-          ("!", re.compile(r"D:\\X{70}\\01590043\.\$\$\$: name too long: 86 characters, "
-                           r"at most [0-9]+")), end(203)],
-         config=CFG.replace("D:\\OUT", "D:\\" + "x" * 70), dirs=(LONG_DIR,)),
+          ("!", re.compile(r"D:\\X{240}\\01590043\.\$\$\$: name too long: 256 characters, "
+                           r"at most 255")), end(203)],
+         config=CFG.replace("D:\\OUT", "D:\\" + "x" * 240), dirs=(LONG_DIR,)),
     logs("a configuration that fails after LOG=", ["poll", "2:345/67"], ["Dir C:\\NOPE not found"],
          10, [start("poll", "2:345/67"), ("!", "Dir C:\\NOPE not found"),
               ("!", "C:\\NOPE ({S}/c/NOPE): not found"), end(10)],
          config=CFG + "INBOUND=c:\\nope\r\n"),
+    logs("a directory that can't be listed", ["rest"], ["Can't read dir D:\\out"], 10,
+         [start("rest"), ("!", "Can't read dir D:\\out"),
+          ("!", re.compile(r"D:\\out\\.* \(.*/d/out\): Permission denied")), end(10)],
+         config=CFG + "RECOVER YES\r\n", setup=UNLISTABLE_SETUP, preexec=AS_NOBODY),
     logs("a refusal has no host reason", ["rest"], ["Recover is disabled in config"], 5,
          [start("rest"), ("!", "Recover is disabled in config"), end(5)]),
     # A busy node: the flag, its age and the process named in it.

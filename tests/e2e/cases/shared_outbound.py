@@ -8,7 +8,7 @@ followed protects. `outside/` lies beside the drives; nothing there may change.
 
 import os
 
-from harness import Case
+from harness import USAGE_CODE, Case
 
 OUT = "d/out"
 NODE = OUT + "/0159000a"
@@ -131,12 +131,12 @@ INJECTION_CASES = [
       for what, byte in [("CR", "\r"), ("LF", "\n"), ("Ctrl-Z", "\x1a")]],
     *[Case(name=f"freq: an argument with {what}: usage, nothing written",
            args=["freq", "NODELIST" + byte + "SECRET.TXT", "10"], config=CFG, dirs=[OUT],
-           stdout=None, check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else
+           stdout=None, code=USAGE_CODE, check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else
            f"no usage text: {r.stdout[:80]!r}")
       for what, byte in [("CR LF", "\r\n"), ("LF", "\n"), ("CR", "\r"), ("Ctrl-Z", "\x1a")]],
     Case(name="freq: a password with a line break: usage",
          args=["freq", "NODELIST", "!pw\nSECRET", "10"], config=CFG, dirs=[OUT], stdout=None,
-         check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else "no usage text"),
+         code=USAGE_CODE, check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else "no usage text"),
     Case(name="rest: a backup line with a NUL or Ctrl-Z is not restored; an LF ends a line",
          args=["rest"], config=CFG, dirs=[OUT],
          files={NODE + ".bac": "A.ZIP\nSECRET\r\nB\x00C\r\nE\x1aF\r\nD.ZIP\r\n",
