@@ -193,7 +193,7 @@ class SharedOutbound(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="vask-shared-")
         self.addCleanup(shutil.rmtree, self.root, True)
-        self.env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
+        self.env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
         self.env["VASK_DRIVES"] = f"C={self.root}/c;D={self.root}/d"
         self.work = os.path.join(self.root, "c", "work")
         os.makedirs(self.work)
