@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/fail.h"
 #include "fuzz_sandbox.h"
 #include "recovery/merge.h"
+#include "run/end_run.h"
 #include "support/text.h"
 
 using vask::fuzz::Require;

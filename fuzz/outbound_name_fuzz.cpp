@@ -8,8 +8,8 @@
 
 #include "address/node_base.h"
 #include "address/outbound_name.h"
-#include "driver/fail.h"
 #include "fuzz_sandbox.h"
+#include "run/end_run.h"
 #include "support/path.h"
 
 using vask::fuzz::Require;

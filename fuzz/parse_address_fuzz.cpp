@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "address/fido_address.h"
+#include "address/address_text.h"
 #include "fuzz_sandbox.h"
 
 using vask::fuzz::Require;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/read_config.h"
-#include "driver/fail.h"
 #include "fuzz_sandbox.h"
+#include "run/end_run.h"
 
 using vask::fuzz::Require;
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "fuzz_sandbox.h"
-#include "platform/case_fold.h"
-#include "platform/wildcard.h"
+#include "platform/dos/case_fold.h"
+#include "platform/dos/wildcard.h"
 #include "support/text.h"
 
 using vask::fuzz::Require;

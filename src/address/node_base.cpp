@@ -1,8 +1,8 @@
 // The node's base path in the outbound, and the zone and point directories it needs.
 #include "address/node_base.h"
 
-#include "driver/fail.h"
 #include "platform/host.h"
+#include "run/end_run.h"
 #include "support/file_services.h"
 
 namespace vask {

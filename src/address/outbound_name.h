@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "address/fido_address.h"
-#include "config/settings.h"
+#include "address/address_text.h"
+#include "run/settings.h"
 
 namespace vask {
 

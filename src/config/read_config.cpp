@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "driver/fail.h"
 #include "platform/host.h"
+#include "run/end_run.h"
 #include "support/file_services.h"
 #include "support/path.h"
 #include "support/text.h"

@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "address/fido_address.h"
-#include "driver/exit_codes.h"
-#include "driver/fail.h"
+#include "address/address_text.h"
+#include "run/end_run.h"
+#include "run/exit_code.h"
 #include "support/console.h"
 #include "support/text.h"
 

@@ -1,7 +1,7 @@
 // The command word, options, file arguments and target address; the usage text.
 #pragma once
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace vask {
 

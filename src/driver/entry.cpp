@@ -2,19 +2,19 @@
 #include "driver/entry.h"
 
 #include "address/node_base.h"
+#include "commands/addr.h"
 #include "config/read_config.h"
 #include "driver/banner.h"
 #include "driver/command_line.h"
-#include "driver/exit_codes.h"
-#include "driver/fail.h"
 #include "outbound/busy_flag.h"
 #include "outbound/freq.h"
 #include "outbound/kill.h"
 #include "outbound/poll.h"
 #include "outbound/send.h"
 #include "platform/host.h"
-#include "recovery/lookup.h"
 #include "recovery/walk.h"
+#include "run/end_run.h"
+#include "run/exit_code.h"
 #include "support/console.h"
 
 namespace vask {

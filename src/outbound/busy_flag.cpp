@@ -3,11 +3,11 @@
 
 #include <cctype>
 
-#include "driver/exit_codes.h"
-#include "driver/fail.h"
-#include "platform/file_facts.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
+#include "platform/posix/file_facts.h"
+#include "run/end_run.h"
+#include "run/exit_code.h"
 #include "support/console.h"
 #include "support/file_services.h"
 

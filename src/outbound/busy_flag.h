@@ -1,7 +1,7 @@
 // The node's busy flag: taken by one rename that never replaces, given back by a delete.
 #pragma once
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace vask {
 

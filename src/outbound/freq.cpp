@@ -1,9 +1,9 @@
 // FREQ: request lines with their passwords, mirrored into the backup.
 #include "outbound/freq.h"
 
-#include "driver/fail.h"
 #include "outbound/flow_file.h"
 #include "platform/host.h"
+#include "run/end_run.h"
 #include "support/console.h"
 #include "support/file_services.h"
 #include "support/text.h"

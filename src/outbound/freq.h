@@ -1,7 +1,7 @@
 // FREQ: request lines with their passwords, mirrored into the backup.
 #pragma once
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace vask {
 

@@ -1,7 +1,7 @@
 // POLL: the node's flow file made to exist.
 #pragma once
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace vask {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "driver/fail.h"
 #include "outbound/flow_file.h"
 #include "platform/host.h"
+#include "run/end_run.h"
 #include "support/console.h"
 #include "support/file_services.h"
 #include "support/path.h"

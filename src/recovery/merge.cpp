@@ -1,8 +1,8 @@
 // Bringing a node's request file and its backup into line, one direction at a time.
 #include "recovery/merge.h"
 
-#include "driver/fail.h"
 #include "platform/host.h"
+#include "run/end_run.h"
 #include "support/console.h"
 #include "support/file_services.h"
 #include "support/text.h"

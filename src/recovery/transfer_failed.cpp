@@ -2,7 +2,7 @@
 #include "recovery/transfer_failed.h"
 
 #include "address/node_base.h"
-#include "driver/fail.h"
+#include "run/end_run.h"
 #include "support/file_services.h"
 #include "support/path.h"
 #include "support/text.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "address/fido_address.h"
-#include "driver/run.h"
+#include "address/address_text.h"
+#include "run/run.h"
 
 namespace vask {
 

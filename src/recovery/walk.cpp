@@ -2,12 +2,12 @@
 #include "recovery/walk.h"
 
 #include "address/outbound_name.h"
-#include "driver/fail.h"
 #include "outbound/busy_flag.h"
 #include "outbound/flow_file.h"
 #include "platform/io_error.h"
 #include "recovery/merge.h"
 #include "recovery/transfer_failed.h"
+#include "run/end_run.h"
 #include "support/console.h"
 #include "support/file_services.h"
 #include "support/path.h"

@@ -1,7 +1,7 @@
 // Directory search, existence tests and the checked text-file services.
 #include "support/file_services.h"
 
-#include "driver/fail.h"
+#include "run/end_run.h"
 
 namespace vask {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
 #include "platform/host.h"
 #include "platform/text_file.h"
+#include "run/run.h"
 
 namespace vask {
 

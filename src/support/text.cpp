@@ -1,7 +1,7 @@
 // Upper-casing with the code page 866 folding.
 #include "support/text.h"
 
-#include "platform/case_fold.h"
+#include "platform/dos/case_fold.h"
 
 namespace vask {
 

@@ -27,8 +27,8 @@ def rendered_manual() -> str:
 
 
 def exit_code_names() -> dict:
-    """kExit... -> its number, from src/driver/exit_codes.h."""
-    text = read("src/driver/exit_codes.h")
+    """kExit... -> its number, from src/run/exit_code.h."""
+    text = read("src/run/exit_code.h")
     return {name: int(value) for name, value in re.findall(r"int (kExit\w+) = (\d+);", text)}
 
 
@@ -135,7 +135,7 @@ class ManualMatchesProgram(unittest.TestCase):
                 self.assertRegex(paragraphs[code], message_regex(parts))
 
     def test_built_in_defaults_are_the_programs(self):
-        settings = read("src/config/settings.h")
+        settings = read("src/run/settings.h")
         own = re.search(r"kBuiltInOwnAddress\{(\d+), (\d+), (\d+), 0\}", settings)
         self.assertIsNotNone(own)
         address = f"{own.group(1)}:{own.group(2)}/{own.group(3)}"

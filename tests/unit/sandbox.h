@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "driver/fail.h"
-#include "driver/run.h"
 #include "platform/host.h"
+#include "run/end_run.h"
+#include "run/run.h"
 
 namespace vask::testing {
 

@@ -1,9 +1,9 @@
 // Attribute bits of host entries, the search mask rule and the packed DOS time.
-#include "platform/attributes.h"
+#include "platform/dos/attributes.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_time.h"
+#include "platform/dos/dos_time.h"
 #include "platform/host.h"
 
 namespace vask::host {

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/dos_time.h"
+#include "platform/dos/dos_time.h"
 #include "platform/layer_fixture.h"
 
 namespace vask::host::testing {

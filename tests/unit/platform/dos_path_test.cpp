@@ -1,5 +1,5 @@
 // DOS path parsing against per-drive current directories, as text.
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // VASK_DRIVES parsing and the drive that holds a host path.
-#include "platform/drive_map.h"
+#include "platform/dos/drive_map.h"
 
 #include <gtest/gtest.h>
 

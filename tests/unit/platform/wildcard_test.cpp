@@ -1,5 +1,5 @@
 // MS-DOS wildcard matching on the name and the extension, without 8.3 limits.
-#include "platform/wildcard.h"
+#include "platform/dos/wildcard.h"
 
 #include <gtest/gtest.h>
 

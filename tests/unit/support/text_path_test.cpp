@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/case_fold.h"
+#include "platform/dos/case_fold.h"
 #include "support/path.h"
 #include "support/text.h"
 

@@ -1,0 +1,138 @@
+// Address text, comparison and the number rule.
+#include "address/address_text.h"
+
+#include <cstdint>
+
+namespace vask {
+
+std::string AddressTextOf(const FidoAddress& a) {
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+         std::to_string(a.point);
+}
+
+bool SameAddress(FidoAddress a, FidoAddress b) {
+  return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
+}
+
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Hex: at most eight significant digits, read as 32-bit two's complement.
+bool ReadHex(std::string_view digits, uint32_t& out) {
+  uint32_t value = 0;
+  int significant = 0;
+  for (char c : digits) {
+    int d = HexDigitValue(c);
+    if (d < 0) return false;
+    if (significant > 0 || d != 0) ++significant;
+    if (significant > 8) return false;
+    value = (value << 4) | static_cast<uint32_t>(d);
+  }
+  out = value;
+  return true;
+}
+
+// Decimal: the signed 32-bit range, sign included.
+bool ReadDecimal(std::string_view digits, bool negative, uint32_t& out) {
+  int64_t value = 0;
+  const int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > limit) return false;
+  }
+  out = static_cast<uint32_t>(negative ? -value : value);
+  return true;
+}
+
+bool InRange(int32_t value, FieldRange range) {
+  switch (range) {
+    case FieldRange::Signed16:
+      return value >= INT16_MIN && value <= INT16_MAX;
+    case FieldRange::NonNegative:
+      return value >= 0 && value <= INT16_MAX;
+    case FieldRange::LowBits:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseNumberRange(const std::string& text, int first, int last, int16_t& value,
+                      FieldRange range) {
+  if (first < 1) first = 1;
+  if (last > static_cast<int>(text.size())) last = static_cast<int>(text.size());
+  if (last < first) return false;
+  std::string_view s(text.data() + first - 1, static_cast<size_t>(last - first + 1));
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (s.empty()) return false;
+  bool negative = false;
+  if (s.front() == '+' || s.front() == '-') {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  uint32_t v = 0;
+  if (!s.empty() && s.front() == '$') {
+    s.remove_prefix(1);
+    if (s.empty() || !ReadHex(s, v)) return false;
+    if (negative) v = 0u - v;
+  } else {
+    if (s.empty() || !ReadDecimal(s, negative, v)) return false;
+  }
+  if (!InRange(static_cast<int32_t>(v), range)) return false;
+  value = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFFu));
+  return true;
+}
+
+namespace {
+
+int PosOf(const std::string& text, char c) {
+  size_t p = text.find(c);
+  return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+}  // namespace
+
+bool ParseAddress(std::string& text, FidoAddress& address, std::string& addressText,
+                  FieldRange range) {
+  int c = PosOf(text, ':');
+  int s = PosOf(text, '/');
+  if (s == 1) {
+    text.erase(0, 1);
+    s = 0;  // c keeps its place: a ":" after a leading "/" is refused below
+  }
+  int d = PosOf(text, '.');
+  int e = 0;
+  if (d == 0) {
+    d = static_cast<int>(text.size()) + 1;
+  } else {
+    e = static_cast<int>(text.size()) + 1;
+  }
+  if (d == 1) {
+    if (!text.empty()) text.erase(0, 1);
+    d = 0;
+    e -= 1;
+  }
+  if (c > s || s > d || (d > e && e != 0) || (c != 0 && s == 0) || (s != 0 && d == 0)) {
+    return false;
+  }
+  if (c != 0 && !ParseNumberRange(text, 1, c - 1, address.zone, range)) return false;
+  if (s != 0 && !ParseNumberRange(text, c + 1, s - 1, address.net, range)) return false;
+  if (d != 0 && !ParseNumberRange(text, s + 1, d - 1, address.node, range)) return false;
+  if (e == 0) {
+    address.point = 0;
+  } else if (!ParseNumberRange(text, d + 1, e - 1, address.point, range)) {
+    return false;
+  }
+  addressText = AddressTextOf(address);
+  return true;
+}
+
+}  // namespace vask

@@ -1,0 +1,39 @@
+// ADDR: which address each given outbound file name stands for.
+#include "commands/addr.h"
+
+#include "address/outbound_name.h"
+#include "platform/host.h"
+#include "run/end_run.h"
+#include "support/console.h"
+#include "support/path.h"
+#include "support/text.h"
+
+namespace vask {
+
+namespace {
+
+// A bare name stands in the current directory. The root already ends in "\".
+std::string InCurrentDir(const std::string& name) {
+  std::string dir = host::CurrentDir(host::CurrentDrive());
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return dir + name;
+}
+
+}  // namespace
+
+void LookupAddresses(Run& run) {
+  for (int i = run.state.argIndex; i <= run.ArgCount(); ++i) {
+    const std::string& arg = run.args[i];
+    if (FirstChar(arg) == run.settings.optionChar) continue;
+    std::string text = SplitPath(arg, PathLimits::Whole).dir.empty() ? InCurrentDir(arg) : arg;
+    FidoAddress address;
+    if (DecodeOutboundName(run.settings, text, address, run.addressText)) {
+      PrintLine("Filename " + text + " mean address " + run.addressText);
+    } else {
+      PrintLine("Filename " + text + " mean no address");
+    }
+  }
+  Fail(run, "", 0);
+}
+
+}  // namespace vask

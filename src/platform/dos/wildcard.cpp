@@ -1,0 +1,46 @@
+// MS-DOS wildcard matching without the 8.3 length limits.
+#include "platform/dos/wildcard.h"
+
+#include "platform/dos/case_fold.h"
+
+namespace vask::host {
+namespace {
+
+struct Parts {
+  std::string_view name;
+  std::string_view extension;
+};
+
+Parts SplitAtLastDot(std::string_view text) {
+  const size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos) return {text, {}};
+  return {text.substr(0, dot), text.substr(dot + 1)};
+}
+
+bool MatchesPart(std::string_view pattern, std::string_view text) {
+  size_t at = 0;
+  for (const char p : pattern) {
+    if (p == '*') return true;
+    if (at == text.size()) {
+      if (p == '?') continue;  // "?" matches nothing once the part has ended
+      return false;
+    }
+    if (p != '?' && UpperCp866(p) != UpperCp866(text[at])) return false;
+    ++at;
+  }
+  return at == text.size();
+}
+
+}  // namespace
+
+bool HasWildcards(std::string_view name) { return name.find_first_of("?*") != name.npos; }
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  const Parts p = SplitAtLastDot(pattern);
+  const Parts n = SplitAtLastDot(name);
+  // A DOS name is never without its name part; only "*" stands in for a missing one.
+  if (n.name.empty() && !p.name.empty() && p.name[0] != '*') return false;
+  return MatchesPart(p.name, n.name) && MatchesPart(p.extension, n.extension);
+}
+
+}  // namespace vask::host

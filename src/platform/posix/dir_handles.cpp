@@ -1,0 +1,238 @@
+// A small least-recently-used cache of directory descriptors, and names relative to them.
+#include "platform/posix/dir_handles.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/host.h"
+#include "platform/io_error.h"
+#include "platform/posix/dir_listing.h"
+#include "platform/posix/layer_state.h"
+
+namespace vask::host {
+namespace {
+
+// Few enough to stay far below any descriptor limit; a walk visits its
+// directories one after another, so a small cache keeps every hit.
+constexpr size_t kMaxHandles = 64;
+
+struct Slot {
+  int fd = -1;
+  uint64_t used = 0;
+};
+
+struct Handles {
+  Handles() { open.reserve(kMaxHandles + 1); }
+  std::unordered_map<std::string, Slot> open;
+  std::unordered_map<std::string, Slot>::iterator last = open.end();
+  uint64_t clock = 0;
+  std::unordered_map<std::string, std::string> realRoots;  // drive directory: its real place
+};
+
+Handles& Cache() {
+  static Handles handles;
+  return handles;
+}
+
+void EvictOldest(Handles& cache) {
+  auto oldest = cache.open.begin();
+  for (auto it = cache.open.begin(); it != cache.open.end(); ++it) {
+    if (it->second.used < oldest->second.used) oldest = it;
+  }
+  if (oldest == cache.last) cache.last = cache.open.end();
+  close(oldest->second.fd);
+  cache.open.erase(oldest);
+}
+
+// Where an open descriptor really is, from /proc; empty when that can't be told.
+std::string WhereOpen(int fd) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string buffer(4096, '\0');
+  const ssize_t length = readlink(link.c_str(), buffer.data(), buffer.size());
+  if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return {};
+  buffer.resize(static_cast<size_t>(length));
+  return buffer;
+}
+
+bool Holds(const std::string& root, const std::string& path) {
+  if (root == "/") return path.starts_with('/');
+  return path == root || path.starts_with(root + "/");
+}
+
+// No link below the drive's directory followed at all: for when the kernel
+// can tell neither way.
+int OpenWithoutLinks(int rootFd, const std::string& relative, int flags) {
+  int fd = WithSpareDescriptor([&] { return dup(rootFd); });
+  size_t start = 0;
+  while (fd >= 0 && start < relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string part = relative.substr(start, end - start);
+    const bool last = end == relative.size();
+    const int next =
+        openat(fd, part.c_str(), (last ? flags : O_PATH | O_DIRECTORY) | O_NOFOLLOW | O_CLOEXEC);
+    const int cause = errno;
+    close(fd);
+    errno = cause;
+    fd = next;
+    start = end + 1;
+  }
+  return fd;
+}
+
+// Links followed as the host does, then the place they led to checked.
+int OpenAndCheck(int rootFd, const std::string& rootReal, const std::string& relative, int flags) {
+  if (rootReal.empty()) return OpenWithoutLinks(rootFd, relative, flags);
+  const int fd = openat(rootFd, relative.empty() ? "." : relative.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (Holds(rootReal, WhereOpen(fd))) return fd;
+  close(fd);
+  errno = EXDEV;
+  return -1;
+}
+
+// `relative` (no leading slash; empty for the root) opened beneath `rootFd`,
+// whose real place is `rootReal`. The kernel refuses every absolute link
+// beneath a root; those, and everything on kernels before 5.6, are followed
+// and then checked by where they led.
+int OpenBeneath(int rootFd, const std::string& rootReal, const std::string& relative, int flags) {
+  static bool noOpenat2 = false;
+  if (!noOpenat2) {
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const char* path = relative.empty() ? "." : relative.c_str();
+    const int fd = static_cast<int>(syscall(SYS_openat2, rootFd, path, &how, sizeof how));
+    if (fd >= 0 || (errno != ENOSYS && errno != EXDEV)) return fd;
+    if (errno == ENOSYS) noOpenat2 = true;
+  }
+  return OpenAndCheck(rootFd, rootReal, relative, flags);
+}
+
+std::string RelativeText(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) {
+    if (!text.empty()) text += '/';
+    text += part;
+  }
+  return text;
+}
+
+// The drive root that holds `hostPath` and the path below it; nullopt when no
+// drive does.
+struct BeneathPath {
+  std::string root;
+  std::string relative;
+};
+
+// The real place of a drive's directory, told once per root.
+const std::string& RealRoot(const std::string& root, int rootFd) {
+  auto& known = Cache().realRoots;
+  auto it = known.find(root);
+  if (it == known.end()) it = known.emplace(root, WhereOpen(rootFd)).first;
+  return it->second;
+}
+std::optional<BeneathPath> SplitAtDrive(const std::string& hostPath) {
+  const DriveMap& drives = Layer().drives;
+  const std::optional<DrivePlace> place = DriveHolding(drives, hostPath);
+  if (!place) return std::nullopt;
+  return BeneathPath{*drives.Root(place->drive), RelativeText(place->rest)};
+}
+
+int OpenDir(const std::string& hostDir) {
+  const std::optional<BeneathPath> split = SplitAtDrive(hostDir);
+  if (!split) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (split->relative.empty()) {
+    // The drive's own directory is the map's word, links and all.
+    return WithSpareDescriptor(
+        [&] { return open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
+  }
+  const int rootFd = DirHandle(split->root);
+  if (rootFd < 0) return -1;
+  const std::string& real = RealRoot(split->root, rootFd);
+  const int fd = WithSpareDescriptor(
+      [&] { return OpenBeneath(rootFd, real, split->relative, O_PATH | O_DIRECTORY); });
+  // Out of the drive is nowhere.
+  if (fd < 0 && errno == EXDEV) errno = ENOENT;
+  return fd;
+}
+
+}  // namespace
+
+int DirHandle(const std::string& hostDir) {
+  Handles& cache = Cache();
+  // Most calls name the directory of the call before.
+  if (cache.last == cache.open.end() || cache.last->first != hostDir) {
+    cache.last = cache.open.find(hostDir);
+  }
+  if (cache.last == cache.open.end()) {
+    const int fd = OpenDir(hostDir);
+    if (fd < 0) return -1;
+    if (cache.open.size() >= kMaxHandles) EvictOldest(cache);
+    cache.last = cache.open.emplace(hostDir, Slot{fd, 0}).first;
+  }
+  cache.last->second.used = ++cache.clock;
+  return cache.last->second.fd;
+}
+
+void CloseDirHandles() {
+  Handles& cache = Cache();
+  for (const auto& [dir, slot] : cache.open) close(slot.fd);
+  cache.open.clear();
+  cache.last = cache.open.end();
+  cache.realRoots.clear();
+}
+
+// A call may hold the descriptors of up to three directories at once (a rename's
+// two and the drive's root), so the three used last stay.
+bool ReleaseIdleDirHandles() {
+  constexpr uint64_t kKept = 3;
+  Handles& cache = Cache();
+  bool released = false;
+  for (auto it = cache.open.begin(); it != cache.open.end();) {
+    if (it->second.used + kKept > cache.clock) {
+      ++it;
+      continue;
+    }
+    if (it == cache.last) cache.last = cache.open.end();
+    close(it->second.fd);
+    it = cache.open.erase(it);
+    released = true;
+  }
+  return released;
+}
+
+void ReleaseDirHandles() { CloseDirHandles(); }
+
+AtName::AtName(const std::string& dir, const std::string& name) : fd_(DirHandle(dir)) {
+  if (fd_ < 0) error_ = errno;
+  NoteHostPath(dir, name);
+  path_ = name.empty() ? "." : name.c_str();
+}
+
+bool StatBeneath(const AtName& at, const std::string& dir, const std::string& name,
+                 struct stat& info, bool* viaLink) {
+  if (fstatat(at.fd(), at.path(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (viaLink != nullptr) *viaLink = S_ISLNK(info.st_mode);
+  if (!S_ISLNK(info.st_mode)) return true;
+  const std::optional<BeneathPath> split = SplitAtDrive(JoinHost(dir, name));
+  const int rootFd = split ? DirHandle(split->root) : -1;
+  if (rootFd < 0) return false;
+  const std::string& real = RealRoot(split->root, rootFd);
+  const int fd =
+      WithSpareDescriptor([&] { return OpenBeneath(rootFd, real, split->relative, O_PATH); });
+  if (fd < 0) return false;
+  const bool seen = fstat(fd, &info) == 0;
+  close(fd);
+  return seen;
+}
+
+}  // namespace vask::host

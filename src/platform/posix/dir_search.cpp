@@ -1,0 +1,163 @@
+// Directory searches: a snapshot of the matching names, each entry looked at when delivered.
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "platform/dos/attributes.h"
+#include "platform/dos/case_fold.h"
+#include "platform/dos/wildcard.h"
+#include "platform/host.h"
+#include "platform/posix/dir_listing.h"
+#include "platform/posix/entry_info.h"
+#include "platform/posix/host_paths.h"
+#include "platform/posix/layer_state.h"
+
+namespace vask::host {
+namespace {
+
+struct Candidate {
+  std::string stored;  // entry of the search's directory; empty for the directory itself
+  std::string name;    // as delivered
+};
+
+struct Search {
+  uint16_t mask = 0;
+  std::string dir;                    // host directory
+  std::vector<Candidate> candidates;  // in delivery order
+  size_t next = 0;
+  // A name without wildcards: its other spellings, looked up once the exact
+  // one is delivered or missing, so an existence test costs one stat.
+  std::string variantsOf;
+  bool variantsPending = false;
+};
+
+struct SearchTable {
+  std::map<SearchHandle, Search> open;
+  SearchHandle last = 0;
+};
+
+SearchTable& Searches() {
+  static SearchTable table;
+  return table;
+}
+
+constexpr int Code(IoError error) { return static_cast<int>(error); }
+
+// Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
+// once, not at every comparison.
+IoError MatchingNames(const std::string& dir, const std::string& pattern,
+                      std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::string>> keyed;  // folded, stored
+  std::vector<std::string> listed;
+  if (const IoError error = ListDirectory(dir, listed); error != IoError::kNone) return error;
+  for (std::string& name : listed) {
+    if (MatchesWildcard(pattern, name)) keyed.emplace_back(FoldCase(name), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  names.reserve(keyed.size());
+  for (auto& [folded, name] : keyed) names.push_back(std::move(name));
+  return IoError::kNone;
+}
+
+// The candidates of a pattern, or why there are none.
+IoError Collect(std::string_view pattern, Search& search) {
+  if (pattern.size() > kMaxFsName) return IoError::kNameTooLong;
+  const ParentDir dir = LocateParent(pattern);
+  if (dir.error != IoError::kNone) return dir.error;
+  search.dir = dir.walked->host;
+  const std::string name(dir.name);
+  if (name.empty()) {
+    const DirComponents& stored = dir.walked->stored;
+    search.candidates.push_back({"", stored.empty() ? "" : stored.back()});
+    return IoError::kNone;
+  }
+  if (!HasWildcards(name)) {
+    search.candidates.push_back({name, name});
+    search.variantsOf = name;
+    search.variantsPending = true;
+    return IoError::kNone;
+  }
+  std::vector<std::string> matches;
+  // A directory that can't be read is no empty one.
+  if (const IoError error = MatchingNames(search.dir, name, matches); error != IoError::kNone) {
+    return error;
+  }
+  for (std::string& match : matches) search.candidates.push_back({match, match});
+  return IoError::kNone;
+}
+
+// The stored spellings of the name other than the exact one, in byte order.
+void AddVariants(Search& search) {
+  search.variantsPending = false;
+  const std::string& name = search.variantsOf;
+  for (const std::string& spelling : Layer().index.Variants(search.dir, FoldCase(name))) {
+    if (spelling != name) search.candidates.push_back({spelling, spelling});
+  }
+}
+
+bool Deliver(Search& search, FoundEntry& entry) {
+  for (;;) {
+    if (search.next == search.candidates.size()) {
+      if (!search.variantsPending) return false;
+      AddVariants(search);
+      continue;
+    }
+    const Candidate& candidate = search.candidates[search.next++];
+    std::optional<FoundEntry> found = DescribeEntry(search.dir, candidate.stored, candidate.name);
+    if (found && MaskAdmits(search.mask, found->attribute)) {
+      entry = std::move(*found);
+      return true;
+    }
+  }
+}
+
+std::optional<SearchHandle> FreeHandle() {
+  SearchTable& table = Searches();
+  for (uint32_t tries = 0; tries < 0xFFFF; ++tries) {
+    table.last = table.last == 0xFFFF ? 1 : table.last + 1;
+    if (!table.open.contains(table.last)) return table.last;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry) {
+  BeginCall();
+  NoteCall(pattern);
+  handle = 0;
+  Search search;
+  search.mask = mask;
+  const IoError error = Collect(pattern, search);
+  if (error != IoError::kNone) {
+    NoteFailure(error);
+    return Code(error);
+  }
+  if (!Deliver(search, entry)) {
+    NoteHostPath(search.dir, pattern.substr(LastComponentStart(pattern)));
+    NoteFailure(IoError::kNoMoreFiles);
+    return Code(IoError::kNoMoreFiles);
+  }
+  const std::optional<SearchHandle> free = FreeHandle();
+  if (!free) return Code(IoError::kTooManyOpenFiles);
+  Searches().open.emplace(*free, std::move(search));
+  handle = *free;
+  return 0;
+}
+
+int FindNext(SearchHandle handle, FoundEntry& entry) {
+  BeginCall();
+  const auto it = Searches().open.find(handle);
+  if (it == Searches().open.end()) return Code(IoError::kInvalidHandle);
+  if (Deliver(it->second, entry)) return 0;
+  Searches().open.erase(it);
+  return Code(IoError::kNoMoreFiles);
+}
+
+void FindClose(SearchHandle handle) { Searches().open.erase(handle); }
+
+size_t OpenSearchCount() { return Searches().open.size(); }
+
+void CloseAllSearches() { Searches().open.clear(); }
+
+}  // namespace vask::host

@@ -1,0 +1,38 @@
+// Filling a search result from the host's view of an entry.
+#include "platform/posix/entry_info.h"
+
+#include <sys/stat.h>
+
+#include <limits>
+
+#include "platform/dos/attributes.h"
+#include "platform/dos/dos_time.h"
+#include "platform/posix/dir_handles.h"
+
+namespace vask::host {
+namespace {
+
+EntryKind KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return EntryKind::kDirectory;
+  return S_ISREG(mode) ? EntryKind::kPlainFile : EntryKind::kOther;
+}
+
+uint32_t ClippedSize(const struct stat& info) {
+  if (S_ISDIR(info.st_mode) || info.st_size < 0) return 0;
+  constexpr auto kMax = std::numeric_limits<uint32_t>::max();
+  return info.st_size > kMax ? kMax : static_cast<uint32_t>(info.st_size);
+}
+
+}  // namespace
+
+std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,
+                                        const std::string& name) {
+  struct stat info;
+  const AtName at(dir, stored);
+  bool link = false;
+  if (!StatBeneath(at, dir, stored, info, &link)) return std::nullopt;
+  return FoundEntry{AttributesOf(name, KindOf(info.st_mode), info.st_mode),
+                    DosTimeOf(info.st_mtime), ClippedSize(info), name, link};
+}
+
+}  // namespace vask::host

@@ -1,0 +1,139 @@
+// Resolution of DOS paths to host paths, component by component, ignoring letter case.
+#include "platform/posix/host_paths.h"
+
+#include "platform/dos/attributes.h"
+#include "platform/dos/case_fold.h"
+#include "platform/host.h"
+#include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_listing.h"
+#include "platform/posix/layer_state.h"
+
+namespace vask::host {
+namespace {
+
+FileTarget Refused(IoError error) {
+  FileTarget target;
+  target.error = error;
+  return target;
+}
+
+}  // namespace
+
+std::optional<DosPath> ParseInLayer(std::string_view path) {
+  const LayerState& layer = Layer();
+  return ParseDosPath(path, layer.currentDrive, layer.currentDirs);
+}
+
+namespace {
+
+const std::string& WalkKey(char drive, const DirComponents& dir) {
+  static std::string key;  // reused: a lookup then costs no allocation
+  key.assign(1, drive);
+  for (const std::string& part : dir) {
+    key += '\\';
+    key += part;
+  }
+  return key;
+}
+
+}  // namespace
+
+// Every file operation resolves its directory; the walk is done once per run.
+HostDir LocateDir(char drive, const DirComponents& dir) {
+  const std::optional<std::string>& root = Layer().drives.Root(drive);
+  if (!root) return {IoError::kInvalidDrive, nullptr};
+  auto& walked = Layer().walkedDirs;
+  if (const auto it = walked.find(WalkKey(drive, dir)); it != walked.end()) {
+    return {IoError::kNone, &it->second};
+  }
+  WalkedDir out{*root, {}};
+  for (const std::string& part : dir) {
+    const std::optional<StoredEntry> entry = LookUpEntry(out.host, part);
+    if (!entry || !S_ISDIR(entry->info.st_mode)) return {IoError::kPathNotFound, nullptr};
+    out.host = JoinHost(out.host, entry->name);
+    out.stored.push_back(entry->name);
+  }
+  return {IoError::kNone, &walked.emplace(WalkKey(drive, dir), std::move(out)).first->second};
+}
+
+namespace {
+
+// A last component that the parse takes as the name, not as a directory.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+ParentDir LocateParent(std::string_view dosPath) {
+  LayerState& layer = Layer();
+  auto& last = layer.lastParent;
+  const size_t nameStart = LastComponentStart(dosPath);
+  const std::string_view prefix = dosPath.substr(0, nameStart);
+  const std::string_view tail = dosPath.substr(nameStart);
+  if (last.walked != nullptr && last.currentDrive == layer.currentDrive && last.prefix == prefix &&
+      IsPlainName(tail)) {
+    return {IoError::kNone, last.walked, tail};
+  }
+  const std::optional<DosPath> path = ParseInLayer(dosPath);
+  if (!path) return {IoError::kPathNotFound, nullptr, {}};
+  const HostDir dir = LocateDir(path->drive, path->dir);
+  if (dir.error != IoError::kNone) return {dir.error, nullptr, {}};
+  if (path->name.empty()) return {IoError::kNone, dir.walked, {}};
+  // The parse's name is the tail itself, so the prefix alone led here.
+  last.prefix.assign(prefix);
+  last.currentDrive = layer.currentDrive;
+  last.walked = dir.walked;
+  return {IoError::kNone, dir.walked, tail};
+}
+
+std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name) {
+  StoredEntry entry{name, {}};
+  {
+    const AtName exact(dir, name);
+    if (StatBeneath(exact, dir, name, entry.info)) return entry;
+  }
+  for (const std::string& spelling : Layer().index.Variants(dir, FoldCase(name))) {
+    if (spelling == name) continue;
+    const AtName other(dir, spelling);
+    if (StatBeneath(other, dir, spelling, entry.info)) {
+      entry.name = spelling;
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
+IoError FileTarget::ChangeRefused() const {
+  if (error != IoError::kNone) return error;
+  return existing && IsReadOnlyMode(existing->st_mode) ? IoError::kAccessDenied : IoError::kNone;
+}
+
+FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
+  if (dosPath.size() > kMaxFsName) return Refused(IoError::kNameTooLong);
+  const ParentDir dir = LocateParent(dosPath);
+  if (dir.error != IoError::kNone) return Refused(dir.error);
+  if (dir.name.empty()) return Refused(IoError::kPathNotFound);
+  FileTarget target{IoError::kNone, dir.walked->host, LowerAscii(dir.name), std::nullopt};
+  if (use == TargetUse::Create) {
+    const std::vector<std::string>* spellings =
+        Layer().index.Spellings(target.dir, FoldCase(target.name));
+    if (spellings && spellings->empty()) {
+      target.unseen = true;
+      return target;
+    }
+  }
+  if (std::optional<StoredEntry> entry = LookUpEntry(target.dir, std::string(dir.name))) {
+    target.name = std::move(entry->name);
+    target.existing = entry->info;
+  }
+  return target;
+}
+
+FileTarget LocateExisting(std::string_view dosPath) {
+  FileTarget target = LocateTarget(dosPath);
+  if (target.error == IoError::kNone && !target.existing) target.error = IoError::kFileNotFound;
+  return target;
+}
+
+}  // namespace vask::host

@@ -1,0 +1,46 @@
+// The process-wide state of the layer: drives, current directories, the name index.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_map.h"
+#include "platform/posix/dir_index.h"
+#include "platform/posix/host_paths.h"
+
+namespace vask::host {
+
+struct LayerState {
+  DriveMap drives = ParseDriveMap(std::nullopt);
+  char currentDrive = 'C';
+  DriveDirs currentDirs;
+  DirIndex index;
+  // Directories already walked to in this run, by drive and components as
+  // written. Vask removes no directory, so a walk stays valid for the run.
+  std::unordered_map<std::string, WalkedDir> walkedDirs;
+  // The text before the name in the path that a call named last, and where it
+  // led: a run names most of its files in one directory after another.
+  struct {
+    std::string prefix;
+    char currentDrive = 0;
+    const WalkedDir* walked = nullptr;
+  } lastParent;
+  std::string exePath;
+  // The last rename that succeeded: its new name as asked and its host path,
+  // so guarding the file just taken costs no lookup.
+  struct {
+    std::string to;
+    std::string host;
+  } lastRename;
+  std::optional<std::string> namedConfig;
+  std::string systemConfig;
+};
+
+LayerState& Layer();
+
+// Every public call of the layer starts with it: stamps read before it are not
+// trusted again, so the call sees whatever changed before it started.
+inline void BeginCall() { Layer().index.NewEpoch(); }
+
+}  // namespace vask::host

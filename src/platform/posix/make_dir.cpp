@@ -1,0 +1,34 @@
+// Creating one directory level, stored in lower case.
+#include <sys/stat.h>
+
+#include "platform/host.h"
+#include "platform/io_error.h"
+#include "platform/posix/dir_handles.h"
+#include "platform/posix/host_paths.h"
+#include "platform/posix/layer_state.h"
+
+namespace vask::host {
+
+void MakeDir(std::string_view path) {
+  BeginCall();
+  NoteCall(path);
+  const FileTarget target = LocateTarget(path, TargetUse::Create);
+  if (target.error != IoError::kNone) {
+    HoldError(target.error);
+    return;
+  }
+  if (target.existing) {
+    HoldError(IoError::kAccessDenied);
+    return;
+  }
+  DirIndex& index = Layer().index;
+  index.BeforeChange(target.dir);
+  const AtName at(target.dir, target.name);
+  if (mkdirat(at.fd(), at.path(), 0777) != 0) {
+    HoldHostError();
+    return;
+  }
+  index.Added(target.dir, target.name);
+}
+
+}  // namespace vask::host

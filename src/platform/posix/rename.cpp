@@ -1,0 +1,84 @@
+// The rename that never replaces an entry of the new name, in any letter case.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos/case_fold.h"
+#include "platform/host.h"
+#include "platform/io_error.h"
+#include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_listing.h"
+#include "platform/posix/host_paths.h"
+#include "platform/posix/layer_state.h"
+
+namespace vask::host {
+namespace {
+
+// False with errno set when the host refused.
+bool RenameNoReplace(const AtName& from, const AtName& to) {
+  if (renameat2(from.fd(), from.path(), to.fd(), to.path(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a link fails on an existing name just the same.
+  if (linkat(from.fd(), from.path(), to.fd(), to.path(), 0) != 0) return false;
+  if (unlinkat(from.fd(), from.path(), 0) == 0) return true;
+  const int cause = errno;
+  unlinkat(to.fd(), to.path(), 0);
+  errno = cause;
+  return false;
+}
+
+bool Move(const std::string& dir, const std::string& name, const std::string& toDir,
+          const std::string& toName) {
+  DirIndex& index = Layer().index;
+  index.BeforeChange(dir);
+  index.BeforeChange(toDir);
+  {
+    const AtName source(dir, name);
+    const AtName target(toDir, toName);
+    if (!RenameNoReplace(source, target)) return false;
+  }
+  index.Moved(dir, name, toDir, toName);
+  return true;
+}
+
+// A spelling of `name` in `dir` other than `name` itself, from the index that
+// the rename has just restamped: a variant that another process made before
+// that shows; re-reading the directory instead would make every rename cost a
+// scan of a large outbound.
+bool OtherSpellingExists(const std::string& dir, const std::string& name) {
+  for (const std::string& spelling : Layer().index.Variants(dir, FoldCase(name))) {
+    if (spelling != name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Rename(std::string_view from, std::string_view to) {
+  BeginCall();
+  NoteCall(to);
+  const FileTarget source = LocateExisting(from);
+  const FileTarget target = LocateTarget(to, TargetUse::Create);
+  IoError refusal = source.ChangeRefused();
+  if (refusal == IoError::kNone) refusal = target.error;
+  if (refusal == IoError::kNone && target.existing) refusal = IoError::kAccessDenied;
+  if (refusal != IoError::kNone) {
+    HoldError(refusal);
+    return;
+  }
+  if (!Move(source.dir, source.name, target.dir, target.name)) {
+    HoldHostError();
+    return;
+  }
+  if (OtherSpellingExists(target.dir, target.name)) {
+    // Another process made a case variant meanwhile: it holds the name, not us.
+    Move(target.dir, target.name, source.dir, source.name);
+    HoldError(IoError::kAccessDenied);
+    return;
+  }
+  Layer().lastRename = {std::string(to), JoinHost(target.dir, target.name)};
+}
+
+}  // namespace vask::host

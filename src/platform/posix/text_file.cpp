@@ -1,0 +1,318 @@
+// Text files over host file descriptors, with DOS line rules and errors left pending.
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/io_error.h"
+#include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_listing.h"
+#include "platform/posix/host_paths.h"
+#include "platform/posix/layer_state.h"
+
+namespace vask::host {
+namespace {
+
+constexpr size_t kReadChunk = 4096;
+constexpr char kCtrlZ = 0x1A;
+
+void CloseSilently(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+bool ReadAt(int fd, std::string& bytes, off_t offset) {
+  const ssize_t got = pread(fd, bytes.data(), bytes.size(), offset);
+  if (got < 0) return false;
+  bytes.resize(static_cast<size_t>(got));
+  return true;
+}
+
+enum class Tail { kEndsLine, kLacksLineEnd, kHostFailed };
+
+// Cuts the run of Ctrl-Z bytes that reaches the file's end, however long, and
+// tells how the text left ends: CR LF goes before the first write to one that
+// lacks a line end.
+Tail CutEndMark(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return Tail::kHostFailed;
+  off_t end = info.st_size;
+  std::string chunk;
+  while (end > 0) {
+    const off_t start = end > static_cast<off_t>(kReadChunk) ? end - kReadChunk : 0;
+    chunk.assign(static_cast<size_t>(end - start), '\0');
+    if (!ReadAt(fd, chunk, start)) return Tail::kHostFailed;
+    const size_t last = chunk.find_last_not_of(kCtrlZ);
+    if (last == std::string::npos) {
+      end = start;
+      continue;
+    }
+    if (start + static_cast<off_t>(last) + 1 < info.st_size &&
+        ftruncate(fd, start + static_cast<off_t>(last) + 1) != 0) {
+      return Tail::kHostFailed;
+    }
+    return chunk[last] == '\r' || chunk[last] == '\n' ? Tail::kEndsLine : Tail::kLacksLineEnd;
+  }
+  if (info.st_size > 0 && ftruncate(fd, 0) != 0) return Tail::kHostFailed;
+  return Tail::kEndsLine;
+}
+
+}  // namespace
+
+TextFile::~TextFile() { CloseSilently(fd_); }
+
+void TextFile::Opened(const std::string& dir, const std::string& name) {
+  hostPath_ = JoinHost(dir, name);
+}
+
+void TextFile::HoldOwnError(IoError layerError) const {
+  const int cause = errno;
+  NoteCall(name_);
+  NoteHostPath(hostPath_, "");
+  if (layerError != IoError::kNone) {
+    HoldError(layerError);
+    return;
+  }
+  errno = cause;
+  HoldHostError();
+}
+
+void TextFile::Assign(std::string_view name) { name_ = name; }
+
+void TextFile::Reset() { OpenForReading(O_NOFOLLOW); }
+
+void TextFile::ResetThroughLink() { OpenForReading(0); }
+
+void TextFile::OpenForReading(int follow) {
+  BeginCall();
+  NoteCall(name_);
+  CloseSilently(fd_);
+  const FileTarget target = LocateExisting(name_);
+  if (target.error != IoError::kNone) {
+    HoldError(target.error);
+    return;
+  }
+  if (S_ISDIR(target.existing->st_mode)) {
+    HoldError(IoError::kAccessDenied);
+    return;
+  }
+  const AtName at(target.dir, target.name);
+  fd_ = WithSpareDescriptor(
+      [&] { return openat(at.fd(), at.path(), O_RDONLY | O_CLOEXEC | follow); });
+  if (fd_ < 0) HoldHostError();
+  Opened(target.dir, target.name);
+  reading_ = true;
+  atEnd_ = false;
+  buffer_.clear();
+  pos_ = 0;
+  heldCtrlZ_ = 0;
+}
+
+void TextFile::Rewrite() { OpenForWriting(O_CREAT | O_TRUNC); }
+
+void TextFile::OpenKeep() { OpenForWriting(O_CREAT); }
+
+void TextFile::Append() {
+  OpenForWriting(0);
+  TakeTail();
+}
+
+void TextFile::AppendOrCreate() {
+  OpenForWriting(O_CREAT);
+  TakeTail();
+}
+
+void TextFile::TakeTail() {
+  if (fd_ < 0) return;
+  const Tail tail = CutEndMark(fd_);
+  if (tail == Tail::kHostFailed) HoldOwnError();
+  needsLineBreak_ = tail == Tail::kLacksLineEnd;
+}
+
+void TextFile::OpenForWriting(int mode) {
+  BeginCall();
+  NoteCall(name_);
+  CloseSilently(fd_);
+  reading_ = false;
+  needsLineBreak_ = false;
+  DirIndex& index = Layer().index;
+  FileTarget target =
+      (mode & O_CREAT) ? LocateTarget(name_, TargetUse::Create) : LocateExisting(name_);
+  if (target.unseen) {
+    // Exclusive, so a file that another process made meanwhile is never cut
+    // or written unchecked: it is looked at as usual then.
+    const AtName at(target.dir, target.name);
+    fd_ = WithSpareDescriptor([&] {
+      return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
+    });
+    if (fd_ >= 0) {
+      index.Added(target.dir, target.name);
+      Opened(target.dir, target.name);
+      return;
+    }
+    if (errno != EEXIST) {
+      HoldHostError();
+      return;
+    }
+    // Another process's file now: it is never cut.
+    mode &= ~O_TRUNC;
+    target = LocateTarget(name_);
+  }
+  if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
+    HoldError(refusal);
+    return;
+  }
+  if (!target.existing) index.BeforeChange(target.dir);
+  const AtName at(target.dir, target.name);
+  // O_NOFOLLOW: a link in the outbound must not lead a write elsewhere.
+  fd_ = WithSpareDescriptor([&] {
+    return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | mode, 0666);
+  });
+  if (fd_ < 0) {
+    HoldHostError();
+    return;
+  }
+  if (!target.existing) index.Added(target.dir, target.name);
+  Opened(target.dir, target.name);
+}
+
+void TextFile::Close() {
+  if (fd_ < 0) {
+    HoldError(IoError::kFileNotOpen);
+    return;
+  }
+  const int result = close(fd_);
+  fd_ = -1;
+  if (result != 0) HoldOwnError();
+}
+
+void TextFile::Erase() {
+  BeginCall();
+  NoteCall(name_);
+  if (fd_ >= 0) {
+    HoldError(IoError::kAccessDenied);
+    return;
+  }
+  const FileTarget target = LocateExisting(name_);
+  if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
+    HoldError(refusal);
+    return;
+  }
+  DirIndex& index = Layer().index;
+  index.BeforeChange(target.dir);
+  const AtName at(target.dir, target.name);
+  if (unlinkat(at.fd(), at.path(), 0) != 0) {
+    HoldHostError();
+    return;
+  }
+  index.Removed(target.dir, target.name);
+}
+
+bool TextFile::FillBuffer() {
+  if (atEnd_) return false;
+  buffer_.resize(kReadChunk);
+  ssize_t got;
+  do {
+    got = read(fd_, buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) HoldOwnError();
+  buffer_.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  pos_ = 0;
+  atEnd_ = got <= 0;
+  return !atEnd_;
+}
+
+// At a Ctrl-Z: reads past its run. True when the run reaches the end;
+// otherwise the run is held as data for the line it belongs to.
+bool TextFile::EndMarkFollows() {
+  for (;;) {
+    const size_t other = buffer_.find_first_not_of(kCtrlZ, pos_);
+    heldCtrlZ_ += (other == std::string::npos ? buffer_.size() : other) - pos_;
+    if (other != std::string::npos) {
+      pos_ = other;
+      return false;
+    }
+    pos_ = buffer_.size();
+    if (!FillBuffer()) {
+      heldCtrlZ_ = 0;
+      return true;
+    }
+  }
+}
+
+bool TextFile::Eof() {
+  if (ErrorPending()) return true;
+  if (fd_ < 0 || !reading_) {
+    HoldError(fd_ < 0 ? IoError::kFileNotOpen : IoError::kNotOpenForInput);
+    return true;
+  }
+  if (heldCtrlZ_ > 0) return false;
+  if (pos_ == buffer_.size() && !FillBuffer()) return true;
+  return buffer_[pos_] == kCtrlZ && EndMarkFollows();
+}
+
+std::string TextFile::ReadLine() {
+  std::string line;
+  if (Eof()) return line;
+  for (;;) {
+    if (heldCtrlZ_ > 0) {
+      line.append(static_cast<size_t>(std::min<uint64_t>(heldCtrlZ_, kMaxLine)), kCtrlZ);
+      heldCtrlZ_ = 0;
+    }
+    if (pos_ < buffer_.size() || FillBuffer()) {
+      const size_t stop = buffer_.find_first_of("\r\n\x1A", pos_);
+      const size_t end = stop == std::string::npos ? buffer_.size() : stop;
+      line.append(buffer_, pos_, end - pos_);
+      pos_ = end;
+    }
+    if (line.size() >= kMaxLine) {
+      // Memory stays bounded whatever the file holds.
+      HoldOwnError(IoError::kReadFault);
+      return {};
+    }
+    if (pos_ == buffer_.size()) {
+      if (atEnd_) break;
+      continue;
+    }
+    if (buffer_[pos_] == kCtrlZ) {
+      if (EndMarkFollows()) break;
+      continue;
+    }
+    const char c = buffer_[pos_++];
+    if (c == '\r' && (pos_ < buffer_.size() || FillBuffer()) && buffer_[pos_] == '\n') ++pos_;
+    break;
+  }
+  return line;
+}
+
+void TextFile::Write(std::string_view bytes) {
+  if (ErrorPending() || bytes.empty()) return;
+  if (fd_ < 0 || reading_) {
+    HoldError(fd_ < 0 ? IoError::kFileNotOpen : IoError::kNotOpenForOutput);
+    return;
+  }
+  std::string data = needsLineBreak_ ? "\r\n" : "";
+  data += bytes;
+  ssize_t written;
+  do {
+    written = write(fd_, data.data(), data.size());
+  } while (written < 0 && errno == EINTR);
+  if (written == static_cast<ssize_t>(data.size())) {
+    needsLineBreak_ = false;
+    return;
+  }
+  if (written < 0) {
+    HoldOwnError();
+    return;
+  }
+  HoldOwnError(IoError::kWriteFault);
+  // Never half a line: the part that got in is taken off the end again.
+  struct stat now;
+  if (fstat(fd_, &now) != 0 || ftruncate(fd_, now.st_size - written) != 0) HoldOwnError();
+}
+
+}  // namespace vask::host

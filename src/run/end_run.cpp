@@ -1,0 +1,57 @@
+// Ending a run: files closed, busy flag given back, message, exit code.
+#include "run/end_run.h"
+
+#include "platform/host.h"
+#include "platform/posix/failure_text.h"
+#include "run/exit_code.h"
+#include "support/console.h"
+#include "support/text.h"
+
+namespace vask {
+
+namespace {
+
+void CloseQuietly(host::TextFile& file) {
+  if (file.IsOpen()) file.Close();
+  host::IoResult();
+}
+
+bool FailedAtTheHost(int code) { return code == kExitFileFailure || code == kExitNoTemporaryFlag; }
+
+// The message tells what failed; the log also tells where on the host and why.
+void LogEnd(Run& run, const std::string& why, int code) {
+  if (!why.empty()) run.log.Add(LogMark::Failure, why);
+  run.log.Add(LogMark::Run, "exit code " + std::to_string(code));
+  run.log.Finish();
+}
+
+}  // namespace
+
+void Fail(Run& run, std::string_view message, int code) {
+  // Taken first: the clean-up below makes calls of its own.
+  const std::string why = FailedAtTheHost(code) ? host::DescribeLastFailure() : std::string();
+  CloseQuietly(run.workFile);
+  // Nothing of a request backup may stay in limbo after the run.
+  CloseQuietly(run.backupFile);
+  if (run.state.busyHeld) {
+    const host::EndSignalsDeferred deferred;
+    host::UnguardFile();
+    host::TextFile flag;
+    flag.Assign(run.state.busyName);
+    flag.Erase();
+    host::IoResult();
+    run.state.busyHeld = false;
+    run.state.busyName.clear();
+  }
+  // A configuration that failed may still have named the log.
+  run.log.Open(run.settings.logFile);
+  if (!message.empty()) {
+    if (code != kExitDone) run.log.MarkNextLine(LogMark::Failure);
+    // A message is a text like any other: at most 255 characters.
+    PrintLine(message.substr(0, kMaxText));
+  }
+  LogEnd(run, why, code);
+  throw RunEnd{code};
+}
+
+}  // namespace vask

@@ -1,0 +1,56 @@
+// The records of one run: every step of it reads and writes these, and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "address/address_text.h"
+#include "platform/text_file.h"
+#include "run/settings.h"
+#include "support/run_log.h"
+
+namespace vask {
+
+enum class Command {
+  Freq = 0,
+  Poll = 1,
+  Send = 2,
+  None = 3,
+  Kill = 4,
+  Rest = 5,
+  Back = 6,
+  Addr = 7
+};
+
+struct RunState {
+  Command cmd = Command::None;
+  // Argument positions and counts: a shell passes far more than 32767 arguments.
+  int32_t argIndex = 1;
+  int32_t fileCount = 0;
+  bool flavourGiven = false;
+  bool killNetmail = false;
+  bool killRequest = false;
+  bool busyHeld = false;
+  std::string busyName;
+};
+
+struct Run {
+  explicit Run(std::vector<std::string> arguments) : args(std::move(arguments)) {}
+
+  // args[0] is the program's own file; 1..N are the arguments.
+  std::vector<std::string> args;
+  Settings settings;
+  RunState state;
+  FidoAddress currentAddress = kBuiltInOwnAddress;
+  std::string addressText;
+  std::string nodeBase;
+  host::TextFile workFile;
+  host::TextFile backupFile;
+  int16_t searchResult = 0;
+  RunLog log;
+
+  int ArgCount() const { return static_cast<int>(args.size()) - 1; }
+};
+
+}  // namespace vask
