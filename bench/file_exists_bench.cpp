@@ -8,11 +8,11 @@
 
 namespace {
 
-using vask::host::FindClose;
-using vask::host::FindFirst;
-using vask::host::FoundEntry;
-using vask::host::SearchHandle;
-using vask::host::testing::Sandbox;
+using vask::platform::FindClose;
+using vask::platform::FindFirst;
+using vask::platform::FoundEntry;
+using vask::platform::SearchHandle;
+using vask::platform::testing::Sandbox;
 
 constexpr const char* kHit = "0159004A.REQ";   // stored as 0159004a.req
 constexpr const char* kMiss = "0159FFFF.REQ";  // stored in no case

@@ -55,12 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   box.Restart();
 
   std::string output;
-  vask::host::CaptureStdout(&output);
-  vask::RunVask({vask::host::ProgramPath(), "send", "+C:\\up\\*.*", "10"});
+  vask::platform::CaptureStdout(&output);
+  vask::RunVask({vask::platform::ProgramPath(), "send", "+C:\\up\\*.*", "10"});
   if (!request.empty()) {
-    vask::RunVask({vask::host::ProgramPath(), "freq", request, "!" + request, "10"});
+    vask::RunVask({vask::platform::ProgramPath(), "freq", request, "!" + request, "10"});
   }
-  vask::host::CaptureStdout(nullptr);
+  vask::platform::CaptureStdout(nullptr);
 
   for (const char* file : {"d/out/0159000a.flo", "d/out/0159000a.req", "d/out/0159000a.bac"}) {
     Require(OnlyWholeCleanLines(box.Read(file)), "a written line is broken or holds a line end");

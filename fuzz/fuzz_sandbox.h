@@ -61,8 +61,8 @@ class Sandbox {
 
   // Starts the layer afresh: C is <root>/c, D is <root>/d, the current directory C:\work.
   void Restart() const {
-    host::Start(host::Environment{"C=" + Host("c") + ";D=" + Host("d"), Host("c/work"),
-                                  Host("c/bin/vask2")});
+    platform::Start(platform::Environment{"C=" + Host("c") + ";D=" + Host("d"), Host("c/work"),
+                                          Host("c/bin/vask2")});
   }
 
   std::string Host(std::string_view rel) const { return (root_ / rel).string(); }

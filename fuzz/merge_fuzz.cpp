@@ -56,15 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   box.Restart();
 
   std::string output;
-  vask::host::CaptureStdout(&output);
-  vask::Run run({vask::host::ProgramPath()});
+  vask::platform::CaptureStdout(&output);
+  vask::Run run({vask::platform::ProgramPath()});
   int code = -1;
   try {
     vask::MergeMissingLines(run, "D:\\OUT\\source.txt", "D:\\OUT\\target.txt", kTexts);
   } catch (const vask::RunEnd& end) {
     code = end.code;
   }
-  vask::host::CaptureStdout(nullptr);
+  vask::platform::CaptureStdout(nullptr);
   Require(code == -1, "the merge of two readable files failed");
 
   bool appended = false;

@@ -58,7 +58,7 @@ void RoundTrip(const uint8_t* data) {
     }
   }
   box.Restart();
-  vask::Run run({vask::host::ProgramPath()});
+  vask::Run run({vask::platform::ProgramPath()});
   std::string outbound = kLaidOut[data[0] % kLaidOut.size()];
   vask::StripTrailingBackslash(outbound);  // as the configuration reader leaves it
   run.settings.outboundDir = outbound;

@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   box.Write("c/work/vask.cfg", std::string_view(reinterpret_cast<const char*>(data), size));
   box.Restart();
   std::string output;
-  vask::host::CaptureStdout(&output);
-  vask::Run run({vask::host::ProgramPath(), "poll", "2:345/67"});
+  vask::platform::CaptureStdout(&output);
+  vask::Run run({vask::platform::ProgramPath(), "poll", "2:345/67"});
   int code = 0;
   try {
     vask::ReadConfig(run);
   } catch (const vask::RunEnd& end) {
     code = end.code;
   }
-  vask::host::CaptureStdout(nullptr);
+  vask::platform::CaptureStdout(nullptr);
   Require(code == 0 || code == 5 || code == 10 || code == 15, "an exit code the reader never uses");
   Require(!run.workFile.IsOpen(), "the configuration file stays open");
   if (code == 0) {
@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(output.size() >= 2 && output.find("\r\n") == output.size() - 2,
             "a failing configuration must print exactly one line");
   }
-  Require(vask::host::OpenSearchCount() == 0, "a search outlives the reader");
+  Require(vask::platform::OpenSearchCount() == 0, "a search outlives the reader");
   return 0;
 }

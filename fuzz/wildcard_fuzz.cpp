@@ -10,13 +10,13 @@
 #include "support/text.h"
 
 using vask::fuzz::Require;
-using vask::host::MatchesWildcard;
+using vask::platform::MatchesWildcard;
 
 namespace {
 
 // Letter case as the configuration folds it: code page 866, Cyrillic included.
 std::string Fold(std::string_view s, bool upper) {
-  return upper ? vask::UpcaseText(s) : vask::host::FoldCase(s);
+  return upper ? vask::UpcaseText(s) : vask::platform::FoldCase(s);
 }
 
 struct Parts {
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(MatchesWildcard("*.*", name), "*.* misses a name");
 
   const Parts n = Split(name);
-  if (!vask::host::HasWildcards(pattern)) {
+  if (!vask::platform::HasWildcards(pattern)) {
     const Parts p = Split(pattern);
     const bool same =
         Fold(p.name, true) == Fold(n.name, true) && Fold(p.ext, true) == Fold(n.ext, true);
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(MatchesWildcard("????????.req", name) == (shortName && Fold(n.ext, true) == "REQ"),
           "????????.req against a name");
   // name.* takes that name with any extension and without one.
-  if (!n.name.empty() && !vask::host::HasWildcards(n.name) &&
+  if (!n.name.empty() && !vask::platform::HasWildcards(n.name) &&
       n.name.find('.') == std::string::npos) {
     Require(MatchesWildcard(n.name + ".*", name), "name.* misses the name with its extension");
     Require(MatchesWildcard(n.name + ".*", n.name), "name.* misses the bare name");

@@ -33,11 +33,11 @@ namespace {
 
 // A link in place of the directory is used by nobody: it could lead anywhere.
 void MakeDirIfMissing(Run& run, const std::string& path) {
-  if (OwnDirExists(run, path)) return;
-  host::MakeDir(path);
+  if (OwnDirExists(path)) return;
+  platform::MakeDir(path);
   // Another run may have made it between the test and the create.
-  if (host::IoResult() != 0 && !OwnDirExists(run, path)) {
-    Fail(run, "Can't create dir " + path, 10);
+  if (platform::IoResult() != 0 && !OwnDirExists(path)) {
+    EndRun(run, ExitCode::FileFailure, "Can't create dir " + path);
   }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // A bare name stands in the current directory. The root already ends in "\".
 std::string InCurrentDir(const std::string& name) {
-  std::string dir = host::CurrentDir(host::CurrentDrive());
+  std::string dir = platform::CurrentDir(platform::CurrentDrive());
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   return dir + name;
 }
@@ -33,7 +33,7 @@ void LookupAddresses(Run& run) {
       PrintLine("Filename " + text + " mean no address");
     }
   }
-  Fail(run, "", 0);
+  EndRun(run, ExitCode::Success, "");
 }
 
 }  // namespace vask

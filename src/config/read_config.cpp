@@ -72,14 +72,14 @@ const KeywordEntry& MatchKeyword(std::string_view line) {
 void SetAddress(Run& run, std::string value) {
   run.addressText = std::move(value);
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText, FieldRange::Signed16)) {
-    Fail(run, "Incorrect address " + run.addressText, 15);
+    EndRun(run, ExitCode::WrongOwnAddress, "Incorrect address " + run.addressText);
   }
   run.settings.defaultZone = run.currentAddress.zone;
   run.currentAddress.point = 0;
 }
 
 [[noreturn]] void FailUnknown(Run& run, const std::string& line) {
-  Fail(run, "Unknown keyword " + line, 5);
+  EndRun(run, ExitCode::Refused, "Unknown keyword " + line);
 }
 
 // The flavour becomes part of outbound file names, so only the four names are taken.
@@ -94,7 +94,7 @@ std::string FlavourFromName(std::string_view v) {
 void SetDirectory(Run& run, std::string& setting, std::string value) {
   setting = std::move(value);
   StripTrailingBackslash(setting);
-  if (!DirExists(run, setting)) Fail(run, "Dir " + setting + " not found", 10);
+  if (!DirExists(setting)) EndRun(run, ExitCode::FileFailure, "Dir " + setting + " not found");
 }
 
 // Extensions the mailer and Vask give their own meaning: a backup of that name
@@ -176,7 +176,7 @@ void ApplyLine(Run& run, const std::string& line) {
 }
 
 [[noreturn]] void FailDiskError(Run& run) {
-  Fail(run, "Oops - disk error while reading config.", 10);
+  EndRun(run, ExitCode::FileFailure, "Oops - disk error while reading config.");
 }
 
 // The program's name less its last character, ".cfg": here first, then beside
@@ -185,17 +185,17 @@ std::string FindConfigFile(Run& run) {
   PathParts self = SplitPath(run.args.at(0), PathLimits::Whole);
   std::string base = self.name.substr(0, self.name.empty() ? 0 : self.name.size() - 1);
   std::string here = base + ".cfg";
-  if (FileExists(run, here)) return here;
+  if (FileExists(here)) return here;
   std::string beside = self.dir + base + ".cfg";
-  if (FileExists(run, beside)) return beside;
-  std::string system = host::SystemConfigFile();
-  if (!system.empty() && FileExists(run, system)) return system;
+  if (FileExists(beside)) return beside;
+  std::string system = platform::SystemConfigFile();
+  if (!system.empty() && FileExists(system)) return system;
   return {};
 }
 
 // VASK_CONFIG names the one file to read, and it must be there.
 std::string ConfigFileToRead(Run& run) {
-  const std::optional<std::string> named = host::NamedConfigFile();
+  const std::optional<std::string> named = platform::NamedConfigFile();
   if (!named) return FindConfigFile(run);
   if (named->empty()) FailDiskError(run);
   return *named;
@@ -206,20 +206,20 @@ std::string ConfigFileToRead(Run& run) {
 void ReadConfig(Run& run) {
   std::string name = ConfigFileToRead(run);
   if (name.empty()) return;
-  host::TextFile& file = run.workFile;
+  platform::TextFile& file = run.workFile;
   file.Assign(name);
   // The one file that may be a link: the operator's own.
   file.ResetThroughLink();
-  if (host::IoResult() != 0) FailDiskError(run);
+  if (platform::IoResult() != 0) FailDiskError(run);
   while (!file.Eof()) {
     std::string line = file.ReadLine();
-    if (host::IoResult() != 0) FailDiskError(run);
+    if (platform::IoResult() != 0) FailDiskError(run);
     if (line.empty() || line.front() == ';') continue;
     // A setting holds at most 255 characters; so does the line it comes from.
     ApplyLine(run, UpcaseText(line.substr(0, kMaxText)));
   }
   file.Close();
-  if (host::IoResult() != 0) FailDiskError(run);
+  if (platform::IoResult() != 0) FailDiskError(run);
 }
 
 }  // namespace vask

@@ -29,7 +29,7 @@ void ShowUsage(Run& run, int code) {
       "       prefixed by \"+\", then kill/sent status will be added.",
   };
   for (std::string_view line : kUsage) PrintLine(line);
-  Fail(run, "", code);
+  EndRun(run, code, "");
 }
 
 bool AsksForVersion(const Run& run) {
@@ -76,12 +76,12 @@ void ParseTarget(Run& run) {
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText,
                     FieldRange::NonNegative) ||
       !TargetFitsOutbound(run.currentAddress)) {
-    ShowUsage(run, kExitUsage);
+    ShowUsage(run, ExitCode::WrongCommandLine);
   }
 }
 
 void ApplyOption(Run& run, const std::string& upper) {
-  if (upper.size() < 2) ShowUsage(run, kExitUsage);
+  if (upper.size() < 2) ShowUsage(run, ExitCode::WrongCommandLine);
   switch (upper[1]) {
     case 'C':
     case 'F':
@@ -100,7 +100,7 @@ void ApplyOption(Run& run, const std::string& upper) {
       run.settings.useBusy = false;
       break;
     default:
-      ShowUsage(run, kExitUsage);
+      ShowUsage(run, ExitCode::WrongCommandLine);
   }
 }
 
@@ -114,13 +114,13 @@ void ParseCommandLine(Run& run) {
     word = UpcaseText(run.args[1]);
     st.argIndex = 2;
   }
-  if (n == 0 || AsksForHelp(word)) ShowUsage(run, kExitDone);
+  if (n == 0 || AsksForHelp(word)) ShowUsage(run, ExitCode::Success);
   st.cmd = CommandOf(word);
   if (st.cmd == Command::Rest || st.cmd == Command::Back) {
-    if (n > 1) ShowUsage(run, kExitUsage);
+    if (n > 1) ShowUsage(run, ExitCode::WrongCommandLine);
     return;
   }
-  if (st.cmd == Command::None || n < 2) ShowUsage(run, kExitUsage);
+  if (st.cmd == Command::None || n < 2) ShowUsage(run, ExitCode::WrongCommandLine);
   if (st.cmd != Command::Addr) ParseTarget(run);
   st.fileCount = n - 2;
   for (int i = 2; i <= n; ++i) {
@@ -131,15 +131,15 @@ void ParseCommandLine(Run& run) {
   }
   const bool takesNoFiles =
       st.cmd == Command::Kill || st.cmd == Command::Poll || st.cmd == Command::Addr;
-  if (st.fileCount == 0 && !takesNoFiles) ShowUsage(run, kExitUsage);
+  if (st.fileCount == 0 && !takesNoFiles) ShowUsage(run, ExitCode::WrongCommandLine);
   // A request is one line per argument; a line break in one would add lines.
   if (st.cmd == Command::Freq) {
     for (int i = 2; i < n; ++i) {
-      if (!FitsOneLine(run.args[i])) ShowUsage(run, kExitUsage);
+      if (!FitsOneLine(run.args[i])) ShowUsage(run, ExitCode::WrongCommandLine);
     }
   }
   if (st.fileCount != 0 && (st.cmd == Command::Kill || st.cmd == Command::Poll)) {
-    ShowUsage(run, kExitUsage);
+    ShowUsage(run, ExitCode::WrongCommandLine);
   }
 }
 

@@ -6,7 +6,8 @@
 namespace vask {
 
 // Returns only for a valid command line. A request for help shows the usage
-// text with kExitDone; any other line that breaks the rules shows it with kExitUsage.
+// text with ExitCode::Success; any other line that breaks the rules shows it with
+// ExitCode::WrongCommandLine.
 void ParseCommandLine(Run& run);
 
 [[noreturn]] void ShowUsage(Run& run, int code);

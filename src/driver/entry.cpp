@@ -22,7 +22,7 @@ namespace vask {
 namespace {
 
 [[noreturn]] void RunRecovery(Run& run, WalkKind kind) {
-  if (!run.settings.recover) Fail(run, "Recover is disabled in config", kExitRefused);
+  if (!run.settings.recover) EndRun(run, ExitCode::Refused, "Recover is disabled in config");
   WalkOutbound(run, kind);
 }
 
@@ -49,7 +49,7 @@ void PerformAction(Run& run) {
   ShowBanner();
   EchoTo(&run.log);
   // Asked before any configuration, so a packager's check needs no node.
-  if (AsksForVersion(run)) Fail(run, "", kExitDone);
+  if (AsksForVersion(run)) EndRun(run, ExitCode::Success, "");
   ReadConfig(run);
   run.log.Open(run.settings.logFile);
   ParseCommandLine(run);
@@ -65,10 +65,10 @@ void PerformAction(Run& run) {
   }
   BuildNodeBase(run);
   const bool guarded = run.settings.useBusy;
-  if (guarded && TakeBusyFlag(run)) Fail(run, "", kExitRefused);
+  if (guarded && TakeBusyFlag(run)) EndRun(run, ExitCode::Refused, "");
   PerformAction(run);
   if (guarded) ReleaseBusyFlag(run);
-  Fail(run, "", kExitDone);
+  EndRun(run, ExitCode::Success, "");
 }
 
 // "vask2 poll 10": the program's name and the arguments as given.
@@ -88,8 +88,8 @@ int RunVask(std::vector<std::string> args) {
     Execute(run);
   } catch (const RunEnd& end) {
     EchoTo(nullptr);
-    host::CloseAllSearches();
-    host::ReleaseDirHandles();
+    platform::CloseAllSearches();
+    platform::ReleaseDirHandles();
     return end.code;
   }
 }

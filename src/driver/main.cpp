@@ -6,10 +6,10 @@
 #include "platform/host.h"
 
 int main(int argc, char** argv) {
-  vask::host::IgnoreBrokenPipe();
-  vask::host::InstallSignalGuard();
-  vask::host::Start(vask::host::EnvironmentOfProcess());
-  std::vector<std::string> args{vask::host::ProgramPath()};
+  vask::platform::IgnoreBrokenPipe();
+  vask::platform::InstallSignalGuard();
+  vask::platform::Start(vask::platform::EnvironmentOfProcess());
+  std::vector<std::string> args{vask::platform::ProgramPath()};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return vask::RunVask(std::move(args));
 }

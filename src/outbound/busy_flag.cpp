@@ -15,8 +15,8 @@ namespace vask {
 
 namespace {
 
-constexpr int kLinkInTheWay = static_cast<int>(host::IoError::kPathNotFound);
-constexpr int kGone = static_cast<int>(host::IoError::kFileNotFound);
+constexpr int kLinkInTheWay = static_cast<int>(platform::IoError::kPathNotFound);
+constexpr int kGone = static_cast<int>(platform::IoError::kFileNotFound);
 
 std::string AgeText(long long seconds) {
   if (seconds < 120) return std::to_string(seconds) + " s";
@@ -41,12 +41,12 @@ std::string HolderText(const std::string& head) {
   const long pid = PidIn(head);
   if (pid == 0) return "no process named in it";
   std::string text = "process " + std::to_string(pid);
-  switch (host::ProcessStateOf(pid)) {
-    case host::ProcessState::kRunning:
+  switch (platform::ProcessStateOf(pid)) {
+    case platform::ProcessState::kRunning:
       return text + ", running";
-    case host::ProcessState::kGone:
+    case platform::ProcessState::kGone:
       return text + ", not running: the flag is stale";
-    case host::ProcessState::kUnknown:
+    case platform::ProcessState::kUnknown:
       break;
   }
   return text;
@@ -54,7 +54,7 @@ std::string HolderText(const std::string& head) {
 
 // Who holds the node: the flag's host path, its age and the process in it.
 void LogBusyFlag(Run& run, const std::string& flag) {
-  const host::FileFacts facts = host::InspectFile(flag);
+  const platform::FileFacts facts = platform::InspectFile(flag);
   std::string text = "busy flag " + flag;
   if (!facts.hostPath.empty()) text += " (" + facts.hostPath + ")";
   if (!facts.ageSeconds) {
@@ -80,37 +80,38 @@ bool TakeBusyFlag(Run& run) {
   const std::string flag = run.nodeBase + ".bsy";
   run.workFile.Assign(temporary);
   run.workFile.OpenKeep();
-  int created = host::IoResult();
+  int created = platform::IoResult();
   // A link of the temporary's name is someone else's, like a flag.
   if (created == kLinkInTheWay) return ReportBusy(run, temporary);
   if (created == 0) {
     run.workFile.Close();
-    created = host::IoResult();
+    created = platform::IoResult();
   }
-  if (created != 0) Fail(run, "Internal error", kExitNoTemporaryFlag);
+  if (created != 0) EndRun(run, ExitCode::BusyTempFailure, "Internal error");
   {
-    const host::EndSignalsDeferred deferred;
-    host::Rename(temporary, flag);
-    if (host::IoResult() == 0) {
+    const platform::EndSignalsDeferred deferred;
+    platform::Rename(temporary, flag);
+    if (platform::IoResult() == 0) {
       run.state.busyHeld = true;
       run.state.busyName = flag;
-      host::GuardFile(flag);
+      platform::GuardFile(flag);
       return false;
     }
   }
   // The temporary is shared: another run may have moved it to its own flag.
   run.workFile.Assign(temporary);
   run.workFile.Erase();
-  const int cleanup = host::IoResult();
-  if (cleanup != 0 && cleanup != kGone) Fail(run, "Can't delete file " + temporary, 10);
+  const int cleanup = platform::IoResult();
+  if (cleanup != 0 && cleanup != kGone)
+    EndRun(run, ExitCode::FileFailure, "Can't delete file " + temporary);
   return ReportBusy(run, flag);
 }
 
 void ReleaseBusyFlag(Run& run) {
   {
     // Unguarded first: once deleted, the name may be another run's flag.
-    const host::EndSignalsDeferred deferred;
-    host::UnguardFile();
+    const platform::EndSignalsDeferred deferred;
+    platform::UnguardFile();
     DeleteChecked(run, run.workFile, run.nodeBase + ".bsy");
   }
   run.state.busyHeld = false;

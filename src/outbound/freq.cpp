@@ -35,7 +35,7 @@ void WriteRequestLines(Run& run) {
       line.clear();
     }
     if (FirstChar(next) == '!') --run.state.fileCount;
-    if (host::IoResult() != 0) Fail(run, "Can't create request file", 10);
+    if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, "Can't create request file");
   }
 }
 

@@ -22,9 +22,9 @@ bool IsRoot(std::string_view d) {
 void ChangeTo(std::string_view d) {
   if (d.empty()) return;
   if (d.size() == 2 && d[1] == ':') {
-    host::SetCurrentDrive(d[0]);
+    platform::SetCurrentDrive(d[0]);
   } else {
-    host::SetCurrentDir(d);
+    platform::SetCurrentDir(d);
   }
 }
 
@@ -33,12 +33,12 @@ void ChangeTo(std::string_view d) {
 std::string AbsoluteDir(std::string_view dir) {
   std::string d(dir);
   if (!IsRoot(d)) StripTrailingBackslash(d);
-  const char savedDrive = host::CurrentDrive();
-  const std::string savedDir = host::CurrentDir(savedDrive);
+  const char savedDrive = platform::CurrentDrive();
+  const std::string savedDir = platform::CurrentDir(savedDrive);
   ChangeTo(d);
-  std::string result = host::CurrentDir(host::CurrentDrive());
+  std::string result = platform::CurrentDir(platform::CurrentDrive());
   StripTrailingBackslash(result);
-  host::SetCurrentDir(savedDir);
+  platform::SetCurrentDir(savedDir);
   return result + "\\";
 }
 
@@ -65,7 +65,8 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t&
     if (!FitsOneLine(line)) continue;
     if (lines == 0) OpenAppendOrCreate(run, run.workFile, flow);
     run.workFile.Write(line + "\r\n");
-    if (host::IoResult() != 0) Fail(run, "Can't write to file " + flow, 10);
+    if (platform::IoResult() != 0)
+      EndRun(run, ExitCode::FileFailure, "Can't write to file " + flow);
     ++lines;
   }
 }

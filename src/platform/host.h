@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vask::host {
+namespace vask::platform {
 
 // Attribute bits of a directory entry.
 inline constexpr uint8_t kReadOnly = 1;
@@ -128,4 +128,4 @@ class EndSignalsDeferred {
   EndSignalsDeferred& operator=(const EndSignalsDeferred&) = delete;
 };
 
-}  // namespace vask::host
+}  // namespace vask::platform

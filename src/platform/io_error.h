@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vask::host {
+namespace vask::platform {
 
 // DOS-style outcome codes; searches return them, file operations leave them pending.
 enum class IoError : int {
@@ -58,4 +58,4 @@ void ForgetFailures();
 bool ErrorPending();
 void ClearPendingError();
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -8,9 +8,9 @@
 
 #include "platform/io_error.h"
 
-namespace vask::host {
+namespace vask::platform {
 
-// Every operation leaves its failure pending (host::IoResult). Reads and
+// Every operation leaves its failure pending (platform::IoResult). Reads and
 // writes are skipped while an error is pending; opening, closing and deleting
 // are carried out regardless. No open locks other processes out. A name whose
 // last component is a symbolic link is never opened, created or written
@@ -71,4 +71,4 @@ class TextFile {
   uint64_t heldCtrlZ_ = 0;  // a run of Ctrl-Z read past that turned out to be data
 };
 
-}  // namespace vask::host
+}  // namespace vask::platform

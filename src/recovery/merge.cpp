@@ -12,13 +12,13 @@ namespace vask {
 namespace {
 
 void FailIfIoError(Run& run, std::string_view message, const std::string& name) {
-  if (host::IoResult() != 0) Fail(run, std::string(message) + name, 10);
+  if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, std::string(message) + name);
 }
 
 // Reads the target from its start until a line equals `wanted`.
 bool TargetHolds(Run& run, const std::string& target, const std::string& wanted,
                  const MergeTexts& texts) {
-  host::TextFile file;
+  platform::TextFile file;
   OpenForReading(run, file, target);
   std::string line;
   for (;;) {
@@ -32,7 +32,7 @@ bool TargetHolds(Run& run, const std::string& target, const std::string& wanted,
 
 void AppendLine(Run& run, const std::string& target, const std::string& line,
                 const MergeTexts& texts) {
-  host::TextFile file;
+  platform::TextFile file;
   OpenAppendOrCreate(run, file, target);
   file.Write(line + "\r\n");
   FailIfIoError(run, texts.writeTarget, target);
@@ -45,11 +45,11 @@ void MergeMissingLines(Run& run, const std::string& source, const std::string& t
                        const MergeTexts& texts) {
   bool appended = false;
   {
-    host::TextFile created;
+    platform::TextFile created;
     OpenAppendOrCreate(run, created, target);
     CloseChecked(run, created, target);
   }
-  host::TextFile in;
+  platform::TextFile in;
   OpenForReading(run, in, source);
   while (!in.Eof()) {
     std::string line = in.ReadLine();

@@ -42,12 +42,12 @@ std::string AddressWord(std::string_view line) {
 namespace {
 
 // Only the first words of a record are looked at, so its first 255 characters do.
-std::string RecordLine(host::TextFile& file) { return file.ReadLine().substr(0, kMaxText); }
+std::string RecordLine(platform::TextFile& file) { return file.ReadLine().substr(0, kMaxText); }
 
 bool BinkFailed(Run& run, const std::string& nodeBase) {
   const std::string name = nodeBase + ".z";
-  if (!FileExists(run, name)) return false;
-  host::TextFile& file = run.workFile;
+  if (!FileExists(name)) return false;
+  platform::TextFile& file = run.workFile;
   OpenForReading(run, file, name);
   while (!file.Eof()) {
     if (!IsMailFile(RecordLine(file))) {
@@ -60,15 +60,16 @@ bool BinkFailed(Run& run, const std::string& nodeBase) {
 }
 
 bool LogShowsFailure(Run& run, const std::string& name, const FidoAddress& node) {
-  if (!FileExists(run, name)) return false;
-  host::TextFile& file = run.workFile;
+  if (!FileExists(name)) return false;
+  platform::TextFile& file = run.workFile;
   OpenForReading(run, file, name);
   while (!file.Eof()) {
     std::string line = RecordLine(file);
     std::string word = AddressWord(line);
     // The log's lines name their zone, net and node; nothing to default from.
     FidoAddress logged;
-    if (!ParseAddress(word, logged, run.addressText)) Fail(run, "Internal error", 201);
+    if (!ParseAddress(word, logged, run.addressText))
+      EndRun(run, ExitCode::UnparsableLogAddress, "Internal error");
     if (SameAddress(logged, node) && !IsMailFile(line)) {
       CloseChecked(run, file, name);
       return true;

@@ -15,7 +15,7 @@
 
 namespace vask {
 
-bool RequestExists(Run& run) { return FileExists(run, run.nodeBase + ".req"); }
+bool RequestExists(Run& run) { return FileExists(run.nodeBase + ".req"); }
 
 void ProcessBackup(Run& run, const std::string& /*path*/) {
   const bool requestExists = RequestExists(run);
@@ -30,7 +30,7 @@ void ProcessBackup(Run& run, const std::string& /*path*/) {
     return;
   }
   const std::string flow = FlowFileName(run);
-  if (!FileExists(run, flow)) {
+  if (!FileExists(flow)) {
     Print("restore poll, ");
     OpenAppendOrCreate(run, run.workFile, flow);
     CloseChecked(run, run.workFile, flow);
@@ -71,13 +71,13 @@ bool FindFirstInDir(Run& run, const std::string& dir, const std::string& pattern
                     SearchEntry& entry) {
   if (FindFirstEntry(run, dir + pattern, mask, entry)) return true;
   switch (run.searchResult) {
-    case static_cast<int16_t>(host::IoError::kFileNotFound):
-    case static_cast<int16_t>(host::IoError::kPathNotFound):
-    case static_cast<int16_t>(host::IoError::kInvalidDrive):
-    case static_cast<int16_t>(host::IoError::kNoMoreFiles):
+    case static_cast<int16_t>(platform::IoError::kFileNotFound):
+    case static_cast<int16_t>(platform::IoError::kPathNotFound):
+    case static_cast<int16_t>(platform::IoError::kInvalidDrive):
+    case static_cast<int16_t>(platform::IoError::kNoMoreFiles):
       return false;
     default:
-      Fail(run, "Can't read dir " + ShownDir(dir), 10);
+      EndRun(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
   }
 }
 
@@ -86,13 +86,13 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
   run.nodeBase = parts.dir + parts.name;
   run.addressText = path;
   if (!DecodeOutboundName(run.settings, run.addressText, run.currentAddress, run.addressText)) {
-    Fail(run, "Internal program error ", 200);
+    EndRun(run, ExitCode::UndecodableName, "Internal program error ");
   }
   Print(use.head + run.addressText + ", ");
   const bool guarded = run.settings.useBusy;
   if (guarded && TakeBusyFlag(run)) return;
   // Another run may have dealt with the file since the search found it.
-  if (FileExists(run, path)) {
+  if (FileExists(path)) {
     use.step(run, path);
   } else {
     PrintLine(use.gone);
@@ -140,7 +140,7 @@ void WalkOutbound(Run& run, WalkKind kind) {
     visits += VisitZone(run, use, outbound.dir + zone.name);
   }
   if (visits != 0) PrintLine("");
-  Fail(run, "Done.", 0);
+  EndRun(run, ExitCode::Success, "Done.");
 }
 
 }  // namespace vask

@@ -11,12 +11,14 @@ namespace vask {
 
 namespace {
 
-void CloseQuietly(host::TextFile& file) {
+void CloseQuietly(platform::TextFile& file) {
   if (file.IsOpen()) file.Close();
-  host::IoResult();
+  platform::IoResult();
 }
 
-bool FailedAtTheHost(int code) { return code == kExitFileFailure || code == kExitNoTemporaryFlag; }
+bool FailedAtTheHost(int code) {
+  return code == ExitCode::FileFailure || code == ExitCode::BusyTempFailure;
+}
 
 // The message tells what failed; the log also tells where on the host and why.
 void LogEnd(Run& run, const std::string& why, int code) {
@@ -29,24 +31,24 @@ void LogEnd(Run& run, const std::string& why, int code) {
 
 void Fail(Run& run, std::string_view message, int code) {
   // Taken first: the clean-up below makes calls of its own.
-  const std::string why = FailedAtTheHost(code) ? host::DescribeLastFailure() : std::string();
+  const std::string why = FailedAtTheHost(code) ? platform::DescribeLastFailure() : std::string();
   CloseQuietly(run.workFile);
   // Nothing of a request backup may stay in limbo after the run.
   CloseQuietly(run.backupFile);
   if (run.state.busyHeld) {
-    const host::EndSignalsDeferred deferred;
-    host::UnguardFile();
-    host::TextFile flag;
+    const platform::EndSignalsDeferred deferred;
+    platform::UnguardFile();
+    platform::TextFile flag;
     flag.Assign(run.state.busyName);
     flag.Erase();
-    host::IoResult();
+    platform::IoResult();
     run.state.busyHeld = false;
     run.state.busyName.clear();
   }
   // A configuration that failed may still have named the log.
   run.log.Open(run.settings.logFile);
   if (!message.empty()) {
-    if (code != kExitDone) run.log.MarkNextLine(LogMark::Failure);
+    if (code != ExitCode::Success) run.log.MarkNextLine(LogMark::Failure);
     // A message is a text like any other: at most 255 characters.
     PrintLine(message.substr(0, kMaxText));
   }

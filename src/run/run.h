@@ -45,8 +45,8 @@ struct Run {
   FidoAddress currentAddress = kBuiltInOwnAddress;
   std::string addressText;
   std::string nodeBase;
-  host::TextFile workFile;
-  host::TextFile backupFile;
+  platform::TextFile workFile;
+  platform::TextFile backupFile;
   int16_t searchResult = 0;
   RunLog log;
 

@@ -12,7 +12,7 @@ namespace {
 RunLog* echo = nullptr;
 
 void Show(std::string_view bytes) {
-  host::WriteStdout(bytes);
+  platform::WriteStdout(bytes);
   if (echo != nullptr) echo->Echo(bytes);
 }
 

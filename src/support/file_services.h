@@ -15,7 +15,7 @@ inline constexpr uint16_t kMaskDirectories = 16;  // directories, plain files to
 inline constexpr uint16_t kMaskFiles = 39;        // every file, no directories
 
 struct SearchEntry {
-  host::SearchHandle handle = 0;
+  platform::SearchHandle handle = 0;
   uint8_t attribute = 0;
   uint32_t time = 0;
   uint32_t size = 0;
@@ -28,16 +28,16 @@ bool FindFirstEntry(Run& run, std::string_view pattern, uint16_t mask, SearchEnt
 bool FindNextEntry(Run& run, SearchEntry& entry);
 
 // True for a directory only, also one reached through a link.
-bool DirExists(Run& run, std::string_view path);
+bool DirExists(std::string_view path);
 // True for a directory that is no link: the outbound's own zone and point
 // directories, which another user must not redirect.
-bool OwnDirExists(Run& run, std::string_view path);
-bool FileExists(Run& run, std::string_view path);
+bool OwnDirExists(std::string_view path);
+bool FileExists(std::string_view path);
 
 // Each ends the run with its message and exit code 10 when it fails.
-void OpenAppendOrCreate(Run& run, host::TextFile& file, std::string_view name);
-void OpenForReading(Run& run, host::TextFile& file, std::string_view name);
-void CloseChecked(Run& run, host::TextFile& file, std::string_view name);
-void DeleteChecked(Run& run, host::TextFile& file, std::string_view name);
+void OpenAppendOrCreate(Run& run, platform::TextFile& file, std::string_view name);
+void OpenForReading(Run& run, platform::TextFile& file, std::string_view name);
+void CloseChecked(Run& run, platform::TextFile& file, std::string_view name);
+void DeleteChecked(Run& run, platform::TextFile& file, std::string_view name);
 
 }  // namespace vask

@@ -22,8 +22,8 @@ void RunLog::Add(LogMark mark, std::string_view text) {
   if (state_ == State::Off) return;
   std::string line(1, static_cast<char>(mark));
   line += ' ';
-  line += host::LogStamp();
-  line += " [" + std::to_string(host::ProcessId()) + "] ";
+  line += platform::LogStamp();
+  line += " [" + std::to_string(platform::ProcessId()) + "] ";
   line += LogSafeText(text);
   line += '\n';
   if (state_ == State::Collecting) {

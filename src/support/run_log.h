@@ -33,7 +33,7 @@ class RunLog {
 
   enum class State { Collecting, Writing, Off };
   State state_ = State::Collecting;
-  host::LogFile file_;
+  platform::LogFile file_;
   std::vector<std::string> kept_;
   std::string partial_;
   LogMark nextMark_ = LogMark::Output;

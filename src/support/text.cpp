@@ -11,7 +11,7 @@ bool FitsOneLine(std::string_view text) {
 
 std::string UpcaseText(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = host::UpperCp866(c);
+  for (char& c : out) c = platform::UpperCp866(c);
   return out;
 }
 

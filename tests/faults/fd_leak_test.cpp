@@ -93,7 +93,7 @@ TEST(FdLeak, WalksOverTenThousandNodesKeepNoDescriptorOrSearch) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(OpenDescriptors(), before);
     // Also a run that fails in the middle of a search leaves none open.
-    EXPECT_EQ(host::OpenSearchCount(), 0u);
+    EXPECT_EQ(platform::OpenSearchCount(), 0u);
     EXPECT_FALSE(box.Exists(NodeBase(kMidway) + ".bsy"));
     RecordProperty(std::string(row.name) + " seconds", std::to_string(seconds));
   }
@@ -123,7 +123,7 @@ TEST(FdLeak, FailedActionsCloseTheirFiles) {
     const int before = OpenDescriptors();
     for (int i = 0; i < 200; ++i) EXPECT_EQ(box.RunVask(row.args), row.code);
     EXPECT_EQ(OpenDescriptors(), before);
-    EXPECT_EQ(host::OpenSearchCount(), 0u);
+    EXPECT_EQ(platform::OpenSearchCount(), 0u);
     EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
   }
 }

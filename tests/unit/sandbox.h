@@ -43,12 +43,13 @@ class Sandbox {
     MakeDir("c");
     MakeDir("d");
     MakeDir(cwd);
-    host::Start(host::Environment{"C=" + Host("c") + ";D=" + Host("d"), Host(cwd), Host(exe)});
-    host::CaptureStdout(&output_);
+    platform::Start(
+        platform::Environment{"C=" + Host("c") + ";D=" + Host("d"), Host(cwd), Host(exe)});
+    platform::CaptureStdout(&output_);
   }
 
   ~Sandbox() {
-    host::CaptureStdout(nullptr);
+    platform::CaptureStdout(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
@@ -79,7 +80,7 @@ class Sandbox {
 
   // A run whose argument 0 is the program path the platform reports.
   Run MakeRun(std::initializer_list<std::string> args) const {
-    std::vector<std::string> all{host::ProgramPath()};
+    std::vector<std::string> all{platform::ProgramPath()};
     all.insert(all.end(), args.begin(), args.end());
     return Run(std::move(all));
   }
@@ -97,7 +98,7 @@ class Sandbox {
 
   // A whole run with these arguments after argument 0.
   int RunVask(std::initializer_list<std::string> args) {
-    std::vector<std::string> all{host::ProgramPath()};
+    std::vector<std::string> all{platform::ProgramPath()};
     all.insert(all.end(), args.begin(), args.end());
     return vask::RunVask(std::move(all));
   }

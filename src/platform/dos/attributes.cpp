@@ -3,7 +3,7 @@
 
 #include "platform/host.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 bool IsReadOnlyMode(unsigned mode) { return (mode & 0222) == 0; }
 
@@ -21,4 +21,4 @@ bool MaskAdmits(uint16_t mask, uint8_t attribute) {
   return (attribute & kSelective & ~mask) == 0;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vask::host {
+namespace vask::platform {
 
 enum class EntryKind { kDirectory, kPlainFile, kOther };
 
@@ -18,4 +18,4 @@ uint8_t AttributesOf(std::string_view name, EntryKind kind, unsigned mode);
 // bits never keep an entry out.
 bool MaskAdmits(uint16_t mask, uint8_t attribute);
 
-}  // namespace vask::host
+}  // namespace vask::platform

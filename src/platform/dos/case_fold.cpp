@@ -1,7 +1,7 @@
 // Upper-casing and folding with the code page 866 letter table.
 #include "platform/dos/case_fold.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 unsigned char Upper(unsigned char c) {
@@ -28,4 +28,4 @@ std::string FoldCase(std::string_view text) {
   return out;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vask::host {
+namespace vask::platform {
 
 // Latin a-z, Cyrillic а-п (0xA0-0xAF) and р-я (0xE0-0xEF) become their
 // capitals; every other byte stays as it is.
@@ -15,4 +15,4 @@ char UpperCp866(char c);
 // them equal.
 std::string FoldCase(std::string_view text);
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -1,7 +1,7 @@
 // Lexical handling of DOS paths: drive, separators, "." and "..", ASCII case.
 #include "platform/dos/dos_path.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -84,4 +84,4 @@ std::string DirText(char drive, const DirComponents& dir) {
   return text;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vask::host {
+namespace vask::platform {
 
 using DirComponents = std::vector<std::string>;
 using DriveDirs = std::array<DirComponents, 26>;  // current directory of A..Z
@@ -39,4 +39,4 @@ size_t DriveIndex(char letter);  // 0 for A or a; `letter` must be a drive lette
 char UpperAscii(char c);
 std::string LowerAscii(std::string_view text);  // how a new name is stored
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -1,7 +1,7 @@
 // Packing of local times into the MS-DOS date and time words.
 #include "platform/dos/dos_time.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 uint32_t PackDosTime(const std::tm& local) {
   const int year = local.tm_year + 1900;
@@ -20,4 +20,4 @@ uint32_t DosTimeOf(std::time_t when) {
   return PackDosTime(local);
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

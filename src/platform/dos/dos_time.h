@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace vask::host {
+namespace vask::platform {
 
 // Date in the high 16 bits, time of day (two-second steps) in the low ones;
 // years outside 1980..2107 are held at the nearer end.
@@ -13,4 +13,4 @@ uint32_t PackDosTime(const std::tm& local);
 // `when` as local time, packed.
 uint32_t DosTimeOf(std::time_t when);
 
-}  // namespace vask::host
+}  // namespace vask::platform

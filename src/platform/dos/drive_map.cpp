@@ -3,7 +3,7 @@
 
 #include "platform/dos/dos_path.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 std::string NormalHostDir(std::string_view dir) {
@@ -80,4 +80,4 @@ std::vector<std::string> HostComponents(std::string_view hostPath) {
   return parts;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vask::host {
+namespace vask::platform {
 
 struct DriveMap {
   std::array<std::optional<std::string>, 26> roots;  // host directory of A..Z
@@ -32,4 +32,4 @@ std::optional<DrivePlace> DriveHolding(const DriveMap& map, std::string_view hos
 // The non-empty components of a host path, "." left out.
 std::vector<std::string> HostComponents(std::string_view hostPath);
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -3,7 +3,7 @@
 
 #include "platform/dos/case_fold.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 struct Parts {
@@ -43,4 +43,4 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   return MatchesPart(p.name, n.name) && MatchesPart(p.extension, n.extension);
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

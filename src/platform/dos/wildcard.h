@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace vask::host {
+namespace vask::platform {
 
 bool HasWildcards(std::string_view name);
 
@@ -12,4 +12,4 @@ bool HasWildcards(std::string_view name);
 // length limit, so `????????.req` still takes at most eight characters.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -4,7 +4,7 @@
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 char CurrentDrive() { return Layer().currentDrive; }
 
@@ -41,4 +41,4 @@ void SetCurrentDir(std::string_view path) {
   layer.currentDirs[DriveIndex(parsed->drive)] = dir.walked->stored;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

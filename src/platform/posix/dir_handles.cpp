@@ -14,7 +14,7 @@
 #include "platform/posix/dir_listing.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 // Few enough to stay far below any descriptor limit; a walk visits its
@@ -235,4 +235,4 @@ bool StatBeneath(const AtName& at, const std::string& dir, const std::string& na
   return seen;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-namespace vask::host {
+namespace vask::platform {
 
 // A cached O_PATH descriptor of `hostDir`, or -1 (errno set) when it can't be
 // opened. The directory is reached beneath its drive's host directory: a link
@@ -56,4 +56,4 @@ class AtName {
 bool StatBeneath(const AtName& at, const std::string& dir, const std::string& name,
                  struct stat& info, bool* viaLink = nullptr);
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -9,7 +9,7 @@
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/dir_listing.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 const std::vector<std::string>& DirIndex::Variants(const std::string& dir,
                                                    const std::string& folded) {
@@ -142,4 +142,4 @@ void DirIndex::Restamp(const std::string& dir, Listing& listing) {
   }
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vask::host {
+namespace vask::platform {
 
 // An index is trusted while the directory's stamp (inode, mtime, ctime) is the
 // one it was read under; a changed stamp means a rescan. The layer's own
@@ -67,4 +67,4 @@ class DirIndex {
   uint64_t epoch_ = 1;
 };
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -9,7 +9,7 @@
 
 #include "platform/posix/dir_handles.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 // The host's failure just now, where a directory that isn't there holds nothing.
@@ -54,4 +54,4 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir.ends_with('/') ? dir + name : dir + "/" + name;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

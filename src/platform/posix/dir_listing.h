@@ -6,7 +6,7 @@
 
 #include "platform/io_error.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 // Every entry name but "." and ".." in `names`. kNone also for a directory
 // that does not exist (it holds nothing); the host's failure for one that
@@ -16,4 +16,4 @@ IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& name
 // `dir` + "/" + `name`, without doubling the slash of the root.
 std::string JoinHost(const std::string& dir, const std::string& name);
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -12,7 +12,7 @@
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 struct Candidate {
@@ -160,4 +160,4 @@ size_t OpenSearchCount() { return Searches().open.size(); }
 
 void CloseAllSearches() { Searches().open.clear(); }
 
-}  // namespace vask::host
+}  // namespace vask::platform

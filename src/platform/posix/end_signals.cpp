@@ -10,7 +10,7 @@
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -77,4 +77,4 @@ void GuardFile(std::string_view path) {
 
 void UnguardFile() { guarded = 0; }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -9,7 +9,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/posix/dir_handles.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 EntryKind KindOf(mode_t mode) {
@@ -35,4 +35,4 @@ std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::strin
                     DosTimeOf(info.st_mtime), ClippedSize(info), name, link};
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

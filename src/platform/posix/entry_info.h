@@ -6,7 +6,7 @@
 
 #include "platform/host.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 // Attribute, time and size of the entry `stored` of the host directory `dir`
 // (the directory itself when empty), delivered as `name`; nullopt when it is
@@ -14,4 +14,4 @@ namespace vask::host {
 std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,
                                         const std::string& name);
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -7,7 +7,7 @@
 #include "platform/host.h"
 #include "platform/io_error.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 char DriveOf(const std::string& dosPath) {
@@ -53,4 +53,4 @@ std::string DescribeLastFailure() {
   return text;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

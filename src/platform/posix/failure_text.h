@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace vask::host {
+namespace vask::platform {
 
 // The path that failed, where it lies on the host and why: the system's
 // reason, an unmapped drive, a name too long. Empty when nothing failed.
 std::string DescribeLastFailure();
 
-}  // namespace vask::host
+}  // namespace vask::platform

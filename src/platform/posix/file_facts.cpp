@@ -15,7 +15,7 @@
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 std::string ReadHead(int fd) {
@@ -65,4 +65,4 @@ ProcessState ProcessStateOf(long pid) {
   return state;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

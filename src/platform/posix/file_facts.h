@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vask::host {
+namespace vask::platform {
 
 struct FileFacts {
   std::string hostPath;                 // empty when the DOS path leads nowhere
@@ -24,4 +24,4 @@ enum class ProcessState { kRunning, kGone, kUnknown };
 // Whether a process of that number exists (kill with signal 0).
 ProcessState ProcessStateOf(long pid);
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -8,7 +8,7 @@
 #include "platform/posix/dir_listing.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 FileTarget Refused(IoError error) {
@@ -136,4 +136,4 @@ FileTarget LocateExisting(std::string_view dosPath) {
   return target;
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -11,7 +11,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/io_error.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 // `path` against the current drive and its directory.
 std::optional<DosPath> ParseInLayer(std::string_view path);
@@ -71,4 +71,4 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use = TargetUse::Ope
 // As LocateTarget, and the entry must exist.
 FileTarget LocateExisting(std::string_view dosPath);
 
-}  // namespace vask::host
+}  // namespace vask::platform

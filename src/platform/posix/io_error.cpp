@@ -5,7 +5,7 @@
 
 #include "platform/host.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 IoError pending = IoError::kNone;
@@ -99,4 +99,4 @@ int IoResult() {
   return static_cast<int>(result);
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -9,7 +9,7 @@
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 std::string HostWorkingDirectory() {
@@ -111,4 +111,4 @@ std::optional<std::string> NamedConfigFile() {
 
 std::string SystemConfigFile() { return DosPathOf(Layer().systemConfig); }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -9,7 +9,7 @@
 #include "platform/posix/dir_index.h"
 #include "platform/posix/host_paths.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 struct LayerState {
   DriveMap drives = ParseDriveMap(std::nullopt);
@@ -43,4 +43,4 @@ LayerState& Layer();
 // trusted again, so the call sees whatever changed before it started.
 inline void BeginCall() { Layer().index.NewEpoch(); }
 
-}  // namespace vask::host
+}  // namespace vask::platform

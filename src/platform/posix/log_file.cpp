@@ -14,7 +14,7 @@
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 // Group-writable: the members of the node's group all log to one file.
@@ -78,4 +78,4 @@ std::string LogStamp() {
 
 long ProcessId() { return static_cast<long>(getpid()); }
 
-}  // namespace vask::host
+}  // namespace vask::platform

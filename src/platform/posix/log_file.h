@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vask::host {
+namespace vask::platform {
 
 // Opened for appending (O_APPEND), so lines of concurrent runs never tear.
 // Nothing of it touches the pending I/O error or the last failure: a log that
@@ -33,4 +33,4 @@ class LogFile {
 std::string LogStamp();
 long ProcessId();
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -7,7 +7,7 @@
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 
 void MakeDir(std::string_view path) {
   BeginCall();
@@ -31,4 +31,4 @@ void MakeDir(std::string_view path) {
   index.Added(target.dir, target.name);
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

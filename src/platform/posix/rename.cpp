@@ -13,7 +13,7 @@
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 // False with errno set when the host refused.
@@ -81,4 +81,4 @@ void Rename(std::string_view from, std::string_view to) {
   Layer().lastRename = {std::string(to), JoinHost(target.dir, target.name)};
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

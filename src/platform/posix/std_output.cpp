@@ -6,7 +6,7 @@
 
 #include "platform/host.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 std::string* captured = nullptr;
@@ -30,4 +30,4 @@ void CaptureStdout(std::string* sink) { captured = sink; }
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -14,7 +14,7 @@
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 constexpr size_t kReadChunk = 4096;
@@ -315,4 +315,4 @@ void TextFile::Write(std::string_view bytes) {
   if (fstat(fd_, &now) != 0 || ftruncate(fd_, now.st_size - written) != 0) HoldOwnError();
 }
 
-}  // namespace vask::host
+}  // namespace vask::platform

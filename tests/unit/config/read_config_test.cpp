@@ -264,7 +264,7 @@ TEST(ReadConfig, LinesThatEndTheRun) {
 }
 
 TEST(ReadConfig, LongLines) {
-  const std::string oneMegabyte(host::TextFile::kMaxLine, 'x');
+  const std::string oneMegabyte(platform::TextFile::kMaxLine, 'x');
   // Blanks before a number are skipped, so only the cut keeps "tail" out of the address.
   const std::string address = std::string(255 - 8 - 8, ' ') + "2:345/67";
   struct Row {
@@ -418,11 +418,11 @@ TEST(ReadConfig, SystemFileAndTheFileVaskConfigNames) {
     SCOPED_TRACE(row.name);
     Sandbox box;
     for (const auto& [path, content] : row.files) box.WriteFile(path, content);
-    host::Environment env{"C=" + box.Host("c") + ";D=" + box.Host("d"), box.Host("c/work"),
-                          box.Host("c/bin/vask2")};
+    platform::Environment env{"C=" + box.Host("c") + ";D=" + box.Host("d"), box.Host("c/work"),
+                              box.Host("c/bin/vask2")};
     if (row.named) env.namedConfig = box.Host(*row.named);
     if (*row.system != '\0') env.systemConfig = box.Host(row.system);
-    host::Start(env);
+    platform::Start(env);
     vask::Run run = box.MakeRun({});
     EXPECT_EQ(box.RunStep([&] { ReadConfig(run); }), row.wantCode);
     EXPECT_EQ(run.settings.recover, row.wantRecover);

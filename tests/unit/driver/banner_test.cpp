@@ -70,7 +70,7 @@ TEST(RunVask, BannerThenTheFirstThingThatEndsTheRun) {
     SCOPED_TRACE(row.name);
     Sandbox box;
     if (row.config) box.WriteFile("c/work/vask.cfg", row.config);
-    std::vector<std::string> all{host::ProgramPath()};
+    std::vector<std::string> all{platform::ProgramPath()};
     all.insert(all.end(), row.args.begin(), row.args.end());
     EXPECT_EQ(vask::RunVask(all), row.code);
     std::smatch m;

@@ -33,7 +33,7 @@ const char kUsage[] =
 const FidoAddress kOwn{3, 100, 1, 0};
 
 struct Parsed {
-  Command cmd;
+  const char* word;  // the command's row
   int32_t fileCount = 0;
   const char* addressText = "";  // "" for commands without a target
   const char* flavour = "f";
@@ -59,7 +59,8 @@ void Check(const Row& row) {
   vask::Run run(all);
   run.currentAddress = kOwn;
   run.settings.optionChar = row.optionChar;
-  const int code = box.RunStep([&] { ParseCommandLine(run); });
+  const CommandRow* command = nullptr;
+  const int code = box.RunStep([&] { command = &ParseCommandLine(run); });
   if (!row.want) {
     EXPECT_EQ(code, row.usageCode);
     EXPECT_EQ(box.Output(), kUsage);
@@ -68,7 +69,7 @@ void Check(const Row& row) {
   ASSERT_EQ(code, Sandbox::kReturned) << box.Output();
   const Parsed& w = *row.want;
   const RunState& st = run.state;
-  EXPECT_EQ(st.cmd, w.cmd);
+  EXPECT_EQ(command->word, w.word);
   EXPECT_EQ(st.argIndex, 2);
   EXPECT_EQ(st.fileCount, w.fileCount);
   EXPECT_EQ(run.addressText, w.addressText);
@@ -82,60 +83,53 @@ void Check(const Row& row) {
 
 TEST(ParseCommandLine, ValidLines) {
   const Row rows[] = {
-      {"poll", {"poll", "2:345/67"}, Parsed{Command::Poll, 0, "2:345/67.0"}},
-      {"Poll mixed case", {"Poll", "2:345/67"}, Parsed{Command::Poll, 0, "2:345/67.0"}},
-      {"POLL", {"POLL", "2:345/67"}, Parsed{Command::Poll, 0, "2:345/67.0"}},
-      {"abbreviated: node only", {"poll", "67"}, Parsed{Command::Poll, 0, "3:100/67.0"}},
-      {"abbreviated: net/node", {"poll", "345/67"}, Parsed{Command::Poll, 0, "3:345/67.0"}},
-      {"abbreviated: point only", {"poll", ".5"}, Parsed{Command::Poll, 0, "3:100/1.5"}},
-      {"leading slash in the address", {"poll", "/67"}, Parsed{Command::Poll, 0, "3:100/67.0"}},
+      {"poll", {"poll", "2:345/67"}, Parsed{"POLL", 0, "2:345/67.0"}},
+      {"Poll mixed case", {"Poll", "2:345/67"}, Parsed{"POLL", 0, "2:345/67.0"}},
+      {"POLL", {"POLL", "2:345/67"}, Parsed{"POLL", 0, "2:345/67.0"}},
+      {"abbreviated: node only", {"poll", "67"}, Parsed{"POLL", 0, "3:100/67.0"}},
+      {"abbreviated: net/node", {"poll", "345/67"}, Parsed{"POLL", 0, "3:345/67.0"}},
+      {"abbreviated: point only", {"poll", ".5"}, Parsed{"POLL", 0, "3:100/1.5"}},
+      {"leading slash in the address", {"poll", "/67"}, Parsed{"POLL", 0, "3:100/67.0"}},
       {"every field at 32767",
        {"poll", "32767:32767/32767.32767"},
-       Parsed{Command::Poll, 0, "32767:32767/32767.32767"}},
-      {"hex at 32767", {"poll", "2:$7FFF/1"}, Parsed{Command::Poll, 0, "2:32767/1.0"}},
-      {"flavour option",
-       {"poll", "-c", "2:345/67"},
-       Parsed{Command::Poll, 0, "2:345/67.0", "C", true}},
+       Parsed{"POLL", 0, "32767:32767/32767.32767"}},
+      {"hex at 32767", {"poll", "2:$7FFF/1"}, Parsed{"POLL", 0, "2:32767/1.0"}},
+      {"flavour option", {"poll", "-c", "2:345/67"}, Parsed{"POLL", 0, "2:345/67.0", "C", true}},
       {"long option word",
        {"poll", "-crash", "2:345/67"},
-       Parsed{Command::Poll, 0, "2:345/67.0", "C", true}},
+       Parsed{"POLL", 0, "2:345/67.0", "C", true}},
       {"last flavour counts",
        {"poll", "-h", "-I", "67"},
-       Parsed{Command::Poll, 0, "3:100/67.0", "I", true}},
+       Parsed{"POLL", 0, "3:100/67.0", "I", true}},
       {"kill -normal is N, not a flavour",
        {"kill", "-normal", "2:345/67"},
-       Parsed{Command::Kill, 0, "2:345/67.0", "f", false, true}},
+       Parsed{"KILL", 0, "2:345/67.0", "f", false, true}},
       {"kill -n -r",
        {"kill", "-n", "-r", "67"},
-       Parsed{Command::Kill, 0, "3:100/67.0", "f", false, true, true}},
+       Parsed{"KILL", 0, "3:100/67.0", "f", false, true, true}},
       {"kill -R -h",
        {"KILL", "-R", "-h", "67"},
-       Parsed{Command::Kill, 0, "3:100/67.0", "H", true, false, true}},
+       Parsed{"KILL", 0, "3:100/67.0", "H", true, false, true}},
       {"send -b",
        {"send", "-b", "a.txt", "2:345/67"},
-       Parsed{Command::Send, 1, "2:345/67.0", "f", false, false, false, false}},
-      {"send two files", {"send", "a.txt", "b.txt", "67"}, Parsed{Command::Send, 2, "3:100/67.0"}},
+       Parsed{"SEND", 1, "2:345/67.0", "f", false, false, false, false}},
+      {"send two files", {"send", "a.txt", "b.txt", "67"}, Parsed{"SEND", 2, "3:100/67.0"}},
       {"options between files",
        {"send", "a.txt", "-f", "b.txt", "67"},
-       Parsed{Command::Send, 2, "3:100/67.0", "F", true}},
+       Parsed{"SEND", 2, "3:100/67.0", "F", true}},
       {"freq counts passwords as files",
        {"freq", "file", "!pw", "67"},
-       Parsed{Command::Freq, 2, "3:100/67.0"}},
-      {"rest", {"rest"}, Parsed{Command::Rest}},
-      {"back", {"Back"}, Parsed{Command::Back}},
-      {"addr with one file", {"addr", "x.flo"}, Parsed{Command::Addr, 0}},
-      {"addr with options",
-       {"addr", "-c", "x.flo", "y.flo"},
-       Parsed{Command::Addr, 1, "", "C", true}},
-      {"addr with only an option", {"addr", "-n"}, Parsed{Command::Addr, -1, "", "f", false, true}},
+       Parsed{"FREQ", 2, "3:100/67.0"}},
+      {"rest", {"rest"}, Parsed{"REST"}},
+      {"back", {"Back"}, Parsed{"BACK"}},
+      {"addr with one file", {"addr", "x.flo"}, Parsed{"ADDR", 0}},
+      {"addr with options", {"addr", "-c", "x.flo", "y.flo"}, Parsed{"ADDR", 1, "", "C", true}},
+      {"addr with only an option", {"addr", "-n"}, Parsed{"ADDR", -1, "", "f", false, true}},
       {"slash: /c is the option",
        {"send", "/c", "a.txt", "67"},
-       Parsed{Command::Send, 1, "3:100/67.0", "C", true},
+       Parsed{"SEND", 1, "3:100/67.0", "C", true},
        '/'},
-      {"slash: -c is a file",
-       {"send", "-c", "a.txt", "67"},
-       Parsed{Command::Send, 2, "3:100/67.0"},
-       '/'},
+      {"slash: -c is a file", {"send", "-c", "a.txt", "67"}, Parsed{"SEND", 2, "3:100/67.0"}, '/'},
   };
   for (const Row& row : rows) Check(row);
 }

@@ -6,7 +6,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/host.h"
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 TEST(AttributesTest, FromNameKindAndMode) {
@@ -97,4 +97,4 @@ TEST(DosTimeTest, PacksDateHighAndTimeLow) {
 }
 
 }  // namespace
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -3,7 +3,7 @@
 
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using CurrentDirTest = LayerTest;
@@ -144,4 +144,4 @@ TEST_F(CurrentDirTest, ProgramPathThroughTheDriveMapElseTheBareName) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

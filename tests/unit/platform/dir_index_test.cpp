@@ -5,7 +5,7 @@
 
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using DirIndexTest = LayerTest;
@@ -83,9 +83,9 @@ TEST_F(DirIndexTest, MakeDirRefusesANameThatExistsInAnyCase) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 // A variant that another process makes between two calls of the layer is
@@ -178,4 +178,4 @@ TEST_F(DirIndexTest, DirectoryDescriptorsStayFewAndAreGivenBack) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

@@ -5,7 +5,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using DirSearchTest = LayerTest;
@@ -213,4 +213,4 @@ TEST_F(DirSearchTest, RelativePatternSearchesTheCurrentDirectory) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 DriveDirs SampleDirs() {
@@ -102,4 +102,4 @@ TEST(DosPathTest, LowerAsciiFoldsOnlyAsciiLetters) {
 }
 
 }  // namespace
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 // "C=/;D=/srv;" for a map with those two drives.
@@ -85,4 +85,4 @@ TEST(DriveMapTest, TieGoesToTheLowestLetter) {
 }
 
 }  // namespace
-}  // namespace vask::host
+}  // namespace vask::platform

@@ -3,7 +3,7 @@
 
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using HostLookupTest = LayerTest;
@@ -148,4 +148,4 @@ TEST_F(HostLookupTest, FileComponentUsedAsDirectoryIsNoPath) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

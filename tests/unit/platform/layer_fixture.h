@@ -12,7 +12,7 @@
 #include "platform/sandbox.h"
 #include "platform/text_file.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 
 class LayerTest : public ::testing::Test {
  protected:
@@ -54,4 +54,4 @@ class LayerTest : public ::testing::Test {
   Sandbox box;
 };
 
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

@@ -4,7 +4,7 @@
 
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using LinksTest = LayerTest;
@@ -110,4 +110,4 @@ TEST_F(LinksTest, DeleteRemovesTheLinkItselfAndOnlyTheConfigurationReadFollowsIt
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

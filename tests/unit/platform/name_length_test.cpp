@@ -3,7 +3,7 @@
 
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 class NameLengthTest : public LayerTest {
@@ -77,4 +77,4 @@ TEST_F(NameLengthTest, DirectoryPartsCountAndSearchesTakeTheSameLimit) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

@@ -3,7 +3,7 @@
 
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 class PendingErrorTest : public LayerTest {
@@ -95,4 +95,4 @@ TEST_F(PendingErrorTest, OpensClosesDeletesAndDirectoryChangesAreCarriedOutRegar
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

@@ -1,7 +1,7 @@
 // The rename that never replaces: targets in any case, read-only sources, lower-case targets.
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 class RenameTest : public LayerTest {
@@ -73,4 +73,4 @@ TEST_F(RenameTest, MovesIntoAnotherDirectoryOfTheDrive) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

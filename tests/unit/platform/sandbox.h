@@ -14,7 +14,7 @@
 
 #include "platform/host.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 
 class Sandbox {
  public:
@@ -84,4 +84,4 @@ class Sandbox {
   std::string root_;
 };
 
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

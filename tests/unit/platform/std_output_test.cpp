@@ -5,7 +5,7 @@
 
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 // Points descriptor 1 at a pipe for the life of the object.
@@ -76,4 +76,4 @@ TEST(StdOutputTest, CaptureCollectsInsteadOfWriting) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

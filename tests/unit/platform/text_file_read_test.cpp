@@ -1,7 +1,7 @@
 // Reading text files: CR, LF and CR LF, the Ctrl-Z end mark, whole lines, reads that must fail.
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using TextFileReadTest = LayerTest;
@@ -126,4 +126,4 @@ TEST_F(TextFileReadTest, ReadingAHandleOpenForWritingFails) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

@@ -6,7 +6,7 @@
 
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using TextFileWriteTest = LayerTest;
@@ -193,4 +193,4 @@ TEST_F(TextFileWriteTest, WriteThatCannotCompleteLeavesTheFileAsItWas) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

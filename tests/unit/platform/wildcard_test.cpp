@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vask::host {
+namespace vask::platform {
 namespace {
 
 TEST(WildcardTest, MatchesNameAndExtensionSeparately) {
@@ -62,4 +62,4 @@ TEST(WildcardTest, HasWildcards) {
 }
 
 }  // namespace
-}  // namespace vask::host
+}  // namespace vask::platform

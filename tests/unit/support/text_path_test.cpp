@@ -66,7 +66,8 @@ TEST(UpcaseText, TheLookupFoldingMakesTheSamePairsEqual) {
     const std::string one(1, static_cast<char>(a));
     for (int b = 0; b < 256; ++b) {
       const std::string other(1, static_cast<char>(b));
-      ASSERT_EQ(UpcaseText(one) == UpcaseText(other), host::FoldCase(one) == host::FoldCase(other))
+      ASSERT_EQ(UpcaseText(one) == UpcaseText(other),
+                platform::FoldCase(one) == platform::FoldCase(other))
           << "codes " << a << " and " << b;
     }
   }
