@@ -3,7 +3,7 @@
 
 #include "platform/host.h"
 #include "run/end_run.h"
-#include "support/file_services.h"
+#include "run/file_services.h"
 
 namespace vask {
 

@@ -5,7 +5,7 @@
 
 #include "platform/host.h"
 #include "run/end_run.h"
-#include "support/file_services.h"
+#include "run/file_services.h"
 #include "support/path.h"
 #include "support/text.h"
 

@@ -8,8 +8,8 @@
 #include "platform/posix/file_facts.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
+#include "run/file_services.h"
 #include "support/console.h"
-#include "support/file_services.h"
 
 namespace vask {
 

@@ -4,8 +4,8 @@
 #include "outbound/flow_file.h"
 #include "platform/host.h"
 #include "run/end_run.h"
+#include "run/file_services.h"
 #include "support/console.h"
-#include "support/file_services.h"
 #include "support/text.h"
 
 namespace vask {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "outbound/flow_file.h"
+#include "run/file_services.h"
 #include "support/console.h"
-#include "support/file_services.h"
 #include "support/text.h"
 
 namespace vask {

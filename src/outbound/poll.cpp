@@ -2,8 +2,8 @@
 #include "outbound/poll.h"
 
 #include "outbound/flow_file.h"
+#include "run/file_services.h"
 #include "support/console.h"
-#include "support/file_services.h"
 
 namespace vask {
 

@@ -3,7 +3,7 @@
 
 #include "address/node_base.h"
 #include "run/end_run.h"
-#include "support/file_services.h"
+#include "run/file_services.h"
 #include "support/path.h"
 #include "support/text.h"
 

@@ -8,8 +8,8 @@
 #include "recovery/merge.h"
 #include "recovery/transfer_failed.h"
 #include "run/end_run.h"
+#include "run/file_services.h"
 #include "support/console.h"
-#include "support/file_services.h"
 #include "support/path.h"
 #include "support/text.h"
 

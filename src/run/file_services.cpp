@@ -1,5 +1,5 @@
 // Directory search, existence tests and the checked text-file services.
-#include "support/file_services.h"
+#include "run/file_services.h"
 
 #include "run/end_run.h"
 
