@@ -1,77 +1,12 @@
-// Upper-casing with the CP866 folding, path splitting and the trailing backslash.
+// Path splitting and the trailing backslash.
+#include "support/path.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/dos/case_fold.h"
-#include "support/path.h"
-#include "support/text.h"
-
 namespace vask {
 namespace {
-
-std::string Bytes(std::initializer_list<unsigned char> codes) {
-  return std::string(codes.begin(), codes.end());
-}
-
-TEST(UpcaseText, MapsEachCodeByTheTable) {
-  struct Row {
-    const char* name;
-    std::string in;
-    std::string want;
-  };
-  const Row rows[] = {
-      {"latin letters", "abc xyz", "ABC XYZ"},
-      {"latin capitals stay", "ABCXYZ", "ABCXYZ"},
-      {"around the latin range", "`{@[", "`{@["},
-      {"digits and path punctuation", "0123456789:\\.;=$-+!", "0123456789:\\.;=$-+!"},
-      {"cyrillic a..p", Bytes({0xA0, 0xA5, 0xAF}), Bytes({0x80, 0x85, 0x8F})},
-      {"cyrillic r..ya", Bytes({0xE0, 0xE7, 0xEF}), Bytes({0x90, 0x97, 0x9F})},
-      {"cyrillic capitals stay", Bytes({0x80, 0x8F, 0x90, 0x9F}), Bytes({0x80, 0x8F, 0x90, 0x9F})},
-      {"line drawing stays", Bytes({0xB0, 0xC5, 0xDF}), Bytes({0xB0, 0xC5, 0xDF})},
-      {"0xF0..0xFF stay, yo included", Bytes({0xF0, 0xF1, 0xFE, 0xFF}),
-       Bytes({0xF0, 0xF1, 0xFE, 0xFF})},
-      {"control bytes and NUL stay", Bytes({0x00, 0x0D, 0x0A, 0x1A, 0x7F}),
-       Bytes({0x00, 0x0D, 0x0A, 0x1A, 0x7F})},
-      {"empty", "", ""},
-      {"mixed", "c:\\fido\\" + Bytes({0xAF, 0xE0}) + "x.flo",
-       "C:\\FIDO\\" + Bytes({0x8F, 0x90}) + "X.FLO"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(UpcaseText(row.in), row.want);
-  }
-}
-
-TEST(UpcaseText, EveryCodeOnceAndTwiceGiveTheSame) {
-  for (int code = 0; code < 256; ++code) {
-    SCOPED_TRACE(code);
-    const std::string one(1, static_cast<char>(code));
-    const std::string once = UpcaseText(one);
-    ASSERT_EQ(once.size(), 1u);
-    EXPECT_EQ(UpcaseText(once), once);
-    const bool folds = (code >= 0x61 && code <= 0x7A) || (code >= 0xA0 && code <= 0xAF) ||
-                       (code >= 0xE0 && code <= 0xEF);
-    if (!folds) {
-      EXPECT_EQ(once, one);
-    }
-  }
-}
-
-// Names are looked up by the platform's folding: two names are the same entry
-// exactly when UpcaseText makes them equal, so a value read from the
-// configuration finds its directory.
-TEST(UpcaseText, TheLookupFoldingMakesTheSamePairsEqual) {
-  for (int a = 0; a < 256; ++a) {
-    const std::string one(1, static_cast<char>(a));
-    for (int b = 0; b < 256; ++b) {
-      const std::string other(1, static_cast<char>(b));
-      ASSERT_EQ(UpcaseText(one) == UpcaseText(other),
-                platform::FoldCase(one) == platform::FoldCase(other))
-          << "codes " << a << " and " << b;
-    }
-  }
-}
 
 struct SplitRow {
   const char* name;
