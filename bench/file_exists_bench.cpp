@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../tests/unit/platform/sandbox.h"
+#include "platform/sandbox.h"
 
 namespace {
 

@@ -5,7 +5,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$root/build-fuzz}")"
 cxx="${CXX_FUZZ:-clang++}"
 flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror -fno-omit-frame-pointer
-       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$root/fuzz")
+       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/src" -I"$root/fuzz" -I"$root/tests/unit")
 mkdir -p "$out/obj"
 
 objects=()

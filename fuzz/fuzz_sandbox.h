@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "temp_tree.h"
 
 namespace vask::fuzz {
 
@@ -43,15 +44,11 @@ inline void CutEndMark(std::string& text) {
   text.resize(last == std::string::npos ? 0 : last + 1);
 }
 
-class Sandbox {
+class Sandbox : public testing::TempTree {
  public:
-  Sandbox() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vask-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "c" / "work");
-    std::filesystem::create_directories(root_ / "d" / "out");
-    std::atexit([] { Instance().Remove(); });
+  Sandbox() : TempTree("vask-fuzz-") {
+    MakeDirs("c/work");
+    MakeDirs("d/out");
   }
 
   static Sandbox& Instance() {
@@ -64,26 +61,6 @@ class Sandbox {
     platform::Start(platform::Environment{"C=" + Host("c") + ";D=" + Host("d"), Host("c/work"),
                                           Host("c/bin/vask2")});
   }
-
-  std::string Host(std::string_view rel) const { return (root_ / rel).string(); }
-
-  void Write(std::string_view rel, std::string_view bytes) const {
-    std::ofstream(Host(rel), std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-
-  std::string Read(std::string_view rel) const {
-    std::ifstream in(Host(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  void Remove() const {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
- private:
-  std::filesystem::path root_;
 };
 
 // A failed property: report it the way libFuzzer keeps the input.

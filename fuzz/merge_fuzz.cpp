@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     vask::MergeMissingLines(run, "D:\\OUT\\source.txt", "D:\\OUT\\target.txt", kTexts);
   } catch (const vask::RunEnd& end) {
-    code = end.code;
+    code = static_cast<int>(end.code);
   }
   vask::platform::CaptureStdout(nullptr);
   Require(code == -1, "the merge of two readable files failed");

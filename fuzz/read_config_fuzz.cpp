@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     vask::ReadConfig(run);
   } catch (const vask::RunEnd& end) {
-    code = end.code;
+    code = static_cast<int>(end.code);
   }
   vask::platform::CaptureStdout(nullptr);
   Require(code == 0 || code == 5 || code == 10 || code == 15, "an exit code the reader never uses");

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "address/hex.h"
+
 namespace vask {
 
 std::string AddressTextOf(const FidoAddress& a) {
@@ -15,28 +17,6 @@ bool SameAddress(FidoAddress a, FidoAddress b) {
 }
 
 namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Hex: at most eight significant digits, read as 32-bit two's complement.
-bool ReadHex(std::string_view digits, uint32_t& out) {
-  uint32_t value = 0;
-  int significant = 0;
-  for (char c : digits) {
-    int d = HexDigitValue(c);
-    if (d < 0) return false;
-    if (significant > 0 || d != 0) ++significant;
-    if (significant > 8) return false;
-    value = (value << 4) | static_cast<uint32_t>(d);
-  }
-  out = value;
-  return true;
-}
 
 // Decimal: the signed 32-bit range, sign included.
 bool ReadDecimal(std::string_view digits, bool negative, uint32_t& out) {

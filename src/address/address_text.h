@@ -1,17 +1,12 @@
-// A FidoNet address of four numbers and its one text form.
+// The text forms of a FidoNet address: the number rule, the abbreviated form, the full form.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace vask {
+#include "run/fido_address.h"
 
-struct FidoAddress {
-  int16_t zone = 0;
-  int16_t net = 0;
-  int16_t node = 0;
-  int16_t point = 0;
-};
+namespace vask {
 
 // zone:net/node.point in decimal, the point always written.
 std::string AddressTextOf(const FidoAddress& a);

@@ -1,33 +1,14 @@
 // The node's base path in the outbound, and the zone and point directories it needs.
 #include "address/node_base.h"
 
+#include "address/hex.h"
 #include "platform/host.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
+#include "support/dir_search.h"
+#include "support/text.h"
 
 namespace vask {
-
-std::string HexWord(int16_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  if (value < 0) {
-    for (uint16_t v = static_cast<uint16_t>(value); v != 0; v /= 16)
-      text.insert(0, 1, kDigits[v % 16]);
-  } else {
-    int v = value;
-    do {
-      text.insert(0, 1, kDigits[v % 16]);
-      v /= 16;
-    } while (v != 0);
-  }
-  while (text.size() < 4) text.insert(0, 1, '0');
-  return text;
-}
-
-int LastPos(char c, std::string_view text) {
-  size_t p = text.rfind(c);
-  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
-}
 
 namespace {
 

@@ -1,22 +1,11 @@
 // From the path of an outbound file back to the address it stands for.
 #include "address/outbound_name.h"
 
+#include "address/hex.h"
 #include "support/path.h"
 #include "support/text.h"
 
 namespace vask {
-
-int16_t HexValue(std::string_view text) {
-  static const uint16_t kWeights[] = {1, 16, 256, 4096};
-  std::string up = UpcaseText(text.substr(0, 4));
-  uint16_t total = 0;
-  for (size_t i = 0; i < up.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(up[i]);
-    int value = (c >= '0' && c <= '9') ? c - 48 : c - 55;
-    total = static_cast<uint16_t>(total + value * kWeights[up.size() - 1 - i]);
-  }
-  return static_cast<int16_t>(total);
-}
 
 namespace {
 

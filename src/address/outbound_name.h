@@ -10,9 +10,6 @@
 
 namespace vask {
 
-// Hex digits weighted by place, without a digit check, in 16-bit arithmetic.
-int16_t HexValue(std::string_view text);
-
 // True when `path` decodes to a valid address; then `address` holds it and
 // `addressText` its text. `path` is read whole first, so it may be
 // `addressText` itself.

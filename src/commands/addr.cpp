@@ -33,7 +33,6 @@ void LookupAddresses(Run& run) {
       PrintLine("Filename " + text + " mean no address");
     }
   }
-  EndRun(run, ExitCode::Success, "");
 }
 
 }  // namespace vask

@@ -5,6 +5,7 @@
 
 namespace vask {
 
-[[noreturn]] void LookupAddresses(Run& run);
+// One report line for every file argument.
+void LookupAddresses(Run& run);
 
 }  // namespace vask

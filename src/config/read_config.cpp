@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "address/address_text.h"
 #include "platform/host.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
@@ -118,10 +119,7 @@ bool IsBackupExtension(std::string_view ext) {
   return !IsOutboundExtension(ext);
 }
 
-void SetBackupExt(Settings& s, const std::string& value) {
-  s.backupExt = "." + value;
-  s.backupPattern = std::string(kBackupBase) + s.backupExt;
-}
+void SetBackupExt(Settings& s, const std::string& value) { s.backupExt = "." + value; }
 
 void ApplyLine(Run& run, const std::string& line) {
   const KeywordEntry& k = MatchKeyword(line);

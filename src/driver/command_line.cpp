@@ -12,7 +12,7 @@
 
 namespace vask {
 
-void ShowUsage(Run& run, int code) {
+void ShowUsage(Run& run, ExitCode code) {
   static constexpr std::array<std::string_view, 13> kUsage = {
       "Usage: Vask send|freq [-flavour] file {file} address",
       "       Vask rest|back|help",
@@ -46,22 +46,6 @@ bool AsksForHelp(const std::string& word) {
     if (word == help) return true;
   }
   return false;
-}
-
-Command CommandOf(const std::string& word) {
-  static constexpr std::array<std::pair<std::string_view, Command>, 7> kWords = {{
-      {"FREQ", Command::Freq},
-      {"POLL", Command::Poll},
-      {"SEND", Command::Send},
-      {"KILL", Command::Kill},
-      {"REST", Command::Rest},
-      {"BACK", Command::Back},
-      {"ADDR", Command::Addr},
-  }};
-  for (const auto& [text, cmd] : kWords) {
-    if (word == text) return cmd;
-  }
-  return Command::None;
 }
 
 // Outbound names have no digits for negative numbers, and zone 0 has no
@@ -104,43 +88,67 @@ void ApplyOption(Run& run, const std::string& upper) {
   }
 }
 
-}  // namespace
-
-void ParseCommandLine(Run& run) {
-  RunState& st = run.state;
+// Every argument after the word that starts with the option character is an
+// option; the others, the target too, are counted as files first.
+void ApplyOptions(Run& run) {
   const int n = run.ArgCount();
-  std::string word;
-  if (n > 0) {
-    word = UpcaseText(run.args[1]);
-    st.argIndex = 2;
-  }
-  if (n == 0 || AsksForHelp(word)) ShowUsage(run, ExitCode::Success);
-  st.cmd = CommandOf(word);
-  if (st.cmd == Command::Rest || st.cmd == Command::Back) {
-    if (n > 1) ShowUsage(run, ExitCode::WrongCommandLine);
-    return;
-  }
-  if (st.cmd == Command::None || n < 2) ShowUsage(run, ExitCode::WrongCommandLine);
-  if (st.cmd != Command::Addr) ParseTarget(run);
-  st.fileCount = n - 2;
+  run.state.fileCount = n - 2;
   for (int i = 2; i <= n; ++i) {
     std::string upper = UpcaseText(run.args[i]);
     if (FirstChar(upper) != run.settings.optionChar) continue;
-    --st.fileCount;
+    --run.state.fileCount;
     ApplyOption(run, upper);
   }
-  const bool takesNoFiles =
-      st.cmd == Command::Kill || st.cmd == Command::Poll || st.cmd == Command::Addr;
-  if (st.fileCount == 0 && !takesNoFiles) ShowUsage(run, ExitCode::WrongCommandLine);
-  // A request is one line per argument; a line break in one would add lines.
-  if (st.cmd == Command::Freq) {
-    for (int i = 2; i < n; ++i) {
-      if (!FitsOneLine(run.args[i])) ShowUsage(run, ExitCode::WrongCommandLine);
-    }
+}
+
+bool TakesFiles(ArgumentShape shape) {
+  return shape == ArgumentShape::FilesAndTarget || shape == ArgumentShape::RequestsAndTarget;
+}
+
+bool TakesTarget(ArgumentShape shape) {
+  return shape == ArgumentShape::Target || TakesFiles(shape);
+}
+
+void CheckFileCount(Run& run, ArgumentShape shape) {
+  const int32_t files = run.state.fileCount;
+  if (files == 0 && TakesFiles(shape)) ShowUsage(run, ExitCode::WrongCommandLine);
+  if (files != 0 && shape == ArgumentShape::Target) ShowUsage(run, ExitCode::WrongCommandLine);
+}
+
+// A request is one line per argument; a line break in one would add lines.
+void CheckRequestLines(Run& run) {
+  for (int i = 2; i < run.ArgCount(); ++i) {
+    if (!FitsOneLine(run.args[i])) ShowUsage(run, ExitCode::WrongCommandLine);
   }
-  if (st.fileCount != 0 && (st.cmd == Command::Kill || st.cmd == Command::Poll)) {
-    ShowUsage(run, ExitCode::WrongCommandLine);
+}
+
+const CommandRow& CommandOf(Run& run) {
+  std::string word;
+  if (run.ArgCount() > 0) {
+    word = UpcaseText(run.args[1]);
+    run.state.argIndex = 2;
   }
+  if (run.ArgCount() == 0 || AsksForHelp(word)) ShowUsage(run, ExitCode::Success);
+  const CommandRow* row = FindCommand(word);
+  if (row == nullptr) ShowUsage(run, ExitCode::WrongCommandLine);
+  return *row;
+}
+
+}  // namespace
+
+const CommandRow& ParseCommandLine(Run& run) {
+  const CommandRow& command = CommandOf(run);
+  const int n = run.ArgCount();
+  if (command.arguments == ArgumentShape::Nothing) {
+    if (n > 1) ShowUsage(run, ExitCode::WrongCommandLine);
+    return command;
+  }
+  if (n < 2) ShowUsage(run, ExitCode::WrongCommandLine);
+  if (TakesTarget(command.arguments)) ParseTarget(run);
+  ApplyOptions(run);
+  CheckFileCount(run, command.arguments);
+  if (command.arguments == ArgumentShape::RequestsAndTarget) CheckRequestLines(run);
+  return command;
 }
 
 }  // namespace vask

@@ -1,16 +1,17 @@
 // The command word, options, file arguments and target address; the usage text.
 #pragma once
 
+#include "commands/command_table.h"
 #include "run/run.h"
 
 namespace vask {
 
-// Returns only for a valid command line. A request for help shows the usage
-// text with ExitCode::Success; any other line that breaks the rules shows it with
-// ExitCode::WrongCommandLine.
-void ParseCommandLine(Run& run);
+// The command of a valid command line, with run.state and the target set. A
+// request for help shows the usage text with ExitCode::Success; any other line
+// that breaks the rules shows it with ExitCode::WrongCommandLine.
+const CommandRow& ParseCommandLine(Run& run);
 
-[[noreturn]] void ShowUsage(Run& run, int code);
+[[noreturn]] void ShowUsage(Run& run, ExitCode code);
 
 // True for --version: the banner alone is the answer.
 bool AsksForVersion(const Run& run);

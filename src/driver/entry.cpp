@@ -1,18 +1,11 @@
 // One run of Vask, from the banner to its exit code.
 #include "driver/entry.h"
 
-#include "address/node_base.h"
-#include "commands/addr.h"
+#include "commands/command_table.h"
 #include "config/read_config.h"
 #include "driver/banner.h"
 #include "driver/command_line.h"
-#include "outbound/busy_flag.h"
-#include "outbound/freq.h"
-#include "outbound/kill.h"
-#include "outbound/poll.h"
-#include "outbound/send.h"
 #include "platform/host.h"
-#include "recovery/walk.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
 #include "support/console.h"
@@ -21,30 +14,6 @@ namespace vask {
 
 namespace {
 
-[[noreturn]] void RunRecovery(Run& run, WalkKind kind) {
-  if (!run.settings.recover) EndRun(run, ExitCode::Refused, "Recover is disabled in config");
-  WalkOutbound(run, kind);
-}
-
-void PerformAction(Run& run) {
-  switch (run.state.cmd) {
-    case Command::Freq:
-      RequestFiles(run);
-      break;
-    case Command::Send:
-      SendFiles(run);
-      break;
-    case Command::Poll:
-      CreatePoll(run);
-      break;
-    case Command::Kill:
-      KillFiles(run);
-      break;
-    default:
-      break;
-  }
-}
-
 [[noreturn]] void Execute(Run& run) {
   ShowBanner();
   EchoTo(&run.log);
@@ -52,23 +21,9 @@ void PerformAction(Run& run) {
   if (AsksForVersion(run)) EndRun(run, ExitCode::Success, "");
   ReadConfig(run);
   run.log.Open(run.settings.logFile);
-  ParseCommandLine(run);
-  switch (run.state.cmd) {
-    case Command::Addr:
-      LookupAddresses(run);
-    case Command::Rest:
-      RunRecovery(run, WalkKind::Rest);
-    case Command::Back:
-      RunRecovery(run, WalkKind::Back);
-    default:
-      break;
-  }
-  BuildNodeBase(run);
-  const bool guarded = run.settings.useBusy;
-  if (guarded && TakeBusyFlag(run)) EndRun(run, ExitCode::Refused, "");
-  PerformAction(run);
-  if (guarded) ReleaseBusyFlag(run);
-  EndRun(run, ExitCode::Success, "");
+  const CommandRow& command = ParseCommandLine(run);
+  const RunOutcome outcome = command.action(run);
+  EndRun(run, outcome.code, outcome.message);
 }
 
 // "vask2 poll 10": the program's name and the arguments as given.
@@ -90,7 +45,7 @@ int RunVask(std::vector<std::string> args) {
     EchoTo(nullptr);
     platform::CloseAllSearches();
     platform::ReleaseDirHandles();
-    return end.code;
+    return static_cast<int>(end.code);
   }
 }
 

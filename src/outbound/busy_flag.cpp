@@ -66,16 +66,16 @@ void LogBusyFlag(Run& run, const std::string& flag) {
 }
 
 // `holder` is the flag, or the temporary file when a link takes its name.
-bool ReportBusy(Run& run, const std::string& holder) {
+BusyFlag ReportBusy(Run& run, const std::string& holder) {
   run.log.MarkNextLine(LogMark::Busy);
   PrintLine("Busy flag for node " + run.addressText + " exist.");
   LogBusyFlag(run, holder);
-  return true;
+  return BusyFlag::NodeBusy;
 }
 
 }  // namespace
 
-bool TakeBusyFlag(Run& run) {
+BusyFlag TakeBusyFlag(Run& run) {
   const std::string temporary = run.nodeBase + ".$$$";
   const std::string flag = run.nodeBase + ".bsy";
   run.workFile.Assign(temporary);
@@ -95,7 +95,7 @@ bool TakeBusyFlag(Run& run) {
       run.state.busyHeld = true;
       run.state.busyName = flag;
       platform::GuardFile(flag);
-      return false;
+      return BusyFlag::Taken;
     }
   }
   // The temporary is shared: another run may have moved it to its own flag.

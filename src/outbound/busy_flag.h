@@ -5,9 +5,12 @@
 
 namespace vask {
 
-// False when this run now holds the flag of run.nodeBase; true when the node
-// is busy (the busy message has been printed then).
-bool TakeBusyFlag(Run& run);
+enum class BusyFlag {
+  Taken,     // this run now holds the flag of run.nodeBase
+  NodeBusy,  // another process holds it; the busy message has been printed
+};
+
+BusyFlag TakeBusyFlag(Run& run);
 
 void ReleaseBusyFlag(Run& run);
 

@@ -44,9 +44,7 @@ void WriteRequestLines(Run& run) {
 void RequestFiles(Run& run) {
   const Settings& s = run.settings;
   if (s.createLo) {
-    const std::string flow = FlowFileName(run);
-    OpenAppendOrCreate(run, run.workFile, flow);
-    CloseChecked(run, run.workFile, flow);
+    TouchFile(run, FlowFileName(run));
   }
   const std::string request = run.nodeBase + ".req";
   const std::string backup = run.nodeBase + s.backupExt;

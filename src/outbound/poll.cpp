@@ -8,9 +8,7 @@
 namespace vask {
 
 void CreatePoll(Run& run) {
-  const std::string flow = FlowFileName(run);
-  OpenAppendOrCreate(run, run.workFile, flow);
-  CloseChecked(run, run.workFile, flow);
+  TouchFile(run, FlowFileName(run));
   PrintLine("Poll for address " + run.addressText + " created");
 }
 

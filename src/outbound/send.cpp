@@ -15,35 +15,6 @@ namespace vask {
 
 namespace {
 
-bool IsRoot(std::string_view d) {
-  return d == "\\" || (d.size() == 3 && d[1] == ':' && d[2] == '\\');
-}
-
-void ChangeTo(std::string_view d) {
-  if (d.empty()) return;
-  if (d.size() == 2 && d[1] == ':') {
-    platform::SetCurrentDrive(d[0]);
-  } else {
-    platform::SetCurrentDir(d);
-  }
-}
-
-}  // namespace
-
-std::string AbsoluteDir(std::string_view dir) {
-  std::string d(dir);
-  if (!IsRoot(d)) StripTrailingBackslash(d);
-  const char savedDrive = platform::CurrentDrive();
-  const std::string savedDir = platform::CurrentDir(savedDrive);
-  ChangeTo(d);
-  std::string result = platform::CurrentDir(platform::CurrentDrive());
-  StripTrailingBackslash(result);
-  platform::SetCurrentDir(savedDir);
-  return result + "\\";
-}
-
-namespace {
-
 // Lines for one file argument; the flow file is opened at the run's first line.
 void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t& lines) {
   std::string prefix;
@@ -56,10 +27,9 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t&
   std::replace(arg.begin(), arg.end(), '/', '\\');
   // Whole paths: a flow line must name the file meant, however long its path.
   std::string dir = SplitPath(arg, PathLimits::Whole).dir;
-  SearchEntry entry;
-  bool found = FindFirstEntry(run, arg, kMaskFiles, entry);
-  if (found) dir = AbsoluteDir(dir);
-  for (; found; found = FindNextEntry(run, entry)) {
+  DirSearch search(arg, kMaskFiles);
+  if (search.HasMatch()) dir = AbsoluteDir(dir);
+  for (const platform::FoundEntry& entry : search) {
     const std::string line = prefix + dir + entry.name;
     // A name with a line break would smuggle a second flow line in.
     if (!FitsOneLine(line)) continue;

@@ -8,9 +8,6 @@
 
 namespace vask {
 
-// The directory as an absolute path with its drive, ending in one "\".
-std::string AbsoluteDir(std::string_view dir);
-
 void SendFiles(Run& run);
 
 }  // namespace vask

@@ -7,14 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/attributes.h"
+
 namespace vask::platform {
 
-// Attribute bits of a directory entry.
-inline constexpr uint8_t kReadOnly = 1;
-inline constexpr uint8_t kHidden = 2;
-inline constexpr uint8_t kSystem = 4;
-inline constexpr uint8_t kDirectory = 16;
-inline constexpr uint8_t kArchive = 32;
+// Texts hold at most 255 characters: a line read from a file, a message.
+inline constexpr size_t kMaxText = 255;
 
 // Longest name or pattern, directory parts included, that opening, creating,
 // deleting, renaming, making a directory or a search accepts (the text limit).

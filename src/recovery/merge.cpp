@@ -44,11 +44,7 @@ void AppendLine(Run& run, const std::string& target, const std::string& line,
 void MergeMissingLines(Run& run, const std::string& source, const std::string& target,
                        const MergeTexts& texts) {
   bool appended = false;
-  {
-    platform::TextFile created;
-    OpenAppendOrCreate(run, created, target);
-    CloseChecked(run, created, target);
-  }
+  TouchFile(run, target);
   platform::TextFile in;
   OpenForReading(run, in, source);
   while (!in.Eof()) {

@@ -1,7 +1,7 @@
 // Did the mailer fail to send a file that is not mail to this node?
 #include "recovery/transfer_failed.h"
 
-#include "address/node_base.h"
+#include "address/address_text.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/path.h"

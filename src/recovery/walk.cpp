@@ -17,7 +17,7 @@ namespace vask {
 
 bool RequestExists(Run& run) { return FileExists(run.nodeBase + ".req"); }
 
-void ProcessBackup(Run& run, const std::string& /*path*/) {
+void ProcessBackup(Run& run) {
   const bool requestExists = RequestExists(run);
   const bool failed = TransferFailed(run, run.nodeBase, run.currentAddress);
   if (!failed) {
@@ -32,13 +32,12 @@ void ProcessBackup(Run& run, const std::string& /*path*/) {
   const std::string flow = FlowFileName(run);
   if (!FileExists(flow)) {
     Print("restore poll, ");
-    OpenAppendOrCreate(run, run.workFile, flow);
-    CloseChecked(run, run.workFile, flow);
+    TouchFile(run, flow);
   }
   RestoreRequest(run);
 }
 
-void ProcessRequest(Run& run, const std::string& /*path*/) { BackupFromRequest(run); }
+void ProcessRequest(Run& run) { BackupFromRequest(run); }
 
 namespace {
 
@@ -46,16 +45,15 @@ struct WalkUse {
   std::string pattern;
   const char* head;
   const char* gone;
-  void (*step)(Run&, const std::string&);
+  void (*step)(Run&);
 };
 
 WalkUse UseOf(const Run& run, WalkKind kind) {
   if (kind == WalkKind::Rest) {
-    return {run.settings.backupPattern, "Process backup for address ", "backup already gone.",
+    return {BackupPattern(run.settings), "Process backup for address ", "backup already gone.",
             ProcessBackup};
   }
-  return {run.settings.requestPattern, "Process request for address ", "request already gone.",
-          ProcessRequest};
+  return {kRequestPattern, "Process request for address ", "request already gone.", ProcessRequest};
 }
 
 // A directory as the messages name it: without its closing "\", but a root keeps it.
@@ -67,15 +65,14 @@ std::string ShownDir(std::string dir) {
 
 // "Finds nothing" is no entry or no such directory; a directory that can't be
 // read would look the same, and a walk must not report it done.
-bool FindFirstInDir(Run& run, const std::string& dir, const std::string& pattern, uint16_t mask,
-                    SearchEntry& entry) {
-  if (FindFirstEntry(run, dir + pattern, mask, entry)) return true;
-  switch (run.searchResult) {
-    case static_cast<int16_t>(platform::IoError::kFileNotFound):
-    case static_cast<int16_t>(platform::IoError::kPathNotFound):
-    case static_cast<int16_t>(platform::IoError::kInvalidDrive):
-    case static_cast<int16_t>(platform::IoError::kNoMoreFiles):
-      return false;
+void RequireReadable(Run& run, const DirSearch& search, const std::string& dir) {
+  switch (search.Outcome()) {
+    case platform::IoError::kNone:
+    case platform::IoError::kFileNotFound:
+    case platform::IoError::kPathNotFound:
+    case platform::IoError::kInvalidDrive:
+    case platform::IoError::kNoMoreFiles:
+      return;
     default:
       EndRun(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
   }
@@ -90,10 +87,10 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
   }
   Print(use.head + run.addressText + ", ");
   const bool guarded = run.settings.useBusy;
-  if (guarded && TakeBusyFlag(run)) return;
+  if (guarded && TakeBusyFlag(run) == BusyFlag::NodeBusy) return;
   // Another run may have dealt with the file since the search found it.
   if (FileExists(path)) {
-    use.step(run, path);
+    use.step(run);
   } else {
     PrintLine(use.gone);
   }
@@ -103,9 +100,9 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
 // Every file of `dir` that matches the pattern; returns how many were visited.
 int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
   int visits = 0;
-  SearchEntry file;
-  for (bool f = FindFirstInDir(run, dir, use.pattern, kMaskFiles, file); f;
-       f = FindNextEntry(run, file)) {
+  DirSearch files(dir + use.pattern, kMaskFiles);
+  RequireReadable(run, files, dir);
+  for (const platform::FoundEntry& file : files) {
     VisitFile(run, use, dir + "\\" + file.name);
     ++visits;
   }
@@ -115,9 +112,9 @@ int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
 // Point directories first, then the zone directory's own node files.
 int VisitZone(Run& run, const WalkUse& use, const std::string& zoneDir) {
   int visits = 0;
-  SearchEntry point;
-  for (bool f = FindFirstInDir(run, zoneDir, "\\????????.pnt", kMaskDirectories, point); f;
-       f = FindNextEntry(run, point)) {
+  DirSearch points(zoneDir + "\\????????.pnt", kMaskDirectories);
+  RequireReadable(run, points, zoneDir);
+  for (const platform::FoundEntry& point : points) {
     // Another user's link in place of a point directory could lead anywhere.
     if (point.link) continue;
     visits += VisitFilesIn(run, use, zoneDir + "\\" + point.name);
@@ -132,15 +129,14 @@ void WalkOutbound(Run& run, WalkKind kind) {
   // Whole: a cut name would walk another outbound's zone directories.
   PathParts outbound = SplitPath(run.settings.outboundDir, PathLimits::Whole);
   long visits = 0;
-  SearchEntry zone;
-  for (bool f = FindFirstInDir(run, outbound.dir, outbound.name + ".*", kMaskDirectories, zone); f;
-       f = FindNextEntry(run, zone)) {
+  DirSearch zones(outbound.dir + outbound.name + ".*", kMaskDirectories);
+  RequireReadable(run, zones, outbound.dir);
+  for (const platform::FoundEntry& zone : zones) {
     // The configured outbound may be a link; a zone directory may not.
     if (zone.link && UpcaseText(zone.name) != UpcaseText(outbound.name + outbound.ext)) continue;
     visits += VisitZone(run, use, outbound.dir + zone.name);
   }
   if (visits != 0) PrintLine("");
-  EndRun(run, ExitCode::Success, "Done.");
 }
 
 }  // namespace vask

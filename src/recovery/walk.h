@@ -9,11 +9,12 @@ namespace vask {
 
 enum class WalkKind { Rest, Back };
 
-// Visits every matching file under the node's busy flag; ends the run with "Done.".
-[[noreturn]] void WalkOutbound(Run& run, WalkKind kind);
+// Visits every matching file, each under its node's busy flag; a busy node is
+// reported and passed over. Ends with an empty line when it visited any.
+void WalkOutbound(Run& run, WalkKind kind);
 
 bool RequestExists(Run& run);
-void ProcessBackup(Run& run, const std::string& path);
-void ProcessRequest(Run& run, const std::string& path);
+void ProcessBackup(Run& run);
+void ProcessRequest(Run& run);
 
 }  // namespace vask

@@ -1,4 +1,4 @@
-// Ending a run: files closed, busy flag given back, message, exit code.
+// The end of a run: files closed, busy flag given back, message, exit code.
 #include "run/end_run.h"
 
 #include "platform/host.h"
@@ -16,20 +16,20 @@ void CloseQuietly(platform::TextFile& file) {
   platform::IoResult();
 }
 
-bool FailedAtTheHost(int code) {
+bool FailedAtTheHost(ExitCode code) {
   return code == ExitCode::FileFailure || code == ExitCode::BusyTempFailure;
 }
 
 // The message tells what failed; the log also tells where on the host and why.
-void LogEnd(Run& run, const std::string& why, int code) {
+void LogEnd(Run& run, const std::string& why, ExitCode code) {
   if (!why.empty()) run.log.Add(LogMark::Failure, why);
-  run.log.Add(LogMark::Run, "exit code " + std::to_string(code));
+  run.log.Add(LogMark::Run, "exit code " + std::to_string(static_cast<int>(code)));
   run.log.Finish();
 }
 
 }  // namespace
 
-void Fail(Run& run, std::string_view message, int code) {
+void EndRun(Run& run, ExitCode code, std::string_view message) {
   // Taken first: the clean-up below makes calls of its own.
   const std::string why = FailedAtTheHost(code) ? platform::DescribeLastFailure() : std::string();
   CloseQuietly(run.workFile);

@@ -1,19 +1,26 @@
-// The one way a run ends: Fail, with its message and exit code.
+// The one end of every run, successful or not: EndRun, with its exit code and message.
 #pragma once
 
 #include <string_view>
 
+#include "run/exit_code.h"
 #include "run/run.h"
 
 namespace vask {
 
-// What Fail unwinds with; only the entry point catches it.
+// What EndRun unwinds with; only the entry point catches it.
 struct RunEnd {
-  int code;
+  ExitCode code;
+};
+
+// How a run ends: its exit code and the message EndRun prints (none when empty).
+struct RunOutcome {
+  ExitCode code;
+  std::string_view message;
 };
 
 // Closes the run's files, gives back a held busy flag, prints the message (if
-// any) and ends the run with the exit code.
-[[noreturn]] void Fail(Run& run, std::string_view message, int code);
+// any, cut at 255 characters) and unwinds to the entry point with the code.
+[[noreturn]] void EndRun(Run& run, ExitCode code, std::string_view message);
 
 }  // namespace vask

@@ -1,16 +1,17 @@
-// The exit codes that scripts read.
+// The exit codes of a run, named as in the README's exit-code table.
 #pragma once
 
 namespace vask {
 
-inline constexpr int kExitDone = 0;
-// The run was refused: recovery off, a busy node, an unknown keyword.
-inline constexpr int kExitRefused = 5;
-inline constexpr int kExitFileFailure = 10;
-inline constexpr int kExitBadOwnAddress = 15;
-// The temporary file for taking a busy flag can't be created or closed.
-inline constexpr int kExitNoTemporaryFlag = 203;
-// EX_USAGE of sysexits.h, as FidoNet gateway tools use it: nothing was done.
-inline constexpr int kExitUsage = 64;
+enum class ExitCode : int {
+  Success = 0,                 // done, the usage text shown, or REST/BACK "Done."
+  Refused = 5,                 // recovery off, a busy node, an unknown keyword
+  FileFailure = 10,            // a file or directory could not be used
+  WrongOwnAddress = 15,        // ADDRESS= is not an address
+  WrongCommandLine = 64,       // EX_USAGE of sysexits.h, as gateway tools use it: nothing was done
+  UndecodableName = 200,       // a file that REST or BACK found names no address
+  UnparsableLogAddress = 201,  // an address in bad-xfer.log does not parse
+  BusyTempFailure = 203,       // the temporary busy flag could not be made
+};
 
 }  // namespace vask

@@ -5,26 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "address/address_text.h"
 #include "platform/text_file.h"
+#include "run/fido_address.h"
 #include "run/settings.h"
 #include "support/run_log.h"
 
 namespace vask {
 
-enum class Command {
-  Freq = 0,
-  Poll = 1,
-  Send = 2,
-  None = 3,
-  Kill = 4,
-  Rest = 5,
-  Back = 6,
-  Addr = 7
-};
-
 struct RunState {
-  Command cmd = Command::None;
   // Argument positions and counts: a shell passes far more than 32767 arguments.
   int32_t argIndex = 1;
   int32_t fileCount = 0;
@@ -47,7 +35,6 @@ struct Run {
   std::string nodeBase;
   platform::TextFile workFile;
   platform::TextFile backupFile;
-  int16_t searchResult = 0;
   RunLog log;
 
   int ArgCount() const { return static_cast<int>(args.size()) - 1; }

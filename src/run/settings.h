@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "address/address_text.h"
+#include "run/fido_address.h"
 
 namespace vask {
 
 // The own address without a configuration file (README, "Configuration").
 inline constexpr FidoAddress kBuiltInOwnAddress{2, 5020, 1, 0};
-
-inline constexpr const char* kBackupBase = "\\????????";
 
 struct Settings {
   int16_t defaultZone = 2;
@@ -25,10 +23,12 @@ struct Settings {
   bool xeniaMode = false;
   char optionChar = '-';
   std::string backupExt = ".bac";
-  std::string backupPattern = std::string(kBackupBase) + ".bac";
-  std::string requestPattern = "\\????????.req";
   // The log file, a DOS path; empty for none.
   std::string logFile;
 };
+
+// The names of a directory's request backups and request files, for a search.
+inline std::string BackupPattern(const Settings& s) { return "\\????????" + s.backupExt; }
+inline constexpr const char* kRequestPattern = "\\????????.req";
 
 }  // namespace vask

@@ -1,5 +1,7 @@
-// Taking DOS paths apart with or without the 8.3 limits.
+// Taking DOS paths apart with or without the 8.3 limits; a directory made absolute.
 #include "support/path.h"
+
+#include "platform/host.h"
 
 namespace vask {
 
@@ -32,6 +34,35 @@ PathParts SplitPath(std::string_view path, PathLimits limits) {
 
 void StripTrailingBackslash(std::string& text) {
   if (!text.empty() && text.back() == '\\') text.pop_back();
+}
+
+namespace {
+
+bool IsRoot(std::string_view d) {
+  return d == "\\" || (d.size() == 3 && d[1] == ':' && d[2] == '\\');
+}
+
+void ChangeTo(std::string_view d) {
+  if (d.empty()) return;
+  if (d.size() == 2 && d[1] == ':') {
+    platform::SetCurrentDrive(d[0]);
+  } else {
+    platform::SetCurrentDir(d);
+  }
+}
+
+}  // namespace
+
+std::string AbsoluteDir(std::string_view dir) {
+  std::string d(dir);
+  if (!IsRoot(d)) StripTrailingBackslash(d);
+  const char savedDrive = platform::CurrentDrive();
+  const std::string savedDir = platform::CurrentDir(savedDrive);
+  ChangeTo(d);
+  std::string result = platform::CurrentDir(platform::CurrentDrive());
+  StripTrailingBackslash(result);
+  platform::SetCurrentDir(savedDir);
+  return result + "\\";
 }
 
 }  // namespace vask

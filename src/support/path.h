@@ -1,4 +1,4 @@
-// Taking DOS paths apart: directory part, name, extension.
+// Taking DOS paths apart (directory part, name, extension), and a directory made absolute.
 #pragma once
 
 #include <string>
@@ -20,5 +20,9 @@ PathParts SplitPath(std::string_view path, PathLimits limits = PathLimits::Dos);
 
 // Removes one closing "\".
 void StripTrailingBackslash(std::string& text);
+
+// The directory as an absolute path with its drive, ending in one "\". Reads
+// the platform's current directories and leaves them as they were.
+std::string AbsoluteDir(std::string_view dir);
 
 }  // namespace vask

@@ -1,4 +1,4 @@
-// Upper-casing with the code page 866 folding.
+// Upper-casing with the code page 866 folding, and the position of a character.
 #include "support/text.h"
 
 #include "platform/dos/case_fold.h"
@@ -13,6 +13,11 @@ std::string UpcaseText(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = platform::UpperCp866(c);
   return out;
+}
+
+int LastPos(char c, std::string_view text) {
+  size_t p = text.rfind(c);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
 }  // namespace vask

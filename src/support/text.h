@@ -1,8 +1,10 @@
-// Upper-casing with the code page 866 folding, and small text helpers.
+// Upper-casing with the code page 866 folding, the text limit, and small text helpers.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/host.h"
 
 namespace vask {
 
@@ -16,7 +18,9 @@ inline char FirstChar(std::string_view text) { return text.empty() ? '\0' : text
 // file, it would end the line early or the file for some readers.
 bool FitsOneLine(std::string_view text);
 
-// Texts hold at most 255 characters.
-inline constexpr size_t kMaxText = 255;
+// 1-based position of the last `c` in `text`, 0 when there is none.
+int LastPos(char c, std::string_view text);
+
+using platform::kMaxText;
 
 }  // namespace vask

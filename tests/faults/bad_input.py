@@ -80,7 +80,7 @@ def only_code(code):
 
 
 def message(text):
-    """Fail prints at most 255 characters of a message."""
+    """EndRun prints at most 255 characters of a message."""
     return text[:255]
 
 

@@ -26,26 +26,27 @@ def rendered_manual() -> str:
     return proc.stdout.decode("ascii", "replace")
 
 
-def exit_code_names() -> dict:
-    """kExit... -> its number, from src/run/exit_code.h."""
-    text = read("src/run/exit_code.h")
-    return {name: int(value) for name, value in re.findall(r"int (kExit\w+) = (\d+);", text)}
+def exit_code_values() -> dict:
+    """ExitCode name -> its value."""
+    return {name: int(value)
+            for name, value in re.findall(r"(\w+) = (\d+),", read("src/run/exit_code.h"))}
 
 
 def program_messages() -> list:
     """(exit code, regex) for every message the program ends a run with."""
-    names = exit_code_names()
+    codes = exit_code_values()
     found = []
     for dirpath, _, files in os.walk(source("src")):
         for name in files:
             if not name.endswith(".cpp"):
                 continue
             text = open(os.path.join(dirpath, name), encoding="latin-1").read()
-            for expr, code in re.findall(r'Fail\(run, ("[^;]*?), (\d+|kExit\w+)\);', text):
+            for code_name, expr in re.findall(r'ExitCode::(\w+), ("[^;]*?)[)}];', text):
+                code = codes[code_name]
                 parts = [p.strip() for p in re.findall(r'"((?:[^"\\]|\\.)*)"', expr)]
                 parts = [p.replace("\\'", "'") for p in parts if p]
                 if parts:
-                    found.append((names[code] if code in names else int(code), parts))
+                    found.append((int(code), parts))
             # The checked file services and the merge pass their message in.
             for literal in re.findall(r'"(Can\'t [^"]*)"', text):
                 found.append((10, [literal.strip()]))
@@ -103,7 +104,7 @@ class ManualMatchesProgram(unittest.TestCase):
 
     def test_synopsis_names_every_command(self):
         synopsis = self.text.split("SYNOPSIS", 1)[1].split("DESCRIPTION", 1)[0]
-        words = re.findall(r'\{"([A-Z]+)", Command::', read("src/driver/command_line.cpp"))
+        words = re.findall(r'\{"([A-Z]+)", ArgumentShape::', read("src/commands/command_table.cpp"))
         self.assertTrue(words)
         for word in words + ["HELP"]:
             with self.subTest(command=word):

@@ -11,8 +11,6 @@
 // standard output are process-wide.
 #pragma once
 
-#include <stdlib.h>  // mkdtemp
-
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -27,6 +25,7 @@
 #include "platform/host.h"
 #include "run/end_run.h"
 #include "run/run.h"
+#include "temp_tree.h"
 
 namespace vask::testing {
 
@@ -36,10 +35,8 @@ class Sandbox {
   static constexpr int kReturned = -1;
 
   // cwd and exe are sandbox-relative host paths; exe need not exist.
-  explicit Sandbox(std::string cwd = "c/work", std::string exe = "c/bin/vask2") {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vask-unit-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+  explicit Sandbox(std::string cwd = "c/work", std::string exe = "c/bin/vask2")
+      : tree_("vask-unit-") {
     MakeDir("c");
     MakeDir("d");
     MakeDir(cwd);
@@ -48,32 +45,23 @@ class Sandbox {
     platform::CaptureStdout(&output_);
   }
 
-  ~Sandbox() {
-    platform::CaptureStdout(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  ~Sandbox() { platform::CaptureStdout(nullptr); }
 
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
   // The host path of a sandbox-relative path ("" is the sandbox itself).
-  std::string Host(std::string_view rel) const {
-    return rel.empty() ? root_.string() : (root_ / rel).string();
-  }
+  std::string Host(std::string_view rel) const { return tree_.Host(rel); }
 
-  void MakeDir(std::string_view rel) const { std::filesystem::create_directories(Host(rel)); }
+  void MakeDir(std::string_view rel) const { tree_.MakeDirs(rel); }
 
+  // Its directory is made first when missing.
   void WriteFile(std::string_view rel, std::string_view bytes) const {
-    std::filesystem::path path = Host(rel);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    std::filesystem::create_directories(std::filesystem::path(Host(rel)).parent_path());
+    tree_.Write(rel, bytes);
   }
 
-  std::string ReadFile(std::string_view rel) const {
-    std::ifstream in(Host(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string ReadFile(std::string_view rel) const { return tree_.Read(rel); }
 
   bool Exists(std::string_view rel) const { return std::filesystem::exists(Host(rel)); }
   bool IsDir(std::string_view rel) const { return std::filesystem::is_directory(Host(rel)); }
@@ -91,7 +79,7 @@ class Sandbox {
     try {
       std::forward<Step>(step)();
     } catch (const RunEnd& end) {
-      return end.code;
+      return static_cast<int>(end.code);
     }
     return kReturned;
   }
@@ -108,7 +96,7 @@ class Sandbox {
   void ClearOutput() { output_.clear(); }
 
  private:
-  std::filesystem::path root_;
+  TempTree tree_;
   std::string output_;
 };
 

@@ -1,8 +1,6 @@
 // The attribute bits a host entry shows, and the mask rule of searches.
 #include "platform/dos/attributes.h"
 
-#include "platform/host.h"
-
 namespace vask::platform {
 
 bool IsReadOnlyMode(unsigned mode) { return (mode & 0222) == 0; }

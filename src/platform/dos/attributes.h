@@ -6,6 +6,13 @@
 
 namespace vask::platform {
 
+// Attribute bits of a directory entry.
+inline constexpr uint8_t kReadOnly = 1;
+inline constexpr uint8_t kHidden = 2;
+inline constexpr uint8_t kSystem = 4;
+inline constexpr uint8_t kDirectory = 16;
+inline constexpr uint8_t kArchive = 32;
+
 enum class EntryKind { kDirectory, kPlainFile, kOther };
 
 // A mode with no write bit at all is read-only, for every user.

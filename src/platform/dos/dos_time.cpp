@@ -14,10 +14,4 @@ uint32_t PackDosTime(const std::tm& local) {
   return date << 16 | time;
 }
 
-uint32_t DosTimeOf(std::time_t when) {
-  std::tm local{};
-  if (localtime_r(&when, &local) == nullptr) return PackDosTime(std::tm{});
-  return PackDosTime(local);
-}
-
 }  // namespace vask::platform

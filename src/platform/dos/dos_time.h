@@ -1,4 +1,4 @@
-// Host times in the MS-DOS packed form.
+// Local times in the MS-DOS packed form.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,5 @@ namespace vask::platform {
 // Date in the high 16 bits, time of day (two-second steps) in the low ones;
 // years outside 1980..2107 are held at the nearer end.
 uint32_t PackDosTime(const std::tm& local);
-
-// `when` as local time, packed.
-uint32_t DosTimeOf(std::time_t when);
 
 }  // namespace vask::platform

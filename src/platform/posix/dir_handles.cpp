@@ -17,34 +17,14 @@
 namespace vask::platform {
 namespace {
 
-// Few enough to stay far below any descriptor limit; a walk visits its
-// directories one after another, so a small cache keeps every hit.
-constexpr size_t kMaxHandles = 64;
+DirHandles& Cache() { return Layer().handles; }
 
-struct Slot {
-  int fd = -1;
-  uint64_t used = 0;
-};
-
-struct Handles {
-  Handles() { open.reserve(kMaxHandles + 1); }
-  std::unordered_map<std::string, Slot> open;
-  std::unordered_map<std::string, Slot>::iterator last = open.end();
-  uint64_t clock = 0;
-  std::unordered_map<std::string, std::string> realRoots;  // drive directory: its real place
-};
-
-Handles& Cache() {
-  static Handles handles;
-  return handles;
-}
-
-void EvictOldest(Handles& cache) {
+void EvictOldest(DirHandles& cache) {
   auto oldest = cache.open.begin();
   for (auto it = cache.open.begin(); it != cache.open.end(); ++it) {
     if (it->second.used < oldest->second.used) oldest = it;
   }
-  if (oldest == cache.last) cache.last = cache.open.end();
+  if (&*oldest == cache.last) cache.last = nullptr;
   close(oldest->second.fd);
   cache.open.erase(oldest);
 }
@@ -101,7 +81,7 @@ int OpenAndCheck(int rootFd, const std::string& rootReal, const std::string& rel
 // beneath a root; those, and everything on kernels before 5.6, are followed
 // and then checked by where they led.
 int OpenBeneath(int rootFd, const std::string& rootReal, const std::string& relative, int flags) {
-  static bool noOpenat2 = false;
+  bool& noOpenat2 = Cache().noOpenat2;
   if (!noOpenat2) {
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
@@ -168,26 +148,27 @@ int OpenDir(const std::string& hostDir) {
 }  // namespace
 
 int DirHandle(const std::string& hostDir) {
-  Handles& cache = Cache();
+  DirHandles& cache = Cache();
   // Most calls name the directory of the call before.
-  if (cache.last == cache.open.end() || cache.last->first != hostDir) {
-    cache.last = cache.open.find(hostDir);
+  if (cache.last == nullptr || cache.last->first != hostDir) {
+    const auto found = cache.open.find(hostDir);
+    cache.last = found == cache.open.end() ? nullptr : &*found;
   }
-  if (cache.last == cache.open.end()) {
+  if (cache.last == nullptr) {
     const int fd = OpenDir(hostDir);
     if (fd < 0) return -1;
     if (cache.open.size() >= kMaxHandles) EvictOldest(cache);
-    cache.last = cache.open.emplace(hostDir, Slot{fd, 0}).first;
+    cache.last = &*cache.open.emplace(hostDir, DirHandles::Slot{fd, 0}).first;
   }
   cache.last->second.used = ++cache.clock;
   return cache.last->second.fd;
 }
 
 void CloseDirHandles() {
-  Handles& cache = Cache();
+  DirHandles& cache = Cache();
   for (const auto& [dir, slot] : cache.open) close(slot.fd);
   cache.open.clear();
-  cache.last = cache.open.end();
+  cache.last = nullptr;
   cache.realRoots.clear();
 }
 
@@ -195,14 +176,14 @@ void CloseDirHandles() {
 // two and the drive's root), so the three used last stay.
 bool ReleaseIdleDirHandles() {
   constexpr uint64_t kKept = 3;
-  Handles& cache = Cache();
+  DirHandles& cache = Cache();
   bool released = false;
   for (auto it = cache.open.begin(); it != cache.open.end();) {
     if (it->second.used + kKept > cache.clock) {
       ++it;
       continue;
     }
-    if (it == cache.last) cache.last = cache.open.end();
+    if (&*it == cache.last) cache.last = nullptr;
     close(it->second.fd);
     it = cache.open.erase(it);
     released = true;

@@ -4,9 +4,32 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace vask::platform {
+
+// Few enough to stay far below any descriptor limit; a walk visits its
+// directories one after another, so a small cache keeps every hit.
+inline constexpr size_t kMaxHandles = 64;
+
+// The descriptors the layer keeps, least recently used first out; part of the LayerState.
+struct DirHandles {
+  struct Slot {
+    int fd = -1;
+    uint64_t used = 0;
+  };
+  using Entry = std::pair<const std::string, Slot>;
+
+  DirHandles() { open.reserve(kMaxHandles + 1); }
+  std::unordered_map<std::string, Slot> open;
+  Entry* last = nullptr;  // the entry asked for last; map nodes stay where they are
+  uint64_t clock = 0;
+  std::unordered_map<std::string, std::string> realRoots;  // drive directory: its real place
+  bool noOpenat2 = false;  // the kernel lacks openat2: the check by hand serves
+};
 
 // A cached O_PATH descriptor of `hostDir`, or -1 (errno set) when it can't be
 // opened. The directory is reached beneath its drive's host directory: a link

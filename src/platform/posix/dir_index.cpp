@@ -109,11 +109,6 @@ void DirIndex::Erase(Listing& listing, const std::string& name) {
   }
 }
 
-void DirIndex::Clear() {
-  dirs_.clear();
-  last_ = nullptr;
-}
-
 bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
   struct stat info;
   const int fd = DirHandle(dir);

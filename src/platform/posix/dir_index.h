@@ -32,7 +32,6 @@ class DirIndex {
   // A rename of the layer's own; one directory takes its new stamp once.
   void Moved(const std::string& dir, const std::string& name, const std::string& toDir,
              const std::string& toName);
-  void Clear();
 
  private:
   struct Stamp {

@@ -1,6 +1,5 @@
 // Directory searches: a snapshot of the matching names, each entry looked at when delivered.
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "platform/dos/attributes.h"
@@ -15,31 +14,10 @@
 namespace vask::platform {
 namespace {
 
-struct Candidate {
-  std::string stored;  // entry of the search's directory; empty for the directory itself
-  std::string name;    // as delivered
-};
+using Search = OpenSearch;
+using Candidate = SearchCandidate;
 
-struct Search {
-  uint16_t mask = 0;
-  std::string dir;                    // host directory
-  std::vector<Candidate> candidates;  // in delivery order
-  size_t next = 0;
-  // A name without wildcards: its other spellings, looked up once the exact
-  // one is delivered or missing, so an existence test costs one stat.
-  std::string variantsOf;
-  bool variantsPending = false;
-};
-
-struct SearchTable {
-  std::map<SearchHandle, Search> open;
-  SearchHandle last = 0;
-};
-
-SearchTable& Searches() {
-  static SearchTable table;
-  return table;
-}
+OpenSearches& Searches() { return Layer().searches; }
 
 constexpr int Code(IoError error) { return static_cast<int>(error); }
 
@@ -112,7 +90,7 @@ bool Deliver(Search& search, FoundEntry& entry) {
 }
 
 std::optional<SearchHandle> FreeHandle() {
-  SearchTable& table = Searches();
+  OpenSearches& table = Searches();
   for (uint32_t tries = 0; tries < 0xFFFF; ++tries) {
     table.last = table.last == 0xFFFF ? 1 : table.last + 1;
     if (!table.open.contains(table.last)) return table.last;

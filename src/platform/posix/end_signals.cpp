@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Written only while the end signals are blocked, read only by the handler.
+// Written only while the end signals are blocked, read only by the handler; plain
+// storage outside the LayerState, as a handler may touch nothing else.
 char guardedPath[PATH_MAX];
 volatile sig_atomic_t guarded = 0;
 

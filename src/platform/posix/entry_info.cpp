@@ -25,6 +25,12 @@ uint32_t ClippedSize(const struct stat& info) {
 
 }  // namespace
 
+uint32_t DosTimeOf(std::time_t when) {
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr) return PackDosTime(std::tm{});
+  return PackDosTime(local);
+}
+
 std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,
                                         const std::string& name) {
   struct stat info;

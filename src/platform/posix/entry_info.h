@@ -1,12 +1,17 @@
 // What a search delivers about one host entry.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
 #include "platform/host.h"
 
 namespace vask::platform {
+
+// `when` as the host's local time, packed the DOS way.
+uint32_t DosTimeOf(std::time_t when);
 
 // Attribute, time and size of the entry `stored` of the host directory `dir`
 // (the directory itself when empty), delivered as `name`; nullopt when it is

@@ -27,7 +27,7 @@ std::optional<DosPath> ParseInLayer(std::string_view path) {
 namespace {
 
 const std::string& WalkKey(char drive, const DirComponents& dir) {
-  static std::string key;  // reused: a lookup then costs no allocation
+  std::string& key = Layer().walkKey;
   key.assign(1, drive);
   for (const std::string& part : dir) {
     key += '\\';

@@ -4,13 +4,10 @@
 #include <cerrno>
 
 #include "platform/host.h"
+#include "platform/posix/layer_state.h"
 
 namespace vask::platform {
 namespace {
-
-IoError pending = IoError::kNone;
-FailureNote current;  // the call in progress
-FailureNote last;
 
 IoError FromErrno(int code) {
   switch (code) {
@@ -42,60 +39,62 @@ IoError FromErrno(int code) {
 // While an error is pending, later failures follow from it (a close of a file
 // that never opened): the first one is the cause the log tells.
 void NoteFailure(IoError error) {
-  current.error = error;
-  if (pending == IoError::kNone) last = current;
+  Layer().failureInProgress.error = error;
+  if (Layer().pendingError == IoError::kNone) Layer().lastFailure = Layer().failureInProgress;
 }
 
 void HoldError(IoError error) {
-  current.hostErrno = 0;
+  Layer().failureInProgress.hostErrno = 0;
   NoteFailure(error);
-  pending = error;
+  Layer().pendingError = error;
 }
 
 void HoldHostError() {
   const int code = errno;
-  current.hostErrno = code;
+  Layer().failureInProgress.hostErrno = code;
   NoteFailure(FromErrno(code));
-  pending = FromErrno(code);
+  Layer().pendingError = FromErrno(code);
 }
 
 void NoteCall(std::string_view dosPath) {
-  current.error = IoError::kNone;
-  current.hostErrno = 0;
-  current.dosPath.assign(dosPath);
-  current.hostPath.clear();
+  Layer().failureInProgress.error = IoError::kNone;
+  Layer().failureInProgress.hostErrno = 0;
+  Layer().failureInProgress.dosPath.assign(dosPath);
+  Layer().failureInProgress.hostPath.clear();
 }
 
 void NoteHostPath(std::string_view dir, std::string_view name) {
-  current.hostPath.assign(dir);
+  Layer().failureInProgress.hostPath.assign(dir);
   if (!name.empty()) {
-    if (current.hostPath.empty() || current.hostPath.back() != '/') current.hostPath += '/';
-    current.hostPath.append(name);
+    if (Layer().failureInProgress.hostPath.empty() ||
+        Layer().failureInProgress.hostPath.back() != '/')
+      Layer().failureInProgress.hostPath += '/';
+    Layer().failureInProgress.hostPath.append(name);
   }
 }
 
-const FailureNote& LastFailure() { return last; }
+const FailureNote& LastFailure() { return Layer().lastFailure; }
 
-void RestoreFailure(const FailureNote& note) { last = note; }
+void RestoreFailure(const FailureNote& note) { Layer().lastFailure = note; }
 
 void ForgetFailures() {
-  current = FailureNote{};
-  last = FailureNote{};
+  Layer().failureInProgress = FailureNote{};
+  Layer().lastFailure = FailureNote{};
 }
 
 IoError HostError() {
   // Kept for the note, should the caller make this a failure of its call.
-  current.hostErrno = errno;
+  Layer().failureInProgress.hostErrno = errno;
   return FromErrno(errno);
 }
 
-bool ErrorPending() { return pending != IoError::kNone; }
+bool ErrorPending() { return Layer().pendingError != IoError::kNone; }
 
-void ClearPendingError() { pending = IoError::kNone; }
+void ClearPendingError() { Layer().pendingError = IoError::kNone; }
 
 int IoResult() {
-  const IoError result = pending;
-  pending = IoError::kNone;
+  const IoError result = Layer().pendingError;
+  Layer().pendingError = IoError::kNone;
   return static_cast<int>(result);
 }
 

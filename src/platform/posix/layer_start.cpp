@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/host.h"
 #include "platform/io_error.h"
@@ -73,12 +74,11 @@ Environment EnvironmentOfProcess() {
 }
 
 void Start(const Environment& env) {
-  CloseAllSearches();
   CloseDirHandles();
-  ClearPendingError();
-  ForgetFailures();
   LayerState& layer = Layer();
-  layer = LayerState{};
+  LayerState fresh;  // no search, descriptor or pending error survives
+  fresh.capturedStdout = layer.capturedStdout;
+  std::swap(layer, fresh);
   layer.drives = ParseDriveMap(env.drives);
   layer.exePath = env.exePath;
   layer.namedConfig = env.namedConfig;

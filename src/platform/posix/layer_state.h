@@ -1,4 +1,5 @@
-// The process-wide state of the layer: drives, current directories, the name index.
+// All process-wide state of the layer: drives, current directories, the name index,
+// searches, descriptors, the pending error and the captured output.
 #pragma once
 
 #include <string>
@@ -6,8 +7,11 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
+#include "platform/io_error.h"
+#include "platform/posix/dir_handles.h"
 #include "platform/posix/dir_index.h"
 #include "platform/posix/host_paths.h"
+#include "platform/posix/open_searches.h"
 
 namespace vask::platform {
 
@@ -19,6 +23,7 @@ struct LayerState {
   // Directories already walked to in this run, by drive and components as
   // written. Vask removes no directory, so a walk stays valid for the run.
   std::unordered_map<std::string, WalkedDir> walkedDirs;
+  std::string walkKey;  // the key of the last lookup there; reused, so it costs no allocation
   // The text before the name in the path that a call named last, and where it
   // led: a run names most of its files in one directory after another.
   struct {
@@ -35,6 +40,13 @@ struct LayerState {
   } lastRename;
   std::optional<std::string> namedConfig;
   std::string systemConfig;
+  OpenSearches searches;
+  DirHandles handles;
+  IoError pendingError = IoError::kNone;
+  FailureNote failureInProgress;  // the call in progress
+  FailureNote lastFailure;
+  // Tests: standard output collects here instead; it outlives a restart.
+  std::string* capturedStdout = nullptr;
 };
 
 LayerState& Layer();

@@ -11,6 +11,7 @@
 
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
@@ -38,10 +39,15 @@ bool LogFile::Open(std::string_view dosPath) {
   BeginCall();
   const FileTarget target = LocateTarget(dosPath, TargetUse::Create);
   if (target.ChangeRefused() == IoError::kNone) {
-    DirIndex& index = Layer().index;
-    if (!target.existing) index.BeforeChange(target.dir);
-    fd_ = OpenAt(target);
-    if (fd_ >= 0 && !target.existing) index.Added(target.dir, target.name);
+    const auto open = [&] {
+      fd_ = OpenAt(target);
+      return fd_ >= 0;
+    };
+    if (target.existing) {
+      open();
+    } else {
+      EntryChange::Add(target.dir, target.name).Make(open);
+    }
   }
   struct stat info;
   if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) Close();

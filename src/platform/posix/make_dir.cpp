@@ -4,6 +4,7 @@
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
@@ -21,14 +22,11 @@ void MakeDir(std::string_view path) {
     HoldError(IoError::kAccessDenied);
     return;
   }
-  DirIndex& index = Layer().index;
-  index.BeforeChange(target.dir);
-  const AtName at(target.dir, target.name);
-  if (mkdirat(at.fd(), at.path(), 0777) != 0) {
-    HoldHostError();
-    return;
-  }
-  index.Added(target.dir, target.name);
+  const bool made = EntryChange::Add(target.dir, target.name).Make([&] {
+    const AtName at(target.dir, target.name);
+    return mkdirat(at.fd(), at.path(), 0777) == 0;
+  });
+  if (!made) HoldHostError();
 }
 
 }  // namespace vask::platform

@@ -10,6 +10,7 @@
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/dir_listing.h"
+#include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
@@ -31,16 +32,11 @@ bool RenameNoReplace(const AtName& from, const AtName& to) {
 
 bool Move(const std::string& dir, const std::string& name, const std::string& toDir,
           const std::string& toName) {
-  DirIndex& index = Layer().index;
-  index.BeforeChange(dir);
-  index.BeforeChange(toDir);
-  {
+  return EntryChange::Move(dir, name, toDir, toName).Make([&] {
     const AtName source(dir, name);
     const AtName target(toDir, toName);
-    if (!RenameNoReplace(source, target)) return false;
-  }
-  index.Moved(dir, name, toDir, toName);
-  return true;
+    return RenameNoReplace(source, target);
+  });
 }
 
 // A spelling of `name` in `dir` other than `name` itself, from the index that

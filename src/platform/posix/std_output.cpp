@@ -5,16 +5,11 @@
 #include <csignal>
 
 #include "platform/host.h"
+#include "platform/posix/layer_state.h"
 
 namespace vask::platform {
-namespace {
-
-std::string* captured = nullptr;
-
-}  // namespace
-
 void WriteStdout(std::string_view bytes) {
-  if (captured != nullptr) {
+  if (std::string* captured = Layer().capturedStdout) {
     captured->append(bytes);
     return;
   }
@@ -26,7 +21,7 @@ void WriteStdout(std::string_view bytes) {
   }
 }
 
-void CaptureStdout(std::string* sink) { captured = sink; }
+void CaptureStdout(std::string* sink) { Layer().capturedStdout = sink; }
 
 void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/dir_listing.h"
+#include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
@@ -139,18 +141,19 @@ void TextFile::OpenForWriting(int mode) {
   CloseSilently(fd_);
   reading_ = false;
   needsLineBreak_ = false;
-  DirIndex& index = Layer().index;
   FileTarget target =
       (mode & O_CREAT) ? LocateTarget(name_, TargetUse::Create) : LocateExisting(name_);
   if (target.unseen) {
     // Exclusive, so a file that another process made meanwhile is never cut
     // or written unchecked: it is looked at as usual then.
-    const AtName at(target.dir, target.name);
-    fd_ = WithSpareDescriptor([&] {
-      return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
+    const bool created = EntryChange::Add(target.dir, target.name).Make([&] {
+      const AtName at(target.dir, target.name);
+      fd_ = WithSpareDescriptor([&] {
+        return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
+      });
+      return fd_ >= 0;
     });
-    if (fd_ >= 0) {
-      index.Added(target.dir, target.name);
+    if (created) {
       Opened(target.dir, target.name);
       return;
     }
@@ -166,17 +169,20 @@ void TextFile::OpenForWriting(int mode) {
     HoldError(refusal);
     return;
   }
-  if (!target.existing) index.BeforeChange(target.dir);
-  const AtName at(target.dir, target.name);
-  // O_NOFOLLOW: a link in the outbound must not lead a write elsewhere.
-  fd_ = WithSpareDescriptor([&] {
-    return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | mode, 0666);
-  });
-  if (fd_ < 0) {
+  const auto open = [&] {
+    const AtName at(target.dir, target.name);
+    // O_NOFOLLOW: a link in the outbound must not lead a write elsewhere.
+    fd_ = WithSpareDescriptor([&] {
+      return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | mode, 0666);
+    });
+    return fd_ >= 0;
+  };
+  const bool opened =
+      target.existing ? open() : EntryChange::Add(target.dir, target.name).Make(open);
+  if (!opened) {
     HoldHostError();
     return;
   }
-  if (!target.existing) index.Added(target.dir, target.name);
   Opened(target.dir, target.name);
 }
 
@@ -202,14 +208,11 @@ void TextFile::Erase() {
     HoldError(refusal);
     return;
   }
-  DirIndex& index = Layer().index;
-  index.BeforeChange(target.dir);
-  const AtName at(target.dir, target.name);
-  if (unlinkat(at.fd(), at.path(), 0) != 0) {
-    HoldHostError();
-    return;
-  }
-  index.Removed(target.dir, target.name);
+  const bool removed = EntryChange::Remove(target.dir, target.name).Make([&] {
+    const AtName at(target.dir, target.name);
+    return unlinkat(at.fd(), at.path(), 0) == 0;
+  });
+  if (!removed) HoldHostError();
 }
 
 bool TextFile::FillBuffer() {

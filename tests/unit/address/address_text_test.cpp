@@ -1,10 +1,10 @@
 // The number rule, the address parser with its side effects, and address comparison.
+#include "address/address_text.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "address/address_text.h"
 
 namespace vask {
 namespace {

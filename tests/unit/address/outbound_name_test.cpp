@@ -1,9 +1,9 @@
 // Outbound file paths back to addresses: the table of layouts, and what a refused path leaves.
+#include "address/outbound_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "address/outbound_name.h"
 
 namespace vask {
 namespace {

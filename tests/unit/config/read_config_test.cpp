@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "address/address_text.h"
 #include "platform/host.h"
 #include "sandbox.h"
 
@@ -125,7 +126,6 @@ TEST(ReadConfig, TextValues) {
     const char* want;
   } rows[] = {
       {"BACKEXT two letters", "BACKEXT=bk\r\n", &Settings::backupExt, ".BK"},
-      {"BACKEXT two letters: pattern", "BACKEXT=bk\r\n", &Settings::backupPattern, "\\????????.BK"},
       {"BACKEXT three letters and digits", "BACKEXT=b1k\r\n", &Settings::backupExt, ".B1K"},
       {"BACKEXT one letter", "BACKEXT=k\r\n", &Settings::backupExt, ".K"},
       {"BACKEXT a flavour letter before other letters", "BACKEXT=hak\r\n", &Settings::backupExt,
@@ -157,6 +157,24 @@ TEST(ReadConfig, TextValues) {
     vask::Run run = box.MakeRun({});
     EXPECT_EQ(ReadWith(box, run, row.config), Sandbox::kReturned);
     EXPECT_EQ(run.settings.*row.field, row.want);
+  }
+}
+
+// The backups' search pattern follows BACKEXT.
+TEST(ReadConfig, BackupPatternFollowsBackupExt) {
+  struct Row {
+    const char* name;
+    const char* config;
+    const char* want;
+  } rows[] = {
+      {"BACKEXT two letters: pattern", "BACKEXT=bk\r\n", "\\????????.BK"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, row.config), Sandbox::kReturned);
+    EXPECT_EQ(BackupPattern(run.settings), row.want);
   }
 }
 

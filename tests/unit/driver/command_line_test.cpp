@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "address/address_text.h"
 #include "sandbox.h"
 
 namespace vask {

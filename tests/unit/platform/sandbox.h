@@ -13,29 +13,15 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "temp_tree.h"
 
 namespace vask::platform::testing {
 
-class Sandbox {
+class Sandbox : public vask::testing::TempTree {
  public:
-  Sandbox() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vask-host-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+  Sandbox() : TempTree("vask-host-") {
     for (const char* drive : {"c", "d", "e"}) MakeDirs(drive);
   }
-  ~Sandbox() {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored)) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
-    }
-    std::filesystem::remove_all(root_, ignored);
-  }
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
-
-  const std::string& Root() const { return root_; }
-  std::string Host(std::string_view relative) const { return root_ + "/" + std::string(relative); }
 
   // C, D and E below the sandbox; the host's working directory at `cwd`.
   Environment Env(std::string_view cwd = "d") const {
@@ -44,17 +30,6 @@ class Sandbox {
   }
   void StartLayer(std::string_view cwd = "d") const { Start(Env(cwd)); }
 
-  void MakeDirs(std::string_view relative) const {
-    std::filesystem::create_directories(Host(relative));
-  }
-  void Write(std::string_view relative, std::string_view bytes) const {
-    std::ofstream out(Host(relative), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string Read(std::string_view relative) const {
-    std::ifstream in(Host(relative), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   bool Exists(std::string_view relative) const {
     return std::filesystem::exists(std::filesystem::symlink_status(Host(relative)));
   }
@@ -79,9 +54,6 @@ class Sandbox {
     std::filesystem::last_write_time(
         path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
   }
-
- private:
-  std::string root_;
 };
 
 }  // namespace vask::platform::testing

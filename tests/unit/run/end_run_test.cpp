@@ -12,7 +12,7 @@ namespace {
 
 using testing::Sandbox;
 
-TEST(Fail, MessageIsCutAt255Characters) {
+TEST(EndRun, MessageIsCutAt255Characters) {
   struct Row {
     const char* name;
     std::string message;
@@ -27,7 +27,7 @@ TEST(Fail, MessageIsCutAt255Characters) {
     SCOPED_TRACE(row.name);
     Sandbox box;
     vask::Run run = box.MakeRun({});
-    EXPECT_EQ(box.RunStep([&] { Fail(run, row.message, 7); }), 7);
+    EXPECT_EQ(box.RunStep([&] { EndRun(run, ExitCode::Refused, row.message); }), 5);
     EXPECT_EQ(box.Output(), row.printed);
   }
 }

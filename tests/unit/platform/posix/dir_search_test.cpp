@@ -2,8 +2,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/dos/dos_time.h"
 #include "platform/layer_fixture.h"
+#include "platform/posix/entry_info.h"
 
 namespace vask::platform::testing {
 namespace {

@@ -1,0 +1,59 @@
+// The commands: each one's word, the shape of its arguments and its action, in one table.
+#include "commands/command_table.h"
+
+#include <array>
+
+#include "address/node_base.h"
+#include "commands/addr.h"
+#include "outbound/busy_flag.h"
+#include "outbound/freq.h"
+#include "outbound/kill.h"
+#include "outbound/poll.h"
+#include "outbound/send.h"
+#include "recovery/walk.h"
+
+namespace vask {
+
+namespace {
+
+// The outbound of the target node changes under its busy flag, or not at all.
+RunOutcome OnTargetNode(Run& run, void (*action)(Run&)) {
+  BuildNodeBase(run);
+  const bool guarded = run.settings.useBusy;
+  if (guarded && TakeBusyFlag(run) == BusyFlag::NodeBusy) return {ExitCode::Refused, ""};
+  action(run);
+  if (guarded) ReleaseBusyFlag(run);
+  return {ExitCode::Success, ""};
+}
+
+RunOutcome Recovery(Run& run, WalkKind kind) {
+  if (!run.settings.recover) return {ExitCode::Refused, "Recover is disabled in config"};
+  WalkOutbound(run, kind);
+  return {ExitCode::Success, "Done."};
+}
+
+constexpr std::array<CommandRow, 7> kCommands{{
+    {"FREQ", ArgumentShape::RequestsAndTarget,
+     [](Run& run) { return OnTargetNode(run, RequestFiles); }},
+    {"POLL", ArgumentShape::Target, [](Run& run) { return OnTargetNode(run, CreatePoll); }},
+    {"SEND", ArgumentShape::FilesAndTarget, [](Run& run) { return OnTargetNode(run, SendFiles); }},
+    {"KILL", ArgumentShape::Target, [](Run& run) { return OnTargetNode(run, KillFiles); }},
+    {"REST", ArgumentShape::Nothing, [](Run& run) { return Recovery(run, WalkKind::Rest); }},
+    {"BACK", ArgumentShape::Nothing, [](Run& run) { return Recovery(run, WalkKind::Back); }},
+    {"ADDR", ArgumentShape::Names,
+     [](Run& run) {
+       LookupAddresses(run);
+       return RunOutcome{ExitCode::Success, ""};
+     }},
+}};
+
+}  // namespace
+
+const CommandRow* FindCommand(std::string_view word) {
+  for (const CommandRow& row : kCommands) {
+    if (row.word == word) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace vask

@@ -1,0 +1,35 @@
+// The directory searches open in the layer: each a snapshot of the names it delivers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace vask::platform {
+
+struct SearchCandidate {
+  std::string stored;  // entry of the search's directory; empty for the directory itself
+  std::string name;    // as delivered
+};
+
+struct OpenSearch {
+  uint16_t mask = 0;
+  std::string dir;                          // host directory
+  std::vector<SearchCandidate> candidates;  // in delivery order
+  size_t next = 0;
+  // A name without wildcards: its other spellings, looked up once the exact
+  // one is delivered or missing, so an existence test costs one stat.
+  std::string variantsOf;
+  bool variantsPending = false;
+};
+
+struct OpenSearches {
+  std::map<SearchHandle, OpenSearch> open;
+  SearchHandle last = 0;  // the handle given out last
+};
+
+}  // namespace vask::platform

@@ -1,0 +1,38 @@
+// A directory search as a range that closes itself, and the existence tests made of one.
+#include "support/dir_search.h"
+
+namespace vask {
+
+DirSearch::DirSearch(std::string_view pattern, uint16_t mask)
+    : outcome_(static_cast<platform::IoError>(platform::FindFirst(pattern, mask, handle_, entry_))),
+      open_(outcome_ == platform::IoError::kNone) {}
+
+DirSearch::~DirSearch() {
+  if (open_) platform::FindClose(handle_);
+}
+
+// The platform closes a search that has nothing more to deliver.
+void DirSearch::Next() { open_ = platform::FindNext(handle_, entry_) == 0; }
+
+namespace {
+
+enum class Links { Followed, Refused };
+
+// The search delivers plain files too; only a directory counts.
+bool DirectoryFound(std::string_view path, Links links) {
+  for (const platform::FoundEntry& entry : DirSearch(path, kMaskDirectories)) {
+    const bool directory = (entry.attribute & platform::kDirectory) != 0;
+    if (directory && (links == Links::Followed || !entry.link)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DirExists(std::string_view path) { return DirectoryFound(path, Links::Followed); }
+
+bool OwnDirExists(std::string_view path) { return DirectoryFound(path, Links::Refused); }
+
+bool FileExists(std::string_view path) { return DirSearch(path, kMaskFiles).HasMatch(); }
+
+}  // namespace vask
