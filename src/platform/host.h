@@ -11,13 +11,13 @@
 
 namespace vask::platform {
 
-// Texts hold at most 255 characters: a line read from a file, a message.
+// Texts hold at most 255 characters: a message, an address, a name.
 inline constexpr size_t kMaxText = 255;
 
 // Longest name or pattern, directory parts included, that opening, creating,
 // deleting, renaming, making a directory or a search accepts (the text limit).
 // A longer one is refused, never cut, so no other file is touched.
-inline constexpr size_t kMaxFsName = 255;
+inline constexpr size_t kMaxFsName = kMaxText;
 
 // What the layer starts from. Tests build one for a sandbox.
 struct Environment {
