@@ -3,9 +3,9 @@
 
 #include <cctype>
 
+#include "platform/file_facts.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
-#include "platform/posix/file_facts.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
 #include "run/file_services.h"

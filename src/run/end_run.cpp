@@ -1,8 +1,8 @@
 // The end of a run: files closed, busy flag given back, message, exit code.
 #include "run/end_run.h"
 
+#include "platform/failure_text.h"
 #include "platform/host.h"
-#include "platform/posix/failure_text.h"
 #include "run/exit_code.h"
 #include "support/console.h"
 #include "support/text.h"

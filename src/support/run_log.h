@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/log_file.h"
+#include "platform/log_file.h"
 
 namespace vask {
 

@@ -9,7 +9,7 @@ import sys
 # From the ground up; a folder may include its own floor and those below it.
 FLOORS = [
     "platform/dos",    # pure DOS rules: paths, wildcards, drive map text, times, attributes
-    "platform",        # the layer's face: host.h, text_file.h, io_error.h
+    "platform",        # the layer's face: host.h, text_file.h, io_error.h and the other headers
     "platform/posix",  # what calls the host
     "support",
     "run",

@@ -1,5 +1,5 @@
 // The last failure in words: the system's reason for a host call, the layer's own otherwise.
-#include "platform/posix/failure_text.h"
+#include "platform/failure_text.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // A look at a file and at a process, for the log; nothing here changes the run.
-#include "platform/posix/file_facts.h"
+#include "platform/file_facts.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // The log file: opened once per run through the drive map, one write per line.
-#include "platform/posix/log_file.h"
+#include "platform/log_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
