@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import dataclasses
+import errno
 import os
 import re
 import resource
@@ -169,13 +170,26 @@ def expected_tree(case: Case, before: dict) -> dict:
     return tree
 
 
+def _run_copied_program(argv: list, **kwargs) -> subprocess.CompletedProcess:
+    # A program copied into a sandbox can be "busy" for a moment: a child that
+    # another case's thread forked meanwhile still holds the copy's write end.
+    for attempt in range(50):
+        try:
+            return subprocess.run(argv, **kwargs)
+        except OSError as error:
+            if error.errno != errno.ETXTBSY or attempt == 49:
+                raise
+            time.sleep(0.02)
+    raise AssertionError("unreachable")
+
+
 def run_program(program: str, args: list, sandbox: str, case: Case) -> Result:
     env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
     if case.drives is not None:
         env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
     env.update({k: v.replace("{S}", sandbox) for k, v in case.env.items()})
     argv = [program] + [a.replace("{S}", sandbox) if isinstance(a, str) else a for a in args]
-    proc = subprocess.run(
+    proc = _run_copied_program(
         argv,
         cwd=os.path.join(sandbox, case.cwd),
         env=env,
