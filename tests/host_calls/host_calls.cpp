@@ -1,0 +1,81 @@
+// The C library calls of the layer, defined here so that a test can step in before the kernel.
+#include "host_calls.h"
+
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vask::testing::host_calls {
+namespace {
+
+Hooks hooks;
+int listings = 0;
+
+// -1 with errno set when the hook refuses the call.
+bool Refused(int error) {
+  if (error == 0) return false;
+  errno = error;
+  return true;
+}
+
+}  // namespace
+
+Hooks& Armed() { return hooks; }
+
+void Disarm() {
+  hooks = Hooks{};
+  listings = 0;
+}
+
+int Listings() { return listings; }
+
+std::string PathOf(int fd) {
+  char link[64];
+  char target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t length = readlink(link, target, sizeof target);
+  return length < 0 ? std::string() : std::string(target, static_cast<size_t>(length));
+}
+
+}  // namespace vask::testing::host_calls
+
+using vask::testing::host_calls::Armed;
+using vask::testing::host_calls::Refused;
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to,
+                         unsigned flags) noexcept {
+  if (Armed().renameat2 && Refused(Armed().renameat2(from, to, flags))) return -1;
+  return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+extern "C" int unlinkat(int dir, const char* name, int flags) noexcept {
+  if (Armed().unlinkat && Refused(Armed().unlinkat(name))) return -1;
+  return static_cast<int>(syscall(SYS_unlinkat, dir, name, flags));
+}
+
+extern "C" int openat(int dir, const char* name, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
+  if (Armed().openat && Refused(Armed().openat(name, flags))) return -1;
+  if ((flags & O_DIRECTORY) && !(flags & O_PATH)) ++vask::testing::host_calls::listings;
+  return static_cast<int>(syscall(SYS_openat, dir, name, flags, mode));
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t size) {
+  if (Armed().read && Refused(Armed().read(fd))) return -1;
+  return syscall(SYS_read, fd, buffer, size);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+  if (Armed().pread && Refused(Armed().pread(fd, offset))) return -1;
+  return syscall(SYS_pread64, fd, buffer, size, offset);
+}

@@ -1,0 +1,40 @@
+// Host calls of the layer that a test makes fail, or act on, at the moment they are made.
+//
+// This program defines renameat2, unlinkat, openat, read and pread itself; each
+// runs its hook first and then makes the real system call. A hook answers 0
+// to let the call go on, or an errno value that the call then fails with.
+// Hooks see every call of the process, GoogleTest's own included, so each one
+// picks its calls by name or descriptor.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+namespace vask::testing::host_calls {
+
+struct Hooks {
+  std::function<int(const char* from, const char* to, unsigned flags)> renameat2;
+  std::function<int(const char* name)> unlinkat;
+  std::function<int(const char* name, int flags)> openat;
+  std::function<int(int fd)> read;
+  std::function<int(int fd, off_t offset)> pread;
+};
+
+Hooks& Armed();
+void Disarm();
+
+// Directory listings opened since the last Disarm (an openat of O_DIRECTORY for reading).
+int Listings();
+
+// The host path that descriptor `fd` is open on.
+std::string PathOf(int fd);
+
+// Disarms on entry and exit, so no hook outlives its test.
+struct HookScope {
+  HookScope() { Disarm(); }
+  ~HookScope() { Disarm(); }
+};
+
+}  // namespace vask::testing::host_calls

@@ -1,0 +1,106 @@
+// The name index after the layer's own changes: no rescan for them, and no foreign entry hidden.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "host_calls.h"
+#include "platform/layer_fixture.h"
+
+namespace vask::host::testing {
+namespace {
+
+using vask::testing::host_calls::Armed;
+using vask::testing::host_calls::Disarm;
+using vask::testing::host_calls::Listings;
+
+bool Found(std::string_view pattern) {
+  SearchHandle handle;
+  FoundEntry entry;
+  const bool found = FindFirst(pattern, 16 | 39, handle, entry) == 0;
+  if (found) FindClose(handle);
+  return found;
+}
+
+// d/OUT is indexed once, while its stamp lies an hour back; a dangling link
+// 0159004C.BSY is a spelling that the index holds but no lookup can open.
+class IndexCostTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    Prepare();
+  }
+  void TearDown() override {
+    Disarm();
+    LayerTest::TearDown();
+  }
+  void Prepare() {
+    std::filesystem::remove_all(box.Host("d/OUT"));
+    Start(box.Env());
+    Disarm();
+    box.MakeDirs("d/OUT");
+    box.Write("d/OUT/0159004a.req", "");
+    ASSERT_EQ(symlink("nowhere", box.Host("d/OUT/0159004C.BSY").c_str()), 0);
+    box.AgeDir("d/OUT");
+    ASSERT_TRUE(Found("D:\\OUT\\0159004A.REQ"));  // another spelling: the index is read
+    ASSERT_EQ(Listings(), 1);
+    Disarm();
+  }
+};
+
+// Each change, and a lookup afterwards that needs the index, reads no listing.
+TEST_F(IndexCostTest, OwnChangesAreTakenIntoTheIndexWithoutARescan) {
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    const char* lookup;
+    bool found;
+  };
+  const Row rows[] = {
+      {"create", [] { WriteThrough("D:\\OUT\\0159004B.$$$", &TextFile::Rewrite); },
+       "D:\\OUT\\0159004B.$$$", true},
+      {"create beside a spelling that can't be opened",
+       [] { WriteThrough("D:\\OUT\\0159004C.BSY", &TextFile::OpenKeep); }, "D:\\OUT\\0159004C.Bsy",
+       true},
+      {"rename", [] { Rename("D:\\OUT\\0159004A.REQ", "D:\\OUT\\0159004A.BAK"); },
+       "D:\\OUT\\0159004A.BAK", true},
+      {"erase",
+       [] {
+         TextFile file;
+         file.Assign("D:\\OUT\\0159004a.req");
+         file.Erase();
+       },
+       "D:\\OUT\\0159004A.REQ", false},
+      {"make dir", [] { MakeDir("D:\\OUT\\0159004D.PNT"); }, "D:\\OUT\\0159004D.PNT", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare();
+    row.change();
+    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(Found(row.lookup), row.found);
+    EXPECT_EQ(Listings(), 0);
+  }
+}
+
+// Another process makes a variant while the layer opens an existing file: the
+// open changes nothing in the directory, so it must not take the new stamp.
+TEST_F(IndexCostTest, OpeningAnExistingFileHidesNoEntryMadeMeanwhile) {
+  const std::string foreign = box.Host("d/OUT/0159004E.BSY");
+  Armed().openat = [foreign, done = false](const char* name, int) mutable {
+    if (!done && std::strcmp(name, "0159004a.req") == 0) {
+      done = true;
+      close(creat(foreign.c_str(), 0644));
+    }
+    return 0;
+  };
+  WriteThrough("D:\\OUT\\0159004A.REQ", &TextFile::OpenKeep, {"x\r\n"});
+  EXPECT_EQ(IoResult(), 0);
+  Disarm();
+  EXPECT_TRUE(Found("D:\\OUT\\0159004e.bsy"));
+}
+
+}  // namespace
+}  // namespace vask::host::testing

@@ -1,0 +1,112 @@
+// Reads that the host fails in the middle of a file, and a file that shrinks while it is looked at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "host_calls.h"
+#include "platform/host.h"
+#include "platform/text_file.h"
+#include "sandbox.h"
+
+namespace vask {
+namespace {
+
+using testing::Sandbox;
+using testing::host_calls::Armed;
+using testing::host_calls::HookScope;
+using testing::host_calls::PathOf;
+
+constexpr const char* kConfig = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n";
+
+// More than the layer reads at once, so the fault comes after lines already read.
+std::string ManyLines() {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "file" + std::to_string(1000 + i) + ".zip\r\n";
+  return text;
+}
+
+// Every read of `hostPath` after the first fails with EIO, as on a bad sector.
+void ReadsFailAfterTheFirst(std::string hostPath) {
+  Armed().read = [hostPath, reads = 0](int fd) mutable {
+    if (PathOf(fd) != hostPath) return 0;
+    return ++reads > 1 ? EIO : 0;
+  };
+}
+
+TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
+  struct Row {
+    const char* name;
+    const char* command;
+    const char* failing;  // sandbox-relative
+    const char* message;  // after the node's report
+  };
+  const Row rows[] = {
+      {"rest: the backup", "rest", "d/out/01590043.bac",
+       "Can't read from backup file D:\\out\\01590043.bac"},
+      {"rest: the request", "rest", "d/out/01590043.req",
+       "Can't read from request file D:\\out\\01590043.req"},
+      {"back: the request", "back", "d/out/01590043.req",
+       "Can't read from request file D:\\out\\01590043.req"},
+      {"back: the backup", "back", "d/out/01590043.bac",
+       "Can't read from backup file D:\\out\\01590043.bac"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg", kConfig);
+    box.WriteFile("d/out/01590043.z", "readme.txt 1\r\n");
+    box.WriteFile("d/out/01590043.flo", "");
+    box.WriteFile("d/out/01590043.bac", ManyLines());
+    box.WriteFile("d/out/01590043.req", ManyLines() + "other.zip\r\n");
+    ReadsFailAfterTheFirst(box.Host(row.failing));
+    EXPECT_EQ(box.RunVask({row.command}), 10);
+    const std::string& out = box.Output();
+    EXPECT_TRUE(out.ends_with(std::string(row.message) + "\r\n")) << out;
+    EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
+  }
+}
+
+// Another process cuts the file between the layer's fstat and its read of the
+// tail: the bytes that are gone must not count as text.
+TEST(ShrinkingFile, AppendLooksAtTheBytesThatAreThere) {
+  struct Row {
+    const char* name;
+    size_t cutTo;
+    const char* result_tail;  // the end of the file after the append
+  };
+  const Row rows[] = {
+      {"cut at a line end", 150, "12345678\r\nnew\r\n"},
+      {"cut inside a line", 145, "12345\r\nnew\r\n"},
+      {"cut to nothing", 0, "new\r\n"},
+  };
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += "12345678\r\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("d/out/x.txt", lines);
+    const std::string host = box.Host("d/out/x.txt");
+    Armed().pread = [host, cut = row.cutTo, done = false](int fd, off_t) mutable {
+      if (done || PathOf(fd) != host) return 0;
+      done = true;
+      return truncate(host.c_str(), static_cast<off_t>(cut)) == 0 ? 0 : errno;
+    };
+    host::TextFile file;
+    file.Assign("D:\\OUT\\X.TXT");
+    file.Append();
+    file.Write("new\r\n");
+    file.Close();
+    EXPECT_EQ(host::IoResult(), 0);
+    const std::string text = box.ReadFile("d/out/x.txt");
+    EXPECT_EQ(text.size(), row.cutTo + 5 + (row.cutTo % 10 == 5 ? 2 : 0));
+    EXPECT_TRUE(text.ends_with(row.result_tail))
+        << text.substr(text.size() > 40 ? text.size() - 40 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace vask

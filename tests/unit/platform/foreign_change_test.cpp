@@ -1,0 +1,273 @@
+// Another process changes the outbound between two calls of one run: the next call sees the host.
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/dir_handles.h"
+#include "platform/layer_fixture.h"
+
+namespace vask::host::testing {
+namespace {
+
+bool Found(std::string_view pattern) {
+  SearchHandle handle;
+  FoundEntry entry;
+  const bool found = FindFirst(pattern, 16 | 39, handle, entry) == 0;
+  if (found) FindClose(handle);
+  return found;
+}
+
+std::string FlipCase(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return name;
+}
+
+// The lines of a file joined by "|", or nothing when it can't be opened.
+std::string ReadWhole(std::string_view dosName) {
+  TextFile file;
+  file.Assign(dosName);
+  file.Reset();
+  std::string text;
+  while (!file.Eof()) text += file.ReadLine() + "|";
+  if (file.IsOpen()) file.Close();
+  return text;
+}
+
+// Raw host changes in d/OUT, made as another process would.
+void Create(const Sandbox& box, const char* name) {
+  box.Write(std::string("d/OUT/") + name, "B\r\n");
+}
+void Remove(const Sandbox& box, const char* name) {
+  std::filesystem::remove(box.Host(std::string("d/OUT/") + name));
+}
+void Move(const Sandbox& box, const char* from, const char* to) {
+  std::filesystem::rename(box.Host(std::string("d/OUT/") + from),
+                          box.Host(std::string("d/OUT/") + to));
+}
+
+std::string Code() { return "rc " + std::to_string(IoResult()); }
+
+class ForeignChangeTest : public LayerTest {
+ protected:
+  // d/OUT holds 0159004a.req and x.$$$; its stamp lies an hour back when the
+  // first call reads its index, so any later change moves it.
+  void Prepare() {
+    std::filesystem::remove_all(box.Host("d/OUT"));
+    Start(box.Env());
+    box.MakeDirs("d/OUT");
+    box.Write("d/OUT/0159004a.req", "A\r\n");
+    box.Write("d/OUT/x.$$$", "");
+    box.AgeDir("d/OUT");
+    ASSERT_TRUE(Found("D:\\OUT\\0159004A.REQ"));
+  }
+};
+
+TEST_F(ForeignChangeTest, TheNextCallSeesTheHostsTruth) {
+  struct Row {
+    const char* name;
+    std::function<void(const Sandbox&)> foreign;
+    std::function<std::string()> call;
+    std::string outcome;
+    std::vector<std::string> names;  // of d/OUT afterwards
+  };
+  using T = const Sandbox&;
+  const Row rows[] = {
+      {"lookup: a file made in another case",
+       [](T t) { Create(t, "0159004B.TXT"); },
+       [] { return ReadWhole("D:\\OUT\\0159004b.txt"); },
+       "B|",
+       {"0159004B.TXT", "0159004a.req", "x.$$$"}},
+      {"lookup: a file deleted",
+       [](T t) { Remove(t, "0159004a.req"); },
+       [] {
+         const std::string text = ReadWhole("D:\\OUT\\0159004A.REQ");
+         return text + Code();
+       },
+       "rc 2",
+       {"x.$$$"}},
+      {"lookup: a file renamed to another case",
+       [](T t) { Move(t, "0159004a.req", "0159004A.REQ"); },
+       [] { return ReadWhole("D:\\OUT\\0159004a.req"); },
+       "A|",
+       {"0159004A.REQ", "x.$$$"}},
+      {"search: a plain name made in another case",
+       [](T t) { Create(t, "0159004B.TXT"); },
+       [] { return std::string(Found("D:\\OUT\\0159004b.txt") ? "found" : "missed"); },
+       "found",
+       {"0159004B.TXT", "0159004a.req", "x.$$$"}},
+      {"search: a wildcard sees what was made and misses what went",
+       [](T t) {
+         Create(t, "0159004B.TXT");
+         Remove(t, "0159004a.req");
+       },
+       [] {
+         std::string names;
+         for (const std::string& name : FindAll("D:\\OUT\\0159004?.*", 39)) names += name + " ";
+         return names;
+       },
+       "0159004B.TXT ",
+       {"0159004B.TXT", "x.$$$"}},
+      {"create: a file made in another case is opened, not doubled",
+       [](T t) { Create(t, "0159004B.FLO"); },
+       [] {
+         WriteThrough("D:\\OUT\\0159004b.flo", &TextFile::OpenKeep, {"C\r\n"});
+         return Code();
+       },
+       "rc 0",
+       {"0159004B.FLO", "0159004a.req", "x.$$$"}},
+      {"create: a file deleted is made anew",
+       [](T t) { Remove(t, "0159004a.req"); },
+       [] {
+         WriteThrough("D:\\OUT\\0159004A.REQ", &TextFile::Rewrite, {"C\r\n"});
+         return Code();
+       },
+       "rc 0",
+       {"0159004a.req", "x.$$$"}},
+      {"delete: the spelling another process renamed it to",
+       [](T t) { Move(t, "0159004a.req", "0159004A.REQ"); },
+       [] {
+         TextFile file;
+         file.Assign("D:\\OUT\\0159004a.req");
+         file.Erase();
+         return Code();
+       },
+       "rc 0",
+       {"x.$$$"}},
+      {"delete: a file already deleted",
+       [](T t) { Remove(t, "0159004a.req"); },
+       [] {
+         TextFile file;
+         file.Assign("D:\\OUT\\0159004A.REQ");
+         file.Erase();
+         return Code();
+       },
+       "rc 2",
+       {"x.$$$"}},
+      {"delete of an own file keeps a file made meanwhile in another case",
+       [](T t) { Create(t, "0159004B.BSY"); },
+       [] {
+         TextFile file;
+         file.Assign("D:\\OUT\\0159004a.req");
+         file.Erase();
+         return Code();
+       },
+       "rc 0",
+       {"0159004B.BSY", "x.$$$"}},
+      {"rename: onto a name made in another case",
+       [](T t) { Create(t, "0159004B.BSY"); },
+       [] {
+         Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
+         return Code();
+       },
+       "rc 5",
+       {"0159004B.BSY", "0159004a.req", "x.$$$"}},
+      {"rename: a source renamed to another case",
+       [](T t) { Move(t, "x.$$$", "X.$$$"); },
+       [] {
+         Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
+         return Code();
+       },
+       "rc 0",
+       {"0159004a.req", "0159004b.bsy"}},
+      {"rename: a source deleted",
+       [](T t) { Remove(t, "x.$$$"); },
+       [] {
+         Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
+         return Code();
+       },
+       "rc 2",
+       {"0159004a.req"}},
+      {"delete of a flag made in another case, then the flag taken",
+       [](T t) { Create(t, "0159004B.BSY"); },
+       [] {
+         TextFile file;
+         file.Assign("D:\\OUT\\0159004b.bsy");
+         file.Erase();
+         const std::string erased = Code();
+         Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
+         return erased + " " + Code();
+       },
+       "rc 0 rc 0",
+       {"0159004a.req", "0159004b.bsy"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare();
+    row.foreign(box);
+    EXPECT_EQ(row.call(), row.outcome);
+    EXPECT_EQ(box.Names("d/OUT"), row.names);
+    // What is there now is found under any spelling, by the index the call left.
+    for (const std::string& name : row.names)
+      EXPECT_TRUE(Found("D:\\OUT\\" + FlipCase(name))) << name;
+  }
+}
+
+// The host refuses to make the directory even though its parent was found.
+TEST_F(LayerTest, MakeDirReportsTheHostsRefusal) {
+  struct Row {
+    const char* name;
+    std::function<Environment(const Sandbox&)> setup;
+    const char* path;
+    bool needsUser;  // root may write a read-only directory
+  };
+  const Row rows[] = {
+      {"the parent removed after it was walked to",
+       [](const Sandbox& box) {
+         box.MakeDirs("d/OUT");
+         MakeDir("D:\\OUT\\A.PNT");
+         std::filesystem::remove_all(box.Host("d/OUT"));
+         return box.Env();
+       },
+       "D:\\OUT\\B.PNT", false},
+      {"a parent where nobody may make one",
+       [](const Sandbox& box) {
+         return Environment{"E=/proc/self", box.Host("d"), ""};
+       },
+       "E:\\FD.003", false},
+      {"a read-only parent",
+       [](const Sandbox& box) {
+         box.MakeDirs("d/OUT");
+         box.MakeReadOnly("d/OUT");
+         return box.Env();
+       },
+       "D:\\OUT\\B.PNT", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.needsUser && geteuid() == 0) continue;
+    std::filesystem::remove_all(box.Host("d/OUT"));
+    box.StartLayer();
+    const Environment env = row.setup(box);
+    if (env.drives != box.Env().drives) Start(env);
+    ASSERT_EQ(IoResult(), 0);
+    MakeDir(row.path);
+    EXPECT_NE(IoResult(), 0);
+    EXPECT_FALSE(box.Exists("d/OUT/b.pnt"));
+  }
+}
+
+// The cache of directory descriptors gives up the one used longest ago.
+TEST_F(LayerTest, DirHandlesKeepTheDirectoryUsedLast) {
+  constexpr int kDirs = 65;  // one more than the cache holds
+  std::vector<std::string> dirs;
+  for (int i = 0; i < kDirs; ++i) {
+    dirs.push_back(box.Host("d/DIR" + std::to_string(i)));
+    std::filesystem::create_directories(dirs.back());
+  }
+  for (int i = 0; i + 1 < kDirs; ++i) ASSERT_GE(DirHandle(dirs[i]), 0);
+  const int first = DirHandle(dirs[0]);      // used last now
+  ASSERT_GE(DirHandle(dirs[kDirs - 1]), 0);  // the cache is full: one goes
+  EXPECT_EQ(DirHandle(dirs[0]), first);
+  const int second = DirHandle(dirs[2]);
+  EXPECT_EQ(DirHandle(dirs[2]), second);
+}
+
+}  // namespace
+}  // namespace vask::host::testing
