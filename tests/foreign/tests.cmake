@@ -1,0 +1,5 @@
+# Another process changes the outbound while a run is held at a known point.
+add_test(NAME foreign_changes
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/foreign/held_run_test.py
+          --binary $<TARGET_FILE:vask2>)
+set_tests_properties(foreign_changes PROPERTIES TIMEOUT 300)
