@@ -32,7 +32,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 JOBS = "6"
 BUILD_TIMEOUT = 600
-TEST_TIMEOUT = 180
+TEST_TIMEOUT = 60  # the whole suite takes under 10 s; a mutant that makes it crawl counts as killed
 
 
 @dataclasses.dataclass

@@ -84,6 +84,20 @@ TEST_F(ForeignChangeTest, TheNextCallSeesTheHostsTruth) {
        [] { return ReadWhole("D:\\OUT\\0159004b.txt"); },
        "B|",
        {"0159004B.TXT", "0159004a.req", "x.$$$"}},
+      {"lookup: a file made in the same case",
+       [](T t) { Create(t, "0159004b.txt"); },
+       [] { return ReadWhole("D:\\OUT\\0159004B.TXT"); },
+       "B|",
+       {"0159004a.req", "0159004b.txt", "x.$$$"}},
+      {"lookup: a file renamed to another name",
+       [](T t) { Move(t, "0159004a.req", "0159004a.old"); },
+       [] {
+         const std::string gone = ReadWhole("D:\\OUT\\0159004A.REQ");
+         const std::string code = Code();
+         return gone + code + " " + ReadWhole("D:\\OUT\\0159004A.OLD");
+       },
+       "rc 2 A|",
+       {"0159004a.old", "x.$$$"}},
       {"lookup: a file deleted",
        [](T t) { Remove(t, "0159004a.req"); },
        [] {
@@ -122,6 +136,14 @@ TEST_F(ForeignChangeTest, TheNextCallSeesTheHostsTruth) {
        },
        "rc 0",
        {"0159004B.FLO", "0159004a.req", "x.$$$"}},
+      {"create: a file made in the same case is opened",
+       [](T t) { Create(t, "0159004b.flo"); },
+       [] {
+         WriteThrough("D:\\OUT\\0159004B.FLO", &TextFile::OpenKeep, {"C\r\n"});
+         return ReadWhole("D:\\OUT\\0159004b.flo");
+       },
+       "B|C|",
+       {"0159004a.req", "0159004b.flo", "x.$$$"}},
       {"create: a file deleted is made anew",
        [](T t) { Remove(t, "0159004a.req"); },
        [] {
@@ -168,6 +190,14 @@ TEST_F(ForeignChangeTest, TheNextCallSeesTheHostsTruth) {
        },
        "rc 5",
        {"0159004B.BSY", "0159004a.req", "x.$$$"}},
+      {"rename: onto a name made in the same case",
+       [](T t) { Create(t, "0159004b.bsy"); },
+       [] {
+         Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004B.BSY");
+         return Code();
+       },
+       "rc 5",
+       {"0159004a.req", "0159004b.bsy", "x.$$$"}},
       {"rename: a source renamed to another case",
        [](T t) { Move(t, "x.$$$", "X.$$$"); },
        [] {
@@ -253,20 +283,25 @@ TEST_F(LayerTest, MakeDirReportsTheHostsRefusal) {
   }
 }
 
-// The cache of directory descriptors gives up the one used longest ago.
-TEST_F(LayerTest, DirHandlesKeepTheDirectoryUsedLast) {
+// The cache of directory descriptors gives up the one used longest ago. A
+// descriptor opened right after the eviction takes the lowest free number, so
+// a directory that was closed and opened again could not get its number back.
+TEST_F(LayerTest, DirHandlesGiveUpTheDirectoryUsedLongestAgo) {
   constexpr int kDirs = 65;  // one more than the cache holds
   std::vector<std::string> dirs;
   for (int i = 0; i < kDirs; ++i) {
     dirs.push_back(box.Host("d/DIR" + std::to_string(i)));
     std::filesystem::create_directories(dirs.back());
   }
-  for (int i = 0; i + 1 < kDirs; ++i) ASSERT_GE(DirHandle(dirs[i]), 0);
-  const int first = DirHandle(dirs[0]);      // used last now
+  std::vector<int> fds;
+  for (int i = 0; i + 1 < kDirs; ++i) fds.push_back(DirHandle(dirs[i]));
+  ASSERT_EQ(DirHandle(dirs[0]), fds[0]);     // used last now; DIR1 is the oldest
   ASSERT_GE(DirHandle(dirs[kDirs - 1]), 0);  // the cache is full: one goes
-  EXPECT_EQ(DirHandle(dirs[0]), first);
-  const int second = DirHandle(dirs[2]);
-  EXPECT_EQ(DirHandle(dirs[2]), second);
+  const int blocker = dup(0);
+  EXPECT_EQ(blocker, fds[1]);
+  EXPECT_EQ(DirHandle(dirs[0]), fds[0]);
+  EXPECT_EQ(DirHandle(dirs[2]), fds[2]);
+  close(blocker);
 }
 
 }  // namespace
