@@ -75,11 +75,11 @@ TEST(ShrinkingFile, AppendLooksAtTheBytesThatAreThere) {
   struct Row {
     const char* name;
     size_t cutTo;
-    const char* result_tail;  // the end of the file after the append
+    const char* added;  // after the bytes that are left
   };
   const Row rows[] = {
-      {"cut at a line end", 150, "12345678\r\nnew\r\n"},
-      {"cut inside a line", 145, "12345\r\nnew\r\n"},
+      {"cut at a line end", 150, "new\r\n"},
+      {"cut inside a line", 145, "\r\nnew\r\n"},
       {"cut to nothing", 0, "new\r\n"},
   };
   std::string lines;
@@ -101,10 +101,7 @@ TEST(ShrinkingFile, AppendLooksAtTheBytesThatAreThere) {
     file.Write("new\r\n");
     file.Close();
     EXPECT_EQ(host::IoResult(), 0);
-    const std::string text = box.ReadFile("d/out/x.txt");
-    EXPECT_EQ(text.size(), row.cutTo + 5 + (row.cutTo % 10 == 5 ? 2 : 0));
-    EXPECT_TRUE(text.ends_with(row.result_tail))
-        << text.substr(text.size() > 40 ? text.size() - 40 : 0);
+    EXPECT_EQ(box.ReadFile("d/out/x.txt"), lines.substr(0, row.cutTo) + row.added);
   }
 }
 
