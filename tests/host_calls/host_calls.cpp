@@ -79,3 +79,9 @@ extern "C" ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
   if (Armed().pread && Refused(Armed().pread(fd, offset))) return -1;
   return syscall(SYS_pread64, fd, buffer, size, offset);
 }
+
+extern "C" int close(int fd) {
+  const int error = Armed().close ? Armed().close(fd) : 0;
+  const int result = static_cast<int>(syscall(SYS_close, fd));
+  return Refused(error) ? -1 : result;
+}

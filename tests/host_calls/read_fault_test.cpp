@@ -69,6 +69,43 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
   }
 }
 
+// The second close of `hostPath` reports EIO; the descriptor is gone all the same.
+void SecondCloseFails(std::string hostPath) {
+  Armed().close = [hostPath, closes = 0](int fd) mutable {
+    if (PathOf(fd) != hostPath) return 0;
+    return ++closes == 2 ? EIO : 0;
+  };
+}
+
+// The target is made first and closed; the next close ends its first reading.
+TEST(CloseFault, AReadingThatCannotBeClosedEndsTheRun) {
+  struct Row {
+    const char* name;
+    const char* command;
+    const char* target;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"rest: the request", "rest", "d/out/01590043.req", "Can't close file D:\\out\\01590043.req"},
+      {"back: the backup", "back", "d/out/01590043.bac", "Can't close file D:\\out\\01590043.bac"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg", kConfig);
+    box.WriteFile("d/out/01590043.z", "readme.txt 1\r\n");
+    box.WriteFile("d/out/01590043.flo", "");
+    box.WriteFile("d/out/01590043.bac", "a.zip\r\n");
+    box.WriteFile("d/out/01590043.req", "b.zip\r\n");
+    SecondCloseFails(box.Host(row.target));
+    EXPECT_EQ(box.RunVask({row.command}), 10);
+    const std::string& out = box.Output();
+    EXPECT_TRUE(out.ends_with(std::string(row.message) + "\r\n")) << out;
+    EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
+  }
+}
+
 // Another process cuts the file between the layer's fstat and its read of the
 // tail: the bytes that are gone must not count as text.
 TEST(ShrinkingFile, AppendLooksAtTheBytesThatAreThere) {
