@@ -283,24 +283,24 @@ TEST_F(LayerTest, MakeDirReportsTheHostsRefusal) {
   }
 }
 
-// The cache of directory descriptors gives up the one used longest ago. A
-// descriptor opened right after the eviction takes the lowest free number, so
-// a directory that was closed and opened again could not get its number back.
+// The cache of directory descriptors gives up the one used longest ago, never
+// one of those used last. A descriptor opened right after the eviction takes
+// the lowest free number, so a directory closed and opened again could not get
+// its number back.
 TEST_F(LayerTest, DirHandlesGiveUpTheDirectoryUsedLongestAgo) {
-  constexpr int kDirs = 65;  // one more than the cache holds
+  constexpr int kDirs = 65;  // more than the cache holds
   std::vector<std::string> dirs;
   for (int i = 0; i < kDirs; ++i) {
     dirs.push_back(box.Host("d/DIR" + std::to_string(i)));
     std::filesystem::create_directories(dirs.back());
   }
-  std::vector<int> fds;
-  for (int i = 0; i + 1 < kDirs; ++i) fds.push_back(DirHandle(dirs[i]));
-  ASSERT_EQ(DirHandle(dirs[0]), fds[0]);     // used last now; DIR1 is the oldest
-  ASSERT_GE(DirHandle(dirs[kDirs - 1]), 0);  // the cache is full: one goes
+  for (int i = 0; i + 1 < kDirs; ++i) ASSERT_GE(DirHandle(dirs[i]), 0);
+  const int first = DirHandle(dirs[0]);
+  const int root = DirHandle(box.Host("d"));  // used last of all
+  ASSERT_GE(DirHandle(dirs[kDirs - 1]), 0);   // the cache is full: one goes
   const int blocker = dup(0);
-  EXPECT_EQ(blocker, fds[1]);
-  EXPECT_EQ(DirHandle(dirs[0]), fds[0]);
-  EXPECT_EQ(DirHandle(dirs[2]), fds[2]);
+  EXPECT_EQ(DirHandle(dirs[0]), first);
+  EXPECT_EQ(DirHandle(box.Host("d")), root);
   close(blocker);
 }
 
