@@ -1,10 +1,12 @@
 // Another process changes the outbound between two calls of one run: the next call sees the host.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/dir_handles.h"
+#include "platform/dos_path.h"
 #include "platform/layer_fixture.h"
 
 namespace vask::host::testing {
@@ -280,6 +282,25 @@ TEST_F(LayerTest, MakeDirReportsTheHostsRefusal) {
     MakeDir(row.path);
     EXPECT_NE(IoResult(), 0);
     EXPECT_FALSE(box.Exists("d/OUT/b.pnt"));
+  }
+}
+
+// A new file gets the mode that the umask leaves of 0666, however it is
+// made: also beside a spelling of its name that no lookup can open (a link
+// to nowhere), where the create can't be exclusive.
+TEST_F(LayerTest, NewFilesGetTheUsualModeOnEveryPath) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  box.MakeDirs("d/OUT");
+  ASSERT_EQ(symlink("nowhere", box.Host("d/OUT/0159004C.BSY").c_str()), 0);
+  const char* names[] = {"0159004A.FLO", "0159004C.bsy"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    WriteThrough(std::string("D:\\OUT\\") + name, &TextFile::OpenKeep, {"x"});
+    EXPECT_EQ(IoResult(), 0);
+    struct stat info;
+    ASSERT_EQ(stat(box.Host("d/OUT/" + LowerAscii(name)).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
   }
 }
 
