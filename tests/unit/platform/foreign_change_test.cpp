@@ -304,6 +304,17 @@ TEST_F(LayerTest, NewFilesGetTheUsualModeOnEveryPath) {
   }
 }
 
+// An entry of the new name in another case blocks the rename even when it is
+// a link to nowhere, which no lookup can open: the name is taken all the same.
+TEST_F(LayerTest, RenameGivesWayToALinkOfTheNewNameInAnotherCase) {
+  box.MakeDirs("d/OUT");
+  box.Write("d/OUT/x.$$$", "");
+  ASSERT_EQ(symlink("nowhere", box.Host("d/OUT/0159004B.BSY").c_str()), 0);
+  Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
+  EXPECT_EQ(IoResult(), 5);
+  EXPECT_EQ(box.Names("d/OUT"), (std::vector<std::string>{"0159004B.BSY", "x.$$$"}));
+}
+
 // The cache of directory descriptors gives up the one used longest ago, never
 // one of those used last. A descriptor opened right after the eviction takes
 // the lowest free number, so a directory closed and opened again could not get
