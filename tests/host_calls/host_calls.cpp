@@ -85,3 +85,8 @@ extern "C" int close(int fd) {
   const int result = static_cast<int>(syscall(SYS_close, fd));
   return Refused(error) ? -1 : result;
 }
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
+  if (Armed().write) size = Armed().write(fd, size);
+  return syscall(SYS_write, fd, buffer, size);
+}

@@ -1,6 +1,6 @@
 // Host calls of the layer that a test makes fail, or act on, at the moment they are made.
 //
-// This program defines renameat2, unlinkat, openat, read, pread and close itself; each
+// This program defines renameat2, unlinkat, openat, read, pread, write and close itself; each
 // runs its hook first and then makes the real system call. A hook answers 0
 // to let the call go on, or an errno value that the call then fails with.
 // Hooks see every call of the process, GoogleTest's own included, so each one
@@ -20,7 +20,10 @@ struct Hooks {
   std::function<int(const char* name, int flags)> openat;
   std::function<int(int fd)> read;
   std::function<int(int fd, off_t offset)> pread;
-  std::function<int(int fd)> close;  // its answer comes after the real close, as on NFS
+  std::function<int(int fd)> close;
+  // How many of `size` bytes the host takes in this write.
+  std::function<size_t(int fd, size_t size)>
+      write;  // its answer comes after the real close, as on NFS
 };
 
 Hooks& Armed();
