@@ -9,7 +9,7 @@
 #include "host_calls.h"
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using vask::testing::host_calls::Armed;
@@ -103,4 +103,4 @@ TEST_F(IndexCostTest, OpeningAnExistingFileHidesNoEntryMadeMeanwhile) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

@@ -132,12 +132,12 @@ TEST(ShrinkingFile, AppendLooksAtTheBytesThatAreThere) {
       done = true;
       return truncate(host.c_str(), static_cast<off_t>(cut)) == 0 ? 0 : errno;
     };
-    host::TextFile file;
+    platform::TextFile file;
     file.Assign("D:\\OUT\\X.TXT");
     file.Append();
     file.Write("new\r\n");
     file.Close();
-    EXPECT_EQ(host::IoResult(), 0);
+    EXPECT_EQ(platform::IoResult(), 0);
     EXPECT_EQ(box.ReadFile("d/out/x.txt"), lines.substr(0, row.cutTo) + row.added);
   }
 }

@@ -77,8 +77,8 @@ TEST(RenameFallback, KeepsTheNoReplaceGuarantee) {
     if (row.held) box.WriteFile(std::string("d/out/") + row.held, "theirs");
     WithoutNoReplace(row.answer);
     if (row.unlinkFails) UnlinkFailsOnce(row.unlinkFails, EPERM);
-    host::Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.BSY");
-    EXPECT_EQ(host::IoResult(), row.result);
+    platform::Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.BSY");
+    EXPECT_EQ(platform::IoResult(), row.result);
     EXPECT_EQ(Names(box, "d/out"), row.names);
     if (row.held) {
       EXPECT_EQ(box.ReadFile("d/out/01590043.bsy"), "theirs");

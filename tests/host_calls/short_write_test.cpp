@@ -30,8 +30,8 @@ TEST(ShortWrites, StandardOutputGetsEveryByte) {
     Armed().write = [](int fd, size_t size) {
       return fd == STDOUT_FILENO ? std::min<size_t>(size, 1) : size;
     };
-    host::CaptureStdout(nullptr);
-    host::WriteStdout(report);
+    platform::CaptureStdout(nullptr);
+    platform::WriteStdout(report);
   }
   dup2(saved, STDOUT_FILENO);
   close(saved);

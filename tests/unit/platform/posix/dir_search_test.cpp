@@ -212,5 +212,18 @@ TEST_F(DirSearchTest, RelativePatternSearchesTheCurrentDirectory) {
   EXPECT_EQ(FindAll("*.FLO", 39), std::vector<std::string>{"x.flo"});
 }
 
+// Handles go round without ever handing out 0, which stands for no search.
+TEST_F(DirSearchTest, HandlesWrapAroundWithoutHandingOutZero) {
+  box.Write("d/x.flo", "");
+  FoundEntry entry;
+  for (uint32_t i = 0; i < 0x10002; ++i) {
+    SearchHandle handle = 0;
+    ASSERT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 0);
+    ASSERT_NE(handle, 0) << "search " << i;
+    FindClose(handle);
+  }
+  EXPECT_EQ(OpenSearchCount(), 0u);
+}
+
 }  // namespace
 }  // namespace vask::platform::testing

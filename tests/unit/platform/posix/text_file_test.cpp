@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 
 #include "platform/layer_fixture.h"
 
@@ -310,6 +311,49 @@ TEST_F(TextFileWriteTest, WriteThatCannotCompleteLeavesTheFileAsItWas) {
   file.Write("z");
   file.Close();
   EXPECT_EQ(box.Read("d/file.txt"), before + "\r\nz");
+}
+
+// A handle used the wrong way leaves the code of that misuse pending.
+TEST_F(TextFileWriteTest, EachMisuseHasItsOwnCode) {
+  box.Write("d/in.txt", "line\r\n");
+  struct Row {
+    const char* name;
+    std::function<void(TextFile&)> misuse;
+    int code;
+  };
+  const Row rows[] = {
+      {"close of a handle never opened", [](TextFile& f) { f.Close(); }, 103},
+      {"read of a handle never opened", [](TextFile& f) { f.ReadLine(); }, 103},
+      {"write to a handle never opened", [](TextFile& f) { f.Write("x"); }, 103},
+      {"read of a file opened for writing",
+       [](TextFile& f) {
+         f.Assign("D:\\out.txt");
+         f.Rewrite();
+         f.ReadLine();
+       },
+       104},
+      {"write to a file opened for reading",
+       [](TextFile& f) {
+         f.Assign("D:\\in.txt");
+         f.Reset();
+         f.Write("x");
+       },
+       105},
+      {"delete of an open file",
+       [](TextFile& f) {
+         f.Assign("D:\\in.txt");
+         f.Reset();
+         f.Erase();
+       },
+       5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TextFile file;
+    row.misuse(file);
+    EXPECT_EQ(IoResult(), row.code);
+  }
+  EXPECT_EQ(box.Read("d/in.txt"), "line\r\n");
 }
 
 }  // namespace

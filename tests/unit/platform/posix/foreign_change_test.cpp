@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/dir_handles.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "platform/layer_fixture.h"
+#include "platform/posix/dir_handles.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 bool Found(std::string_view pattern) {
@@ -337,4 +337,4 @@ TEST_F(LayerTest, DirHandlesGiveUpTheDirectoryUsedLongestAgo) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing

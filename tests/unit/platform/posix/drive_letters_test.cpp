@@ -1,11 +1,11 @@
 // Every drive letter from A to Z, in either case: the map, paths, and files on the drive.
 #include <filesystem>
 
-#include "platform/dos_path.h"
-#include "platform/drive_map.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_map.h"
 #include "platform/layer_fixture.h"
 
-namespace vask::host::testing {
+namespace vask::platform::testing {
 namespace {
 
 using DriveLettersTest = LayerTest;
@@ -90,4 +90,4 @@ TEST_F(DriveLettersTest, TheLayerWorksOnEveryDrive) {
 }
 
 }  // namespace
-}  // namespace vask::host::testing
+}  // namespace vask::platform::testing
