@@ -47,8 +47,9 @@ class Mutant:
         return f"{self.path}:{self.line} {self.kind}: {self.old.strip()} => {self.new.strip()}"
 
     def folder(self):
-        parts = self.path.split("/")
-        return parts[1] if len(parts) > 2 else parts[0]
+        """The folder under src/ ("platform/posix"), where results are counted."""
+        folder = os.path.dirname(self.path)
+        return folder[len("src/"):] if folder.startswith("src/") else folder
 
 
 # ---- where mutations go -------------------------------------------------------
