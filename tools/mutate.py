@@ -165,12 +165,16 @@ def sample(mutants: list, count: int, seed: int):
     for key, options in sorted(by_line.items()):
         by_folder[options[0].folder()].append(options)
     total = sum(len(v) for v in by_folder.values())
-    picked = []
+    picked, spare = [], []
     for folder in sorted(by_folder):
         lines = by_folder[folder]
         share = max(1, round(count * len(lines) / total))
         rng.shuffle(lines)
         picked.extend(rng.choice(options) for options in lines[:share])
+        spare.extend(lines[share:])
+    # Rounding the shares may leave the sample short: lines left over fill it up.
+    rng.shuffle(spare)
+    picked.extend(rng.choice(options) for options in spare[:max(0, count - len(picked))])
     rng.shuffle(picked)
     return picked[:count]
 
