@@ -43,7 +43,7 @@ class Mutant:
     old: str  # the whole line before
     new: str  # the whole line after
 
-    def spec(self):
+    def describe(self):
         return f"{self.path}:{self.line} {self.kind}: {self.old.strip()} => {self.new.strip()}"
 
     def folder(self):
@@ -179,9 +179,9 @@ def sample(mutants: list, count: int, seed: int):
     return picked[:count]
 
 
-def parse_spec(spec: str, tree: str) -> Mutant:
+def parse_by_hand(text: str, tree: str) -> Mutant:
     """`path:line:OLD=>NEW`: on that line, the first OLD becomes NEW (an empty NEW deletes it)."""
-    where, change = spec.split("=>", 1)[0], spec.split("=>", 1)[1]
+    where, change = text.split("=>", 1)
     path, line, old = where.split(":", 2)
     with open(os.path.join(tree, path), encoding="latin-1") as fh:
         text = fh.readlines()[int(line) - 1]
@@ -238,7 +238,7 @@ def try_mutant(tree, m: Mutant):
     with open(target, encoding="latin-1") as fh:
         original = fh.read()
     lines = original.splitlines(keepends=True)
-    assert lines[m.line - 1] == m.old, m.spec()
+    assert lines[m.line - 1] == m.old, m.describe()
     lines[m.line - 1] = m.new
     with open(target, "w", encoding="latin-1") as fh:
         fh.write("".join(lines))
@@ -273,7 +273,7 @@ def report(results, seed, planned, minutes_used, path):
                   f"{100 * total['killed'] / live:.0f} %"]
     survivors = [m for m, outcome, _ in results if outcome == "survived"]
     if survivors:
-        lines += ["", "survivors:"] + [f"- {m.spec()}" for m in survivors]
+        lines += ["", "survivors:"] + [f"- {m.describe()}" for m in survivors]
     text = "\n".join(lines) + "\n"
     print(text)
     if path:
@@ -297,12 +297,12 @@ def main():
     if not os.path.exists(os.path.join(work, "CMakeLists.txt")):
         copy_tree(work)
     if args.mutant:
-        mutants = [parse_spec(spec, work) for spec in args.mutant]
+        mutants = [parse_by_hand(text, work) for text in args.mutant]
     else:
         mutants = sample(all_mutants(work), args.count, args.seed)
     if args.list:
         for m in mutants:
-            print(m.spec())
+            print(m.describe())
         return 0
 
     print(f"scratch tree {work}", flush=True)
@@ -320,7 +320,7 @@ def main():
         outcome, tests = try_mutant(work, m)
         results.append((m, outcome, tests))
         detail = f"  [{', '.join(tests)}]" if tests else ""
-        print(f"{number:3}/{len(mutants)} {outcome:13} {m.spec()}{detail}", flush=True)
+        print(f"{number:3}/{len(mutants)} {outcome:13} {m.describe()}{detail}", flush=True)
     build(work)  # leave the scratch build unmutated
     report(results, args.seed, len(mutants), (time.monotonic() - start) / 60, args.report)
     return 0
