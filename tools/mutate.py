@@ -184,10 +184,10 @@ def parse_by_hand(text: str, tree: str) -> Mutant:
     where, change = text.split("=>", 1)
     path, line, old = where.split(":", 2)
     with open(os.path.join(tree, path), encoding="latin-1") as fh:
-        text = fh.readlines()[int(line) - 1]
-    if old not in text:
-        raise SystemExit(f"{path}:{line} has no {old!r}: {text!r}")
-    return Mutant(path, int(line), "by hand", text, text.replace(old, change, 1))
+        before = fh.readlines()[int(line) - 1]
+    if old not in before:
+        raise SystemExit(f"{path}:{line} has no {old!r}: {before!r}")
+    return Mutant(path, int(line), "by hand", before, before.replace(old, change, 1))
 
 
 # ---- building and testing -------------------------------------------------------
