@@ -5,7 +5,9 @@ The run is held as in the busy-flag fault cases: its standard output is a
 one-page pipe filled up to exactly the bytes it writes before one node's
 report, so the report's write blocks. While /proc shows the run inside that
 write, the case changes the outbound as another tool would; then the pipe is
-drained and the run goes on to the next node, which must see the change.
+drained and the run goes on to the next node, which must see the change. One
+case ends the run by a signal instead, after it gave its flag back and the
+mailer took the flag.
 """
 
 import argparse
@@ -13,6 +15,7 @@ import dataclasses
 import fcntl
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -38,22 +41,30 @@ HEAD = "Process request for address "
 class HeldCase(Case):
     before_report: str = ""  # printed between the banner and the held report
     report: str = ""
-    act: Callable[[str], None] = None  # gets the sandbox while the run is held
+    act: Callable[[str, int], None] = None  # gets the sandbox and the run's pid while it is held
 
 
 def create(rel, text):
-    def act(sandbox):
+    def act(sandbox, pid):
         with open(os.path.join(sandbox, rel), "wb") as fh:
             fh.write(text.encode("latin-1"))
     return act
 
 
 def remove(rel):
-    return lambda sandbox: os.remove(os.path.join(sandbox, rel))
+    return lambda sandbox, pid: os.remove(os.path.join(sandbox, rel))
 
 
 def rename(rel, to):
-    return lambda sandbox: os.rename(os.path.join(sandbox, rel), os.path.join(sandbox, to))
+    return lambda sandbox, pid: os.rename(os.path.join(sandbox, rel), os.path.join(sandbox, to))
+
+
+def take_flag_and_end(rel):
+    """The mailer takes the flag the run gave back, and the run is told to end."""
+    def act(sandbox, pid):
+        create(rel, "4711\r\n")(sandbox, pid)
+        os.kill(pid, signal.SIGTERM)
+    return act
 
 
 def back(name, act, rest, changed, files=None):
@@ -64,6 +75,17 @@ def back(name, act, rest, changed, files=None):
                     stdout=[first + "create from request.", *rest], code=0,
                     changed={FIRST + ".bac": "x.zip\r\n", **changed},
                     before_report=first, report="create from request.\r\n", act=act)
+
+
+def ended_after_the_flag(name):
+    """BACK over one node, held in the write of its last line, when the flag is given back."""
+    report = HEAD + "2:345/66.0, create from request."
+    return HeldCase(name=name, args=["back"], config=CFG, dirs=[OUT],
+                    files={FIRST + ".req": "x.zip\r\n"}, stdout=[report, ""],
+                    code=-signal.SIGTERM,
+                    changed={FIRST + ".bac": "x.zip\r\n", FIRST + ".bsy": "4711\r\n"},
+                    before_report=report + "\r\n\r\n", report="Done.\r\n",
+                    act=take_flag_and_end(FIRST + ".bsy"))
 
 
 CASES = [
@@ -88,6 +110,7 @@ CASES = [
          [HEAD + "2:345/67.0, create from request.", "", "Done."],
          {NEXT + ".bac": None, NEXT + ".BAC": "old.zip\r\na.zip\r\n"},
          files={NEXT + ".bac": "old.zip\r\n"}),
+    ended_after_the_flag("a signal after the flag was given back leaves the mailer's flag"),
 ]
 
 
@@ -118,7 +141,7 @@ def run_case(case, binary):
                 proc.wait()
                 return "the run was never held in the report's write"
             time.sleep(0.005)
-        case.act(sandbox)
+        case.act(sandbox, proc.pid)
         before = harness.snapshot(sandbox)
         chunks = []
         while chunk := os.read(read_end, 65536):
