@@ -225,5 +225,22 @@ TEST_F(DirSearchTest, HandlesWrapAroundWithoutHandingOutZero) {
   EXPECT_EQ(OpenSearchCount(), 0u);
 }
 
+// Every handle but 0 serves: with all of them taken a search is refused, and
+// the one given back last is found again, however far round the table it lies.
+TEST_F(DirSearchTest, EveryHandleButZeroServes) {
+  box.Write("d/x.flo", "");
+  FoundEntry entry;
+  SearchHandle handle = 0;
+  SearchHandle last = 0;
+  for (uint32_t i = 0; i < 0xFFFF; ++i) {
+    ASSERT_EQ(FindFirst("D:\\X.FLO", 39, last, entry), 0) << "search " << i;
+  }
+  EXPECT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 4);
+  FindClose(last);
+  ASSERT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 0);
+  EXPECT_EQ(handle, last);
+  CloseAllSearches();
+}
+
 }  // namespace
 }  // namespace vask::platform::testing
