@@ -235,10 +235,10 @@ TEST_F(DirSearchTest, EveryHandleButZeroServes) {
   for (uint32_t i = 0; i < 0xFFFF; ++i) {
     ASSERT_EQ(FindFirst("D:\\X.FLO", 39, last, entry), 0) << "search " << i;
   }
-  EXPECT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 4);
   FindClose(last);
   ASSERT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 0);
   EXPECT_EQ(handle, last);
+  EXPECT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 4);
   CloseAllSearches();
 }
 
