@@ -128,6 +128,25 @@ def _ensure_parent(path: str) -> None:
     os.makedirs(os.path.dirname(path), exist_ok=True)
 
 
+def as_nobody(*modes) -> dict:
+    """Case settings that run the program as user nobody, which a directory's missing read bit
+    stops as it does not stop root: the sandbox is opened to that user, each (path, mode) of
+    `modes` is set, and the program runs from a copy in the sandbox, since the build tree may
+    lie in a home directory that user cannot enter."""
+    def setup(sandbox):
+        for dirpath, dirnames, _ in os.walk(sandbox):
+            for d in [dirpath] + [os.path.join(dirpath, n) for n in dirnames]:
+                os.chmod(d, 0o777)
+        for rel, mode in modes:
+            os.chmod(os.path.join(sandbox, rel), mode)
+
+    def preexec():
+        if os.geteuid() == 0:
+            os.setgid(65534)
+            os.setuid(65534)
+    return {"setup": setup, "preexec": preexec, "program_dir": "prog"}
+
+
 def build_sandbox(case: Case, sandbox: str, binary: str) -> str:
     for d in ["c", "d", case.cwd] + list(case.dirs):
         os.makedirs(os.path.join(sandbox, d), exist_ok=True)

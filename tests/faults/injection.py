@@ -4,7 +4,7 @@
 import os
 import resource
 
-from harness import Case, limit_file_size, read_only
+from harness import Case, as_nobody, limit_file_size, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
 RECOVER_CFG = CFG + "RECOVER YES\r\n"
@@ -164,28 +164,10 @@ def limit_descriptors(limit):
     return preexec
 
 
-def as_nobody(*modes):
-    """A setup that opens the sandbox to another user, and a preexec that becomes that user
-    (a directory's missing read bit does not stop root). `modes`: (path, mode) pairs."""
-    def setup(sandbox):
-        for dirpath, dirnames, _ in os.walk(sandbox):
-            for d in [dirpath] + [os.path.join(dirpath, n) for n in dirnames]:
-                os.chmod(d, 0o777)
-        for rel, mode in modes:
-            os.chmod(os.path.join(sandbox, rel), mode)
-
-    def preexec():
-        if os.geteuid() == 0:
-            os.setgid(65534)
-            os.setuid(65534)
-    return setup, preexec
-
-
 def unlistable(name, stdout, changed, files, mode_of):
-    setup, preexec = as_nobody(*mode_of)
     return Case(name=name, args=["rest"], config=RECOVER_CFG, dirs=["d/out", "d/out.003"],
-                files=files, setup=setup, preexec=preexec, stdout=stdout, code=10,
-                changed=changed)
+                files=files, stdout=stdout, code=10, changed=changed,
+                **as_nobody(*mode_of))
 
 
 # Three nodes of the main outbound, a point and a node of zone 3, each with a failed transfer.

@@ -2,7 +2,8 @@
 
 A rename of the shared temporary flag that fails with ENOENT is what a run sees when another
 run has just renamed the same temporary file to its own flag; the clean-up's unlink then fails
-the same way. An openat2 that fails with ENOSYS is a kernel before 5.6.
+the same way. An openat2 that fails with ENOSYS is a kernel before 5.6; one that fails with EAGAIN met a
+rename elsewhere on the host while it resolved "..".
 """
 
 import dataclasses
@@ -55,6 +56,13 @@ CASES = [
           "Process request for address 2:345/68.0, create from request.", "", "Done."],
          config=RECOVER_CFG, files={NODE + ".req": "a\r\n", OTHER + ".req": "b\r\n"},
          changed={OTHER + ".bac": "b\r\n"}),
+    # A rename elsewhere on the host while ".." is resolved: the kernel asks to try again.
+    race("openat2 unsure for a moment: poll works", ["poll", "2:345/67"],
+         ["openat2:error=EAGAIN:when=1..3"], ["Poll for address 2:345/67.0 created"],
+         changed={NODE + ".flo": ""}),
+    race("openat2 never sure: a link out of the drive is still no entry", ["rest"],
+         ["openat2:error=EAGAIN"], ["Done."], config=RECOVER_CFG,
+         files={"outside/secret": "s\r\n"}, setup=symlink(NODE + ".bac", "{S}/outside/secret")),
     # Kernels without openat2.
     race("no openat2: poll works", ["poll", "2:345/67"], ["openat2:error=ENOSYS"],
          ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),

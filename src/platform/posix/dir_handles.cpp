@@ -76,6 +76,8 @@ int OpenAndCheck(int rootFd, const std::string& rootReal, const std::string& rel
   return -1;
 }
 
+constexpr int kOpenat2Attempts = 8;
+
 // `relative` (no leading slash; empty for the root) opened beneath `rootFd`,
 // whose real place is `rootReal`. The kernel refuses every absolute link
 // beneath a root; those, and everything on kernels before 5.6, are followed
@@ -87,8 +89,14 @@ int OpenBeneath(int rootFd, const std::string& rootReal, const std::string& rela
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const char* path = relative.empty() ? "." : relative.c_str();
-    const int fd = static_cast<int>(syscall(SYS_openat2, rootFd, path, &how, sizeof how));
-    if (fd >= 0 || (errno != ENOSYS && errno != EXDEV)) return fd;
+    // A rename anywhere on the host while ".." is resolved makes the kernel
+    // unsure and answer EAGAIN; that is no answer about this path.
+    int fd = -1;
+    for (int attempt = 0; attempt < kOpenat2Attempts; ++attempt) {
+      fd = static_cast<int>(syscall(SYS_openat2, rootFd, path, &how, sizeof how));
+      if (fd >= 0 || errno != EAGAIN) break;
+    }
+    if (fd >= 0 || (errno != ENOSYS && errno != EXDEV && errno != EAGAIN)) return fd;
     if (errno == ENOSYS) noOpenat2 = true;
   }
   return OpenAndCheck(rootFd, rootReal, relative, flags);

@@ -4,7 +4,7 @@ import os
 import re
 import sys
 
-from harness import Case, lines
+from harness import Case, as_nobody, lines
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from command_line import USAGE  # noqa: E402
@@ -95,23 +95,7 @@ def link(rel, target):
     return setup
 
 
-def as_nobody(rel, mode):
-    """A setup that opens the sandbox to another user and gives `rel` its mode, and a preexec
-    that becomes that user: a missing read bit does not stop root."""
-    def setup(sandbox):
-        for dirpath, dirnames, _ in os.walk(sandbox):
-            for d in [dirpath] + [os.path.join(dirpath, n) for n in dirnames]:
-                os.chmod(d, 0o777)
-        os.chmod(os.path.join(sandbox, rel), mode)
-
-    def preexec():
-        if os.geteuid() == 0:
-            os.setgid(65534)
-            os.setuid(65534)
-    return setup, preexec
-
-
-UNLISTABLE_SETUP, AS_NOBODY = as_nobody("d/out", 0o333)
+UNLISTABLE = as_nobody(("d/out", 0o333))
 
 LONG_DIR = "d/" + "x" * 240  # D:\xxx...\01590043.$$$ passes the name limit of 255
 
@@ -173,7 +157,7 @@ CASES = [
     logs("a directory that can't be listed", ["rest"], ["Can't read dir D:\\out"], 10,
          [start("rest"), ("!", "Can't read dir D:\\out"),
           ("!", re.compile(r"D:\\out\\.* \(.*/d/out\): Permission denied")), end(10)],
-         config=CFG + "RECOVER YES\r\n", setup=UNLISTABLE_SETUP, preexec=AS_NOBODY),
+         config=CFG + "RECOVER YES\r\n", **UNLISTABLE),
     logs("a refusal has no host reason", ["rest"], ["Recover is disabled in config"], 5,
          [start("rest"), ("!", "Recover is disabled in config"), end(5)]),
     # A busy node: the flag, its age and the process named in it.
