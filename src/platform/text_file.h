@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,11 @@ class TextFile {
   // before its bytes.
   void Write(std::string_view bytes);
 
+  // Bytes read or written through this handle since it was opened.
+  uint64_t Transferred() const { return transferred_; }
+  // The open file's size now; nullopt when the host can't tell.
+  std::optional<uint64_t> Size() const;
+
  private:
   bool FillBuffer();
   void OpenForReading(int follow);
@@ -68,7 +74,8 @@ class TextFile {
   bool atEnd_ = false;
   std::string buffer_;
   size_t pos_ = 0;
-  uint64_t heldCtrlZ_ = 0;  // a run of Ctrl-Z read past that turned out to be data
+  uint64_t heldCtrlZ_ = 0;
+  uint64_t transferred_ = 0;  // a run of Ctrl-Z read past that turned out to be data
 };
 
 }  // namespace vask::platform

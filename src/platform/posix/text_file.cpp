@@ -112,6 +112,7 @@ void TextFile::OpenForReading(int follow) {
   buffer_.clear();
   pos_ = 0;
   heldCtrlZ_ = 0;
+  transferred_ = 0;
 }
 
 void TextFile::Rewrite() { OpenForWriting(O_CREAT | O_TRUNC); }
@@ -141,6 +142,7 @@ void TextFile::OpenForWriting(int mode) {
   CloseSilently(fd_);
   reading_ = false;
   needsLineBreak_ = false;
+  transferred_ = 0;
   FileTarget target =
       (mode & O_CREAT) ? LocateTarget(name_, TargetUse::Create) : LocateExisting(name_);
   if (target.unseen) {
@@ -224,6 +226,7 @@ bool TextFile::FillBuffer() {
   } while (got < 0 && errno == EINTR);
   if (got < 0) HoldOwnError();
   buffer_.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  transferred_ += buffer_.size();
   pos_ = 0;
   atEnd_ = got <= 0;
   return !atEnd_;
@@ -306,6 +309,7 @@ void TextFile::Write(std::string_view bytes) {
   } while (written < 0 && errno == EINTR);
   if (written == static_cast<ssize_t>(data.size())) {
     needsLineBreak_ = false;
+    transferred_ += data.size();
     return;
   }
   if (written < 0) {
@@ -316,6 +320,12 @@ void TextFile::Write(std::string_view bytes) {
   // Never half a line: the part that got in is taken off the end again.
   struct stat now;
   if (fstat(fd_, &now) != 0 || ftruncate(fd_, now.st_size - written) != 0) HoldOwnError();
+}
+
+std::optional<uint64_t> TextFile::Size() const {
+  struct stat info;
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return std::nullopt;
+  return static_cast<uint64_t>(info.st_size);
 }
 
 }  // namespace vask::platform
