@@ -2,6 +2,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -15,22 +16,26 @@ namespace {
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Written only while the end signals are blocked, read only by the handler; plain
+// Written only while the end signals wait, read only by the handler; plain
 // storage outside the LayerState, as a handler may touch nothing else.
 char guardedPath[PATH_MAX];
 volatile sig_atomic_t guarded = 0;
+// The signals wait in the process, not in the kernel: a node's flag is taken
+// and given back with no call to block them.
+volatile sig_atomic_t deferring = 0;
+volatile sig_atomic_t pending = 0;
 
-// unlink and raise are async-signal-safe; the path was made ready beforehand.
+// unlink, sigaction and raise are async-signal-safe; the path was made ready beforehand.
 void RemoveGuardedAndEnd(int signal) {
+  if (deferring) {
+    pending = signal;
+    return;
+  }
   if (guarded) unlink(guardedPath);
-  raise(signal);  // the default action now: SA_RESETHAND, not deferred
-}
-
-sigset_t EndSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signal : kEndSignals) sigaddset(&set, signal);
-  return set;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(signal, &action, nullptr);
+  raise(signal);  // the default action now, not deferred: SA_NODEFER
 }
 
 }  // namespace
@@ -38,7 +43,8 @@ sigset_t EndSignalSet() {
 void InstallSignalGuard() {
   struct sigaction action {};
   action.sa_handler = RemoveGuardedAndEnd;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  // SA_RESTART: a call that a waiting signal interrupted goes on.
+  action.sa_flags = SA_NODEFER | SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
   // A file size limit must fail the write, so the run undoes it and gives the flag back.
@@ -46,13 +52,15 @@ void InstallSignalGuard() {
 }
 
 EndSignalsDeferred::EndSignalsDeferred() {
-  const sigset_t set = EndSignalSet();
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+  deferring = deferring + 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 EndSignalsDeferred::~EndSignalsDeferred() {
-  const sigset_t set = EndSignalSet();
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  deferring = deferring - 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (deferring == 0 && pending != 0) RemoveGuardedAndEnd(pending);
 }
 
 namespace {
