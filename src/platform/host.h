@@ -37,9 +37,15 @@ Environment EnvironmentOfProcess();
 // the pending I/O error. Called once per run, and by tests between cases.
 void Start(const Environment& env);
 
-// Gives back the descriptors the layer keeps of directories it walked to; a
-// later call opens them afresh. The end of a run calls it.
+// Gives back the descriptors the layer keeps of directories it walked to and
+// watches; a later call opens them afresh. The end of a run calls it.
 void ReleaseDirHandles();
+
+// The calls that follow work through many entries of a few directories, as a
+// walk does: their indexes follow the changes the kernel reports from the
+// start, which saves calls per entry but costs milliseconds at the end of the
+// process. Start ends it.
+void WatchDirectories();
 
 // Ends every search still open, as the end of a process would: a run that
 // failed in the middle of one must not leave it behind in-process.

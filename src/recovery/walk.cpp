@@ -4,6 +4,7 @@
 #include "address/outbound_name.h"
 #include "outbound/busy_flag.h"
 #include "outbound/flow_file.h"
+#include "platform/host.h"
 #include "platform/io_error.h"
 #include "recovery/merge.h"
 #include "recovery/transfer_failed.h"
@@ -126,6 +127,7 @@ int VisitZone(Run& run, const WalkUse& use, const std::string& zoneDir) {
 
 void WalkOutbound(Run& run, WalkKind kind) {
   const WalkUse use = UseOf(run, kind);
+  platform::WatchDirectories();
   // Whole: a cut name would walk another outbound's zone directories.
   PathParts outbound = SplitPath(run.settings.outboundDir, PathLimits::Whole);
   long visits = 0;

@@ -3,7 +3,8 @@
 A rename of the shared temporary flag that fails with ENOENT is what a run sees when another
 run has just renamed the same temporary file to its own flag; the clean-up's unlink then fails
 the same way. An openat2 that fails with ENOSYS is a kernel before 5.6; one that fails with EAGAIN met a
-rename elsewhere on the host while it resolved "..".
+rename elsewhere on the host while it resolved "..". Without directory watches (no instance
+left, the watch limit reached) the index falls back on the stamps.
 """
 
 import dataclasses
@@ -63,6 +64,15 @@ CASES = [
     race("openat2 never sure: a link out of the drive is still no entry", ["rest"],
          ["openat2:error=EAGAIN"], ["Done."], config=RECOVER_CFG,
          files={"outside/secret": "s\r\n"}, setup=symlink(NODE + ".bac", "{S}/outside/secret")),
+    # No directory watches: a request in another letter case is still found.
+    *(race(f"{why}: rest finds a request in another case", ["rest"], [rule],
+           ["Process backup for address 2:345/67.0, no restore needed.",
+            "Process backup for address 2:345/68.0, delete old backup.", "", "Done."],
+           config=RECOVER_CFG,
+           files={NODE + ".bac": "a\r\n", "d/out/01590043.REQ": "a\r\n", OTHER + ".bac": "b\r\n"},
+           changed={OTHER + ".bac": None})
+      for why, rule in (("no watch instance left", "inotify_init1:error=EMFILE"),
+                        ("watch limit reached", "inotify_add_watch:error=ENOSPC"))),
     # Kernels without openat2.
     race("no openat2: poll works", ["poll", "2:345/67"], ["openat2:error=ENOSYS"],
          ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),

@@ -196,10 +196,14 @@ bool ReleaseIdleDirHandles() {
     it = cache.open.erase(it);
     released = true;
   }
-  return released;
+  return Layer().index.EndWatches() || released;
 }
 
-void ReleaseDirHandles() { CloseDirHandles(); }
+void ReleaseDirHandles() {
+  CloseDirHandles();
+  // The watches hold a descriptor too; their indexes are rebuilt when asked for.
+  Layer().index.Clear();
+}
 
 AtName::AtName(const std::string& dir, const std::string& name) : fd_(DirHandle(dir)) {
   if (fd_ < 0) error_ = errno;

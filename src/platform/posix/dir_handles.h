@@ -12,8 +12,9 @@
 namespace vask::platform {
 
 // Few enough to stay far below any descriptor limit; a walk visits its
-// directories one after another, so a small cache keeps every hit.
-inline constexpr size_t kMaxHandles = 64;
+// directories one after another, so a small cache keeps every hit. With the
+// directory watches' one, the layer keeps at most 64.
+inline constexpr size_t kMaxHandles = 63;
 
 // The descriptors the layer keeps, least recently used first out; part of the LayerState.
 struct DirHandles {

@@ -11,6 +11,19 @@
 
 namespace vask::platform {
 
+size_t FoldHash::operator()(const std::string& name) const {
+  uint64_t hash = 14695981039346656037u;  // FNV-1a over the capitals
+  for (const char c : name)
+    hash = (hash ^ static_cast<unsigned char>(UpperCp866(c))) * 1099511628211u;
+  return static_cast<size_t>(hash);
+}
+
+bool FoldEqual::operator()(const std::string& a, const std::string& b) const {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperCp866(x) == UpperCp866(y);
+         });
+}
+
 const std::vector<std::string>& DirIndex::Variants(const std::string& dir,
                                                    const std::string& folded) {
   static const std::vector<std::string> kUnreadable;
@@ -21,32 +34,101 @@ const std::vector<std::string>& DirIndex::Variants(const std::string& dir,
 const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
                                                     const std::string& folded) {
   static const std::vector<std::string> kNone;
+  Listing* listing = Current(dir);
+  if (listing == nullptr) return nullptr;
+  const auto [first, last] = listing->names.equal_range(folded);
+  if (first == last) return &kNone;
+  spellings_.assign(first, last);
+  std::sort(spellings_.begin(), spellings_.end());
+  return &spellings_;
+}
+
+DirIndex::Listing* DirIndex::Current(const std::string& dir) {
+  CatchUp();
   Listing* listing = Find(dir);
-  if (listing == nullptr || listing->checkedIn != epoch_) {
-    Stamp stamp;
-    if (!ReadStamp(dir, stamp)) {
-      if (listing != nullptr) Drop(dir);
-      return nullptr;
-    }
-    if (listing == nullptr || listing->stamp != stamp) {
-      std::optional<Listing> scanned = Scan(dir, stamp);
-      if (!scanned) {
-        if (listing != nullptr) Drop(dir);
-        return nullptr;
-      }
-      listing = &dirs_.insert_or_assign(dir, std::move(*scanned)).first->second;
-      last_ = listing;
-      lastDir_ = dir;
-    }
-    listing->checkedIn = epoch_;
+  if (listing != nullptr && (listing->watch >= 0 || listing->checkedIn == epoch_)) {
+    listing->usedIn = epoch_;
+    return listing;
   }
-  const auto found = listing->byFolded.find(folded);
-  return found == listing->byFolded.end() ? &kNone : &found->second;
+  Stamp stamp;
+  if (!ReadStamp(dir, stamp)) {
+    if (listing != nullptr) Drop(dir);
+    return nullptr;
+  }
+  if (listing != nullptr && listing->stamp == stamp) {
+    listing->checkedIn = epoch_;
+    return listing;
+  }
+  // A watch costs the process milliseconds at its end, so a short run watches
+  // only a big directory that another process is seen changing.
+  constexpr size_t kBusyEntries = 256;
+  const bool busy = listing != nullptr && listing->entries >= kBusyEntries;
+  if (listing != nullptr) Drop(dir);
+  // Watched before the scan, so no change made during it goes unreported.
+  int watch = watchEvery_ || busy ? NewWatch(dir) : -1;
+  std::optional<Listing> scanned = Scan(dir, stamp);
+  // Short of descriptors, the scan may have ended the watches.
+  if (!watch_.Open()) watch = -1;
+  if (!scanned) {
+    if (watch >= 0) watch_.Unwatch(watch);
+    return nullptr;
+  }
+  scanned->watch = watch;
+  scanned->checkedIn = scanned->usedIn = epoch_;
+  if (watch >= 0) watched_.emplace(watch, dir);
+  listing = &dirs_.insert_or_assign(dir, std::move(*scanned)).first->second;
+  last_ = listing;
+  lastDir_ = dir;
+  return listing;
+}
+
+int DirIndex::NewWatch(const std::string& dir) {
+  // A walk goes from one directory to the next; the few used last are the ones
+  // worth a watch, and the kernel's memory for watches is shared by all users.
+  constexpr size_t kMaxWatches = 32;
+  if (watched_.size() >= kMaxWatches) {
+    auto oldest = watched_.begin();
+    for (auto it = watched_.begin(); it != watched_.end(); ++it) {
+      if (dirs_.at(it->second).usedIn < dirs_.at(oldest->second).usedIn) oldest = it;
+    }
+    Drop(std::string(oldest->second));
+  }
+  const int watch = watch_.Watch(DirHandle(dir));
+  if (watch >= 0 && watched_.contains(watch)) return -1;  // the same directory by another path
+  return watch;
+}
+
+void DirIndex::CatchUp() {
+  if (caughtUpIn_ == epoch_ || watched_.empty()) return;
+  caughtUpIn_ = epoch_;
+  static std::vector<DirWatch::Change> changes;  // reused: most epochs bring few
+  watch_.Read(changes);
+  for (const DirWatch::Change& change : changes) {
+    if (change.kind == DirWatch::Kind::kLost) {
+      // Every watch ended: those indexes are rebuilt when next asked for.
+      for (const auto& [watch, dir] : watched_) dirs_.erase(dir);
+      watched_.clear();
+      last_ = nullptr;
+      return;
+    }
+    const auto it = watched_.find(change.watch);
+    if (it == watched_.end()) continue;
+    const std::string dir = it->second;
+    if (change.kind == DirWatch::Kind::kGone) {
+      Drop(dir);
+    } else if (Listing* listing = Find(dir)) {
+      if (change.kind == DirWatch::Kind::kAdded) {
+        Insert(*listing, change.name);
+      } else {
+        Erase(*listing, change.name);
+      }
+    }
+  }
 }
 
 void DirIndex::BeforeChange(const std::string& dir) {
   Listing* listing = Find(dir);
-  if (listing == nullptr || listing->checkedIn == epoch_) return;
+  if (listing == nullptr || listing->watch >= 0 || listing->checkedIn == epoch_) return;
   Stamp stamp;
   if (!ReadStamp(dir, stamp) || stamp != listing->stamp) {
     Drop(dir);
@@ -91,22 +173,40 @@ DirIndex::Listing* DirIndex::Find(const std::string& dir) {
 }
 
 void DirIndex::Drop(const std::string& dir) {
+  if (const auto it = dirs_.find(dir); it != dirs_.end() && it->second.watch >= 0) {
+    watch_.Unwatch(it->second.watch);
+    watched_.erase(it->second.watch);
+  }
   dirs_.erase(dir);
   last_ = nullptr;
 }
 
 void DirIndex::Insert(Listing& listing, const std::string& name) {
-  std::vector<std::string>& spellings = listing.byFolded[FoldCase(name)];
-  const auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
-  if (at == spellings.end() || *at != name) spellings.insert(at, name);
+  const auto [first, last] = listing.names.equal_range(name);
+  if (std::find(first, last, name) == last) listing.names.insert(name);
 }
 
 void DirIndex::Erase(Listing& listing, const std::string& name) {
-  const auto found = listing.byFolded.find(FoldCase(name));
-  if (found != listing.byFolded.end()) {
-    std::erase(found->second, name);
-    if (found->second.empty()) listing.byFolded.erase(found);
+  const auto [first, last] = listing.names.equal_range(name);
+  if (const auto found = std::find(first, last, name); found != last) listing.names.erase(found);
+}
+
+void DirIndex::Clear() {
+  dirs_.clear();
+  last_ = nullptr;
+  watch_ = DirWatch();
+  watched_.clear();
+}
+
+bool DirIndex::EndWatches() {
+  for (const auto& [watch, dir] : watched_) {
+    Listing& listing = dirs_.at(dir);
+    listing.watch = -1;
+    listing.stamp = {};
+    listing.checkedIn = 0;
   }
+  watched_.clear();
+  return watch_.GiveUp();
 }
 
 bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
@@ -119,17 +219,17 @@ bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
 }
 
 std::optional<DirIndex::Listing> DirIndex::Scan(const std::string& dir, const Stamp& stamp) {
-  Listing listing{stamp, 0, {}};
+  Listing listing{stamp, 0, -1, 0, 0, {}};
   std::vector<std::string> names;
   if (ListDirectory(dir, names) != IoError::kNone) return std::nullopt;
-  for (std::string& name : names) {
-    listing.byFolded[FoldCase(name)].push_back(std::move(name));
-  }
-  for (auto& [folded, spellings] : listing.byFolded) std::sort(spellings.begin(), spellings.end());
+  listing.entries = names.size();
+  listing.names.reserve(names.size());
+  for (std::string& name : names) listing.names.insert(std::move(name));
   return listing;
 }
 
 void DirIndex::Restamp(const std::string& dir, Listing& listing) {
+  if (listing.watch >= 0) return;  // the watch reports the change too, harmlessly
   if (!ReadStamp(dir, listing.stamp)) {
     Drop(dir);
   } else {

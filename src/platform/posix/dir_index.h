@@ -5,18 +5,37 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/posix/dir_watch.h"
 
 namespace vask::platform {
 
-// An index is trusted while the directory's stamp (inode, mtime, ctime) is the
+// A watched directory's index is kept current by the changes the kernel
+// reports, read once per epoch: a busy directory costs no rescan, and the
+// layer's own changes no stamps. A big directory gets a watch once another
+// process is seen changing it; after WatchEvery, every directory does. Any other
+// index is trusted while the directory's stamp (inode, mtime, ctime) is the
 // one it was read under; a changed stamp means a rescan. The layer's own
 // changes edit it in place and take the new stamp, so they cost no rescan.
 // The stamp is checked at most once per epoch: each public call of the layer
 // starts one, so a call sees every change made before it started.
+// Names hashed and compared by their folding, so a listing holds each name once
+// and no folded copy beside it: a big outbound's index stays small.
+struct FoldHash {
+  size_t operator()(const std::string& name) const;
+};
+struct FoldEqual {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+using FoldedNames = std::unordered_multiset<std::string, FoldHash, FoldEqual>;
+
 class DirIndex {
  public:
   void NewEpoch() { ++epoch_; }
+  // From now on every directory indexed gets a watch where it can have one.
+  void WatchEvery() { watchEvery_ = true; }
 
   // The stored spellings of `folded` (FoldCase) in `dir`, in byte order; empty when none.
   // Valid until the next call on the index.
@@ -32,6 +51,10 @@ class DirIndex {
   // A rename of the layer's own; one directory takes its new stamp once.
   void Moved(const std::string& dir, const std::string& name, const std::string& toDir,
              const std::string& toName);
+  void Clear();
+  // Short of descriptors: the watches' one is given back, and their indexes go
+  // back to stamps, which their next use finds changed. False when none was open.
+  bool EndWatches();
 
  private:
   struct Stamp {
@@ -46,7 +69,10 @@ class DirIndex {
   struct Listing {
     Stamp stamp;
     uint64_t checkedIn = 0;  // the epoch that last read or took the stamp
-    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    int watch = -1;          // none: the stamp tells of changes
+    uint64_t usedIn = 0;     // the epoch that last asked for it
+    size_t entries = 0;      // when it was read
+    FoldedNames names;
   };
 
   static bool ReadStamp(const std::string& dir, Stamp& stamp);
@@ -54,16 +80,27 @@ class DirIndex {
   static std::optional<Listing> Scan(const std::string& dir, const Stamp& stamp);
   static void Insert(Listing& listing, const std::string& name);
   static void Erase(Listing& listing, const std::string& name);
+  // Applies what the watches reported, once per epoch.
+  void CatchUp();
+  // The listing of `dir` as the host has it now, or nullptr when it can't be read.
+  Listing* Current(const std::string& dir);
   // Takes the directory's stamp after an own change; drops the index when it can't.
   void Restamp(const std::string& dir, Listing& listing);
   // The listing of `dir`, or nullptr; most calls ask for the one asked for last.
   Listing* Find(const std::string& dir);
   void Drop(const std::string& dir);
+  // A watch for `dir`, or -1; the watch used longest ago makes room.
+  int NewWatch(const std::string& dir);
 
   std::unordered_map<std::string, Listing> dirs_;
   Listing* last_ = nullptr;  // the listing of lastDir_; pointers into dirs_ stay valid until erased
   std::string lastDir_;
   uint64_t epoch_ = 1;
+  std::vector<std::string> spellings_;  // the answer of Spellings
+  DirWatch watch_;
+  std::unordered_map<int, std::string> watched_;  // watch: its directory
+  uint64_t caughtUpIn_ = 0;
+  bool watchEvery_ = false;
 };
 
 }  // namespace vask::platform

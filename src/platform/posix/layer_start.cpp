@@ -89,6 +89,8 @@ void Start(const Environment& env) {
   }
 }
 
+void WatchDirectories() { Layer().index.WatchEvery(); }
+
 std::string ProgramPath() {
   const std::string& exe = Layer().exePath;
   if (const std::optional<DrivePlace> place = DriveHolding(Layer().drives, exe)) {

@@ -141,6 +141,58 @@ TEST_F(AgedIndexTest, PlainNameSearchDeliversVariantsOnlyWhenAskedForThem) {
   EXPECT_EQ(OpenSearchCount(), 0u);
 }
 
+// With the watches a walk has, another process's changes between two calls
+// reach the index from the kernel's reports; when so many come that the
+// kernel drops some, the index is read again. Each row changes d/OUT, whose
+// names are upper case, and looks up lower-case spellings.
+TEST_F(AgedIndexTest, WatchedIndexFollowsAnotherProcessesChanges) {
+  WatchDirectories();
+  box.Write("d/OUT/0159004B.REQ", "");  // a rescan, now with a watch
+  box.AgeDir("d/OUT");
+  ASSERT_TRUE(Found("D:\\OUT\\0159004b.req"));
+  const auto many = [this](const char* suffix, bool make) {
+    // More than the kernel queues by default (16,384 events).
+    for (int i = 0; i < 17000; ++i) {
+      const std::string name = "d/OUT/X" + std::to_string(i) + suffix;
+      make ? box.Write(name, "") : (void)std::filesystem::remove(box.Host(name));
+    }
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    const char* lookUp;
+    bool found;
+  };
+  const Row rows[] = {
+      {"created", [this] { box.Write("d/OUT/01590043.BSY", ""); }, "01590043.bsy", true},
+      {"removed", [this] { std::filesystem::remove(box.Host("d/OUT/01590043.BSY")); },
+       "01590043.bsy", false},
+      {"renamed away",
+       [this] {
+         std::filesystem::rename(box.Host("d/OUT/0159004B.REQ"), box.Host("d/OUT/0159004B.OLD"));
+       },
+       "0159004b.req", false},
+      {"renamed in", [] {}, "0159004b.old", true},
+      {"events lost: one made among many",
+       [&] {
+         many(".TMP", true);
+         box.Write("d/OUT/0159004C.BSY", "");
+       },
+       "0159004c.bsy", true},
+      {"events lost: one removed among many",
+       [&] {
+         many(".TMP", false);
+         std::filesystem::remove(box.Host("d/OUT/0159004C.BSY"));
+       },
+       "0159004c.bsy", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.change();
+    EXPECT_EQ(Found(std::string("D:\\OUT\\") + row.lookUp), row.found);
+  }
+}
+
 int OpenDescriptors() {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
