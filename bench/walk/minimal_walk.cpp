@@ -8,7 +8,13 @@
 // write when a transfer failed, else the backup deleted when no request is
 // left, and the flag deleted. It leaves the tree as REST leaves it.
 //
-// Usage: minimal_walk TREE (a tree made by walk_bench.generate).
+// With --back it is the floor of a BACK walk: per request file the entry's
+// stat, the report, the flag as above, the backup opened (created when
+// missing) and read, the request read, the request's lines that the backup
+// lacks appended in one write, and the flag deleted. It leaves the tree as
+// BACK leaves it.
+//
+// Usage: minimal_walk [--back] TREE (a tree made by walk_bench.generate).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,12 +80,39 @@ void Touch(int dirFd, const std::string& name) {
   if (fd >= 0) close(fd);
 }
 
+void TakeFlag(int dirFd, const std::string& base) {
+  Touch(dirFd, base + ".$$$");
+  renameat2(dirFd, (base + ".$$$").c_str(), dirFd, (base + ".bsy").c_str(), RENAME_NOREPLACE);
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+void VisitRequest(int dirFd, const std::string& base) {
+  struct stat info;
+  fstatat(dirFd, (base + ".req").c_str(), &info, 0);
+  Say("Process request for address " + base + ", ");
+  TakeFlag(dirFd, base);
+  const int fd =
+      openat(dirFd, (base + ".bac").c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    const std::string missing = MissingLines(ReadWhole(dirFd, base + ".req"), ReadAll(fd));
+    if (!missing.empty() && write(fd, missing.data(), missing.size()) < 0) perror("write");
+    close(fd);
+    Say(missing.empty() ? "backup already created.\r\n" : "create from request.\r\n");
+  }
+  unlinkat(dirFd, (base + ".bsy").c_str(), 0);
+}
+
 void Visit(int dirFd, const std::string& base) {
   struct stat info;
   fstatat(dirFd, (base + ".bac").c_str(), &info, 0);
   Say("Process backup for address " + base + ", ");
-  Touch(dirFd, base + ".$$$");
-  renameat2(dirFd, (base + ".$$$").c_str(), dirFd, (base + ".bsy").c_str(), RENAME_NOREPLACE);
+  TakeFlag(dirFd, base);
   const bool request = fstatat(dirFd, (base + ".req").c_str(), &info, 0) == 0;
   const bool failed = fstatat(dirFd, (base + ".z").c_str(), &info, 0) == 0 &&
                       !ReadWhole(dirFd, base + ".z").empty();
@@ -103,25 +136,32 @@ void Visit(int dirFd, const std::string& base) {
   unlinkat(dirFd, (base + ".bsy").c_str(), 0);
 }
 
+bool back = false;
+
 int VisitDir(int parentFd, const std::string& name) {
   const int dirFd = openat(parentFd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return 0;
-  const std::vector<std::string> backups = NamesEndingIn(dirFd, ".bac");
-  for (const std::string& backup : backups) Visit(dirFd, backup.substr(0, backup.size() - 4));
+  const std::vector<std::string> files = NamesEndingIn(dirFd, back ? ".req" : ".bac");
+  for (const std::string& file : files) {
+    const std::string base = file.substr(0, file.size() - 4);
+    back ? VisitRequest(dirFd, base) : Visit(dirFd, base);
+  }
   close(dirFd);
-  return static_cast<int>(backups.size());
+  return static_cast<int>(files.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: minimal_walk TREE\n");
+  back = argc == 3 && std::string(argv[1]) == "--back";
+  if (argc != 2 + back) {
+    std::fprintf(stderr, "usage: minimal_walk [--back] TREE\n");
     return 2;
   }
-  const int root = open(argv[1], O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const char* tree = argv[argc - 1];
+  const int root = open(tree, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) {
-    perror(argv[1]);
+    perror(tree);
     return 1;
   }
   int visited = VisitDir(root, "out") + VisitDir(root, "out.003");

@@ -9,13 +9,15 @@ figures are those of the program and the kernel, not of a disk's journal.
 `--dir /var/tmp` measures on a disk; the floor walk (build/bench/minimal_walk)
 shows there what any walk that takes a busy flag per node must pay.
 
-Before timing, REST and the floor walk each run once on a copy of every tree,
-and the trees they leave must be the same: the floor does REST's work.
+BACK has a floor walk of its own (minimal_walk --back). Before timing, REST
+and BACK each run once on a copy of every tree beside their floor walks, and
+the trees they leave must be the same: each floor does its command's work.
 
 Exits 1 when a bar is missed (unless --no-bars):
   - REST or BACK on 10,000 nodes takes at most 11 times as long as on 1,000
     (for other sizes, 1.1 times the ratio of the sizes);
-  - REST on 10,000 nodes takes at most 40 times as long as `find` listing that tree.
+  - REST on 10,000 nodes takes at most 40 times as long as `find` listing that tree;
+  - REST and BACK on the larger tree take at most 1.25 times their floor walks.
 """
 
 import argparse
@@ -53,7 +55,8 @@ def node_places(count):
 def generate(root, count, kinds=None):
     """The drive's tree under `root`. Every node has a backup; by default every
     second one a request and every tenth a .z file with a non-mail line.
-    `kinds`, when given, makes every node the same: "deleted", "kept", "restored"."""
+    `kinds`, when given, makes every node the same: "deleted", "kept", "restored"
+    (for REST), or "backed": a request and no backup (for BACK)."""
     os.makedirs(os.path.join(root, "work"), exist_ok=True)
     for d in ("out", "out.003"):
         os.makedirs(os.path.join(root, d), exist_ok=True)
@@ -63,9 +66,10 @@ def generate(root, count, kinds=None):
         path = os.path.join(root, d)
         os.makedirs(path, exist_ok=True)
         stem = os.path.join(path, base)
-        with open(stem + ".bac", "wb") as f:
-            f.write(REQUEST)
-        want_request = (i % 2 == 0) if kinds is None else kinds == "kept"
+        if kinds != "backed":
+            with open(stem + ".bac", "wb") as f:
+                f.write(REQUEST)
+        want_request = (i % 2 == 0) if kinds is None else kinds in ("kept", "backed")
         want_z = (i % 10 == 0) if kinds is None else kinds == "restored"
         if want_request:
             with open(stem + ".req", "wb") as f:
@@ -128,13 +132,13 @@ def time_find(tree):
     subprocess.run(["find", tree], stdout=subprocess.DEVNULL, check=True)
 
 
-def floor_walk(binary):
-    """The walk that makes only the calls REST cannot do without."""
+def floor_walk(binary, command="rest"):
+    """The walk that makes only the calls REST (or BACK) cannot do without."""
     path = os.path.join(os.path.dirname(binary), "bench", "minimal_walk")
     if not os.access(path, os.X_OK):
         sys.exit(f"{path} is missing: build the minimal_walk target")
-
-    return lambda tree: output_of([path, tree], tree, check=True)
+    options = ["--back"] if command == "back" else []
+    return lambda tree: output_of([path, *options, tree], tree, check=True)
 
 
 def tree_contents(tree):
@@ -148,16 +152,16 @@ def tree_contents(tree):
     return contents
 
 
-def check_same_effects(master, binary, floor):
-    """Exits when REST and the floor walk leave different trees."""
+def check_same_effects(master, binary, floor, command="rest"):
+    """Exits when the command and its floor walk leave different trees."""
     left = {}
-    for name, action in (("rest", lambda tree: run_vask(binary, tree, "rest")), ("floor", floor)):
+    for name, action in ((command, lambda tree: run_vask(binary, tree, command)), ("floor", floor)):
         with fresh_copy(master) as tree:
             action(tree)
             left[name] = tree_contents(tree)
-    if left["rest"] != left["floor"]:
-        differ = sorted(set(left["rest"].items()) ^ set(left["floor"].items()))[:5]
-        sys.exit(f"REST and the floor walk leave different trees, e.g. {differ}")
+    if left[command] != left["floor"]:
+        differ = sorted(set(left[command].items()) ^ set(left["floor"].items()))[:5]
+        sys.exit(f"{command.upper()} and its floor walk leave different trees, e.g. {differ}")
 
 
 def file_system_of(path):
@@ -172,10 +176,10 @@ def file_system_of(path):
     return kind
 
 
-def strace_counts(binary, tree, command):
+def strace_counts(argv, tree, **options):
     """{syscall: calls} of one run under strace -c -f."""
     out = os.path.join(tree, "..", "strace.txt")
-    run_vask(binary, tree, command, prefix=("strace", "-c", "-f", "-o", out))
+    output_of(["strace", "-c", "-f", "-o", out, *argv], tree, **options)
     counts = {}
     with open(out) as f:
         for line in f:
@@ -186,21 +190,31 @@ def strace_counts(binary, tree, command):
 
 
 def syscalls_per_node(binary, nodes):
-    """Calls per visited node for each kind, above a run that visits nothing."""
-    def counts(kinds, count):
+    """{kind: (calls per visited node of the command, of its floor walk)}, each
+    above a run that visits nothing."""
+    floor = os.path.join(os.path.dirname(binary), "bench", "minimal_walk")
+
+    def counts(kinds, count, command, of_floor):
         scratch = tempfile.mkdtemp(prefix="vask-strace-")
         tree = os.path.join(scratch, "t")
         generate(tree, count, kinds)
-        result = strace_counts(binary, tree, "rest")
+        if of_floor:
+            result = strace_counts([floor, *(["--back"] if command == "back" else []), tree], tree)
+        else:
+            env = dict(os.environ, VASK_DRIVES=f"C={tree};D={tree}")
+            result = strace_counts([binary, command], tree, cwd=os.path.join(tree, "work"), env=env)
         shutil.rmtree(scratch)
         return result
 
-    base = counts("deleted", 0)
     table = {}
-    for kind in ("deleted", "kept", "restored"):
-        got = counts(kind, nodes)
-        per = {name: (got.get(name, 0) - base.get(name, 0)) / nodes for name in set(got) | set(base)}
-        table[kind] = {k: v for k, v in per.items() if abs(v) >= 0.005}
+    for kind, command in (("deleted", "rest"), ("kept", "rest"), ("restored", "rest"),
+                          ("backed", "back")):
+        table[kind] = []
+        for of_floor in (False, True):
+            base = counts(kind, 0, command, of_floor)
+            got = counts(kind, nodes, command, of_floor)
+            per = {name: (got.get(name, 0) - base.get(name, 0)) / nodes for name in set(got) | set(base)}
+            table[kind].append({k: v for k, v in per.items() if abs(v) >= 0.005})
     return table
 
 
@@ -221,6 +235,7 @@ def main():
     small, large = (int(n) for n in args.sizes.split(","))
 
     floor = floor_walk(binary)
+    floor_back = floor_walk(binary, "back")
     work = tempfile.mkdtemp(prefix="vask-bench-", dir=args.dir)
     print(f"trees in {work} ({file_system_of(os.path.realpath(work))})")
     medians = {}
@@ -230,12 +245,14 @@ def main():
             masters[count] = os.path.join(work, f"m{count}")
             generate(masters[count], count)
             check_same_effects(masters[count], binary, floor)
+            check_same_effects(masters[count], binary, floor_back, "back")
         actions = {
             # A run of find is short and jittery: more of them steady its median.
             "find": (3, time_find),
             "floor": (1, floor),
             "rest": (1, lambda tree: run_vask(binary, tree, "rest")),
             "back": (1, lambda tree: run_vask(binary, tree, "back")),
+            "floorback": (1, floor_back),
         }
         timed = timed_rounds(list(masters.values()), args.runs, actions)
         for count, master in masters.items():
@@ -251,10 +268,10 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"median of {args.runs} runs, seconds")
-    print(f"{'':8}{f'{small:,} nodes':>14}{f'{large:,} nodes':>14}{'ratio':>8}")
-    for what in ("find", "floor", "rest", "back"):
+    print(f"{'':10}{f'{small:,} nodes':>12}{f'{large:,} nodes':>14}{'ratio':>8}")
+    for what in ("find", "floor", "rest", "floorback", "back"):
         a, b = medians[(what, small)], medians[(what, large)]
-        print(f"{what:8}{a:14.4f}{b:14.4f}{b / a:8.2f}")
+        print(f"{what:10}{a:12.4f}{b:14.4f}{b / a:8.2f}")
     missed = []
     scaling_bar = 1.1 * large / small
     for command in ("rest", "back"):
@@ -268,14 +285,20 @@ def main():
           f"{medians[('rest', large)] / medians[('floor', large)]:.2f}")
     if versus_find > 40:
         missed.append(f"rest on {large:,} nodes takes {versus_find:.1f} times find (bar 40)")
+    for command, floor_name in (("rest", "floor"), ("back", "floorback")):
+        ratio = medians[(command, large)] / medians[(floor_name, large)]
+        print(f"on {large:,} nodes: {command} / its floor walk {ratio:.2f}")
+        if ratio > 1.25:
+            missed.append(f"{command} on {large:,} nodes takes {ratio:.2f} times its floor walk (bar 1.25)")
 
     if args.syscalls:
         table = syscalls_per_node(binary, args.syscall_nodes)
-        print(f"\nsystem calls per visited node (REST, {args.syscall_nodes} nodes of each kind)")
-        for kind, per in table.items():
-            total = sum(per.values())
+        print(f"\nsystem calls per visited node ({args.syscall_nodes} nodes of each kind; "
+              "backed: BACK, the others REST), and the floor walk's")
+        for kind, (per, floor_per) in table.items():
+            total, floor_total = sum(per.values()), sum(floor_per.values())
             detail = ", ".join(f"{k} {v:g}" for k, v in sorted(per.items(), key=lambda kv: -kv[1]))
-            print(f"{kind:10}{total:8.1f}  {detail}")
+            print(f"{kind:10}{total:8.1f}  floor {floor_total:5.1f}  {detail}")
 
     for line in missed:
         print("BAR MISSED: " + line)
