@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Vask under a heavy user's load: long merges, POLL against touch, a busy outbound, RSS.
 
-Usage: load_bench.py --binary build/vask2 [--runs 7] [--dir DIR] [--parts merge,poll,busy,rss]
+Usage: load_bench.py --binary build/vask2 [--runs 7] [--dir DIR] [--only merge,poll,busy,rss]
                      [--no-bars] [--small]
 
-Each part times its runs in rounds, each round running every variant once,
+Each benchmark times its runs in rounds, each round running every variant once,
 so a busy spell of the host slows them alike; the figures are medians.
 
 Exits 1 when a bar is missed (unless --no-bars):
@@ -13,7 +13,7 @@ Exits 1 when a bar is missed (unless --no-bars):
   - busy:  REST on an outbound of 100,000 entries while another process creates and
            removes a file in it every millisecond at most 2 times REST on the quiet one;
   - rss:   peak RSS of REST at most 6 MB on 10,000 nodes and 24 MB on 100,000.
---small runs every part on small inputs, with no bars: the smoke test.
+--small runs every benchmark on small inputs, with no bars: the smoke test.
 """
 
 import argparse
@@ -99,7 +99,7 @@ def scratch(base):
         shutil.rmtree(path, ignore_errors=True)
 
 
-def merge_part(args, base, missed):
+def merge_bench(args, base, missed):
     """BACK (request into a missing backup) and REST (backup into a missing request)."""
     small, large = (16, 160) if args.small else (1600, 16000)
 
@@ -129,7 +129,7 @@ def merge_part(args, base, missed):
             missed.append(f"{command} of {large:,} lines takes {b / a:.1f} times {small:,} (bar 12)")
 
 
-def poll_part(args, base, missed):
+def poll_bench(args, base, missed):
     with scratch(base) as root:
         make_tree(root)
         flow = os.path.join(root, NODE + ".flo")
@@ -170,7 +170,7 @@ def churn(directory, stop):
         time.sleep(0.0005)
 
 
-def busy_part(args, base, missed):
+def busy_bench(args, base, missed):
     entries = 2000 if args.small else 100000
     nodes = entries // 50
     with scratch(base) as work:
@@ -207,7 +207,7 @@ def busy_part(args, base, missed):
         missed.append(f"REST under foreign changes takes {b / q:.2f} times the quiet one (bar 2)")
 
 
-def rss_part(args, base, missed):
+def rss_bench(args, base, missed):
     sizes = ((200, 6144), (2000, 24576)) if args.small else ((10000, 6144), (100000, 24576))
     for nodes, bar in sizes:
         with scratch(base) as work:
@@ -224,7 +224,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
-    parser.add_argument("--parts", default="merge,poll,busy,rss")
+    parser.add_argument("--only", default="merge,poll,busy,rss")
     parser.add_argument("--no-bars", action="store_true")
     parser.add_argument("--small", action="store_true", help="small inputs, no bars: the smoke test")
     args = parser.parse_args()
@@ -234,9 +234,9 @@ def main():
     print(f"in {args.dir} ({walk_bench.file_system_of(os.path.realpath(args.dir or tempfile.gettempdir()))}), "
           f"medians of {args.runs} rounds")
     missed = []
-    parts = {"merge": merge_part, "poll": poll_part, "busy": busy_part, "rss": rss_part}
-    for name in args.parts.split(","):
-        parts[name](args, args.dir, missed)
+    benches = {"merge": merge_bench, "poll": poll_bench, "busy": busy_bench, "rss": rss_bench}
+    for name in args.only.split(","):
+        benches[name](args, args.dir, missed)
     for line in missed:
         print("BAR MISSED: " + line)
     return 1 if missed and not args.no_bars else 0
