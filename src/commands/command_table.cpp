@@ -5,6 +5,10 @@
 
 #include "address/node_base.h"
 #include "commands/addr.h"
+#include "commands/hold.h"
+#include "commands/list.h"
+#include "commands/unhold.h"
+#include "commands/unlock.h"
 #include "outbound/busy_flag.h"
 #include "outbound/freq.h"
 #include "outbound/kill.h"
@@ -32,19 +36,30 @@ RunOutcome Recovery(Run& run, WalkKind kind) {
   return {ExitCode::Success, "Done."};
 }
 
-constexpr std::array<CommandRow, 7> kCommands{{
-    {"FREQ", ArgumentShape::RequestsAndTarget,
+constexpr std::array<CommandRow, 11> kCommands{{
+    {"FREQ", ArgumentShape::RequestsAndTarget, OptionSet::Transfer,
      [](Run& run) { return OnTargetNode(run, RequestFiles); }},
-    {"POLL", ArgumentShape::Target, [](Run& run) { return OnTargetNode(run, CreatePoll); }},
-    {"SEND", ArgumentShape::FilesAndTarget, [](Run& run) { return OnTargetNode(run, SendFiles); }},
-    {"KILL", ArgumentShape::Target, [](Run& run) { return OnTargetNode(run, KillFiles); }},
-    {"REST", ArgumentShape::Nothing, [](Run& run) { return Recovery(run, WalkKind::Rest); }},
-    {"BACK", ArgumentShape::Nothing, [](Run& run) { return Recovery(run, WalkKind::Back); }},
-    {"ADDR", ArgumentShape::Names,
+    {"POLL", ArgumentShape::Target, OptionSet::Transfer,
+     [](Run& run) { return OnTargetNode(run, CreatePoll); }},
+    {"SEND", ArgumentShape::FilesAndTarget, OptionSet::Transfer,
+     [](Run& run) { return OnTargetNode(run, SendFiles); }},
+    {"KILL", ArgumentShape::Target, OptionSet::Transfer,
+     [](Run& run) { return OnTargetNode(run, KillFiles); }},
+    {"REST", ArgumentShape::Nothing, OptionSet::Transfer,
+     [](Run& run) { return Recovery(run, WalkKind::Rest); }},
+    {"BACK", ArgumentShape::Nothing, OptionSet::Transfer,
+     [](Run& run) { return Recovery(run, WalkKind::Back); }},
+    {"ADDR", ArgumentShape::Names, OptionSet::Transfer,
      [](Run& run) {
        LookupAddresses(run);
        return RunOutcome{ExitCode::Success, ""};
      }},
+    {"LIST", ArgumentShape::OptionalTarget, OptionSet::ListForm, ListNodes},
+    {"HOLD", ArgumentShape::HoursAndTarget, OptionSet::Transfer,
+     [](Run& run) { return OnTargetNode(run, HoldNode); }},
+    {"UNHOLD", ArgumentShape::Target, OptionSet::Transfer,
+     [](Run& run) { return OnTargetNode(run, UnholdNode); }},
+    {"UNLOCK", ArgumentShape::OptionalTarget, OptionSet::Transfer, UnlockNodes},
 }};
 
 }  // namespace

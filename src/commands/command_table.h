@@ -15,11 +15,20 @@ enum class ArgumentShape {
   Target,             // options, then the target address
   FilesAndTarget,     // options and at least one file, then the target address
   RequestsAndTarget,  // as FilesAndTarget, each file a request line: no line break in one
+  OptionalTarget,     // options, and at most one more argument: the target address
+  HoursAndTarget,     // options and a number of hours, then the target address
+};
+
+// Which option letters a command takes.
+enum class OptionSet {
+  Transfer,  // the flavours C, F, H, I and N, R, B
+  ListForm,  // J alone
 };
 
 struct CommandRow {
   std::string_view word;  // upper case
   ArgumentShape arguments;
+  OptionSet options;
   // Carries the command out on a parsed command line; returns how the run ends.
   RunOutcome (*action)(Run& run);
 };

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "address/address_text.h"
+#include "commands/hold.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
 #include "support/console.h"
@@ -13,11 +15,13 @@
 namespace vask {
 
 void ShowUsage(Run& run, ExitCode code) {
-  static constexpr std::array<std::string_view, 13> kUsage = {
+  static constexpr std::array<std::string_view, 15> kUsage = {
       "Usage: Vask send|freq [-flavour] file {file} address",
       "       Vask rest|back|help",
       "       Vask kill [-flavour] [-n] [-r] address",
       "       Vask poll [-flavour] address",
+      "       Vask hold hours address | unhold address",
+      "       Vask list [-j] [address] | unlock [address]",
       "",
       "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
       "       rest - try to recover bad transmit requests.",
@@ -54,8 +58,8 @@ bool TargetFitsOutbound(const FidoAddress& a) {
   return a.zone >= 1 && a.net >= 0 && a.node >= 0 && a.point >= 0;
 }
 
-void ParseTarget(Run& run) {
-  run.addressText = run.args.back().substr(0, kMaxText);
+void ParseTarget(Run& run, const std::string& text) {
+  run.addressText = text.substr(0, kMaxText);
   // A number outside 0..32767 would name another node once cut to 16 bits.
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText,
                     FieldRange::NonNegative) ||
@@ -64,7 +68,17 @@ void ParseTarget(Run& run) {
   }
 }
 
-void ApplyOption(Run& run, const std::string& upper) {
+// LIST takes J alone, and J is LIST's only.
+void ApplyListOption(Run& run, const std::string& upper) {
+  if (upper.size() < 2 || upper[1] != 'J') ShowUsage(run, ExitCode::WrongCommandLine);
+  run.state.listForm = ListForm::Json;
+}
+
+void ApplyOption(Run& run, const std::string& upper, OptionSet options) {
+  if (options == OptionSet::ListForm) {
+    ApplyListOption(run, upper);
+    return;
+  }
   if (upper.size() < 2) ShowUsage(run, ExitCode::WrongCommandLine);
   switch (upper[1]) {
     case 'C':
@@ -90,14 +104,14 @@ void ApplyOption(Run& run, const std::string& upper) {
 
 // Every argument after the word that starts with the option character is an
 // option; the others, the target too, are counted as files first.
-void ApplyOptions(Run& run) {
+void ApplyOptions(Run& run, OptionSet options) {
   const int n = run.ArgCount();
   run.state.fileCount = n - 2;
   for (int i = 2; i <= n; ++i) {
     std::string upper = UpcaseText(run.args[i]);
     if (FirstChar(upper) != run.settings.optionChar) continue;
     --run.state.fileCount;
-    ApplyOption(run, upper);
+    ApplyOption(run, upper, options);
   }
 }
 
@@ -106,13 +120,40 @@ bool TakesFiles(ArgumentShape shape) {
 }
 
 bool TakesTarget(ArgumentShape shape) {
-  return shape == ArgumentShape::Target || TakesFiles(shape);
+  return shape == ArgumentShape::Target || shape == ArgumentShape::HoursAndTarget ||
+         TakesFiles(shape);
+}
+
+// The arguments after the word that are no options.
+std::vector<const std::string*> PlainArguments(const Run& run) {
+  std::vector<const std::string*> plain;
+  for (int i = 2; i <= run.ArgCount(); ++i) {
+    if (FirstChar(run.args[i]) != run.settings.optionChar) plain.push_back(&run.args[i]);
+  }
+  return plain;
 }
 
 void CheckFileCount(Run& run, ArgumentShape shape) {
   const int32_t files = run.state.fileCount;
   if (files == 0 && TakesFiles(shape)) ShowUsage(run, ExitCode::WrongCommandLine);
   if (files != 0 && shape == ArgumentShape::Target) ShowUsage(run, ExitCode::WrongCommandLine);
+  // HOLD: the hours and the target, nothing else.
+  if (shape == ArgumentShape::HoursAndTarget &&
+      (files != 1 || !HoldHours(*PlainArguments(run).front()))) {
+    ShowUsage(run, ExitCode::WrongCommandLine);
+  }
+}
+
+// LIST and UNLOCK: the whole outbound, or the one node named.
+void ParseOptionalTarget(Run& run, OptionSet options) {
+  ApplyOptions(run, options);
+  const std::vector<const std::string*> plain = PlainArguments(run);
+  if (plain.size() > 1) ShowUsage(run, ExitCode::WrongCommandLine);
+  if (plain.size() == 1) {
+    ParseTarget(run, *plain.front());
+    run.state.scope = Scope::TargetNode;
+  }
+  run.state.fileCount = 0;
 }
 
 // A request is one line per argument; a line break in one would add lines.
@@ -143,12 +184,26 @@ const CommandRow& ParseCommandLine(Run& run) {
     if (n > 1) ShowUsage(run, ExitCode::WrongCommandLine);
     return command;
   }
+  if (command.arguments == ArgumentShape::OptionalTarget) {
+    ParseOptionalTarget(run, command.options);
+    return command;
+  }
   if (n < 2) ShowUsage(run, ExitCode::WrongCommandLine);
-  if (TakesTarget(command.arguments)) ParseTarget(run);
-  ApplyOptions(run);
+  if (TakesTarget(command.arguments)) ParseTarget(run, run.args.back());
+  ApplyOptions(run, command.options);
   CheckFileCount(run, command.arguments);
   if (command.arguments == ArgumentShape::RequestsAndTarget) CheckRequestLines(run);
   return command;
+}
+
+bool ListsAsJson(const Run& run) {
+  if (run.ArgCount() < 2 || UpcaseText(run.args[1]) != "LIST") return false;
+  for (int i = 2; i <= run.ArgCount(); ++i) {
+    const std::string upper = UpcaseText(run.args[i]);
+    // Before the configuration is read either option character may be the one.
+    if (upper.size() >= 2 && (upper[0] == '-' || upper[0] == '/') && upper[1] == 'J') return true;
+  }
+  return false;
 }
 
 }  // namespace vask

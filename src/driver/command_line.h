@@ -16,4 +16,7 @@ const CommandRow& ParseCommandLine(Run& run);
 // True for --version: the banner alone is the answer.
 bool AsksForVersion(const Run& run);
 
+// `list -j` prints JSON Lines alone: no banner before them.
+bool ListsAsJson(const Run& run);
+
 }  // namespace vask

@@ -15,7 +15,7 @@ namespace vask {
 namespace {
 
 [[noreturn]] void Execute(Run& run) {
-  ShowBanner();
+  if (!ListsAsJson(run)) ShowBanner();
   EchoTo(&run.log);
   // Asked before any configuration, so a packager's check needs no node.
   if (AsksForVersion(run)) EndRun(run, ExitCode::Success, "");

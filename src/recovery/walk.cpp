@@ -4,6 +4,7 @@
 #include "address/outbound_name.h"
 #include "outbound/busy_flag.h"
 #include "outbound/flow_file.h"
+#include "outbound/node_dirs.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "recovery/merge.h"
@@ -57,28 +58,6 @@ WalkUse UseOf(const Run& run, WalkKind kind) {
   return {kRequestPattern, "Process request for address ", "request already gone.", ProcessRequest};
 }
 
-// A directory as the messages name it: without its closing "\", but a root keeps it.
-std::string ShownDir(std::string dir) {
-  const bool root = dir == "\\" || (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\');
-  if (!root) StripTrailingBackslash(dir);
-  return dir;
-}
-
-// "Finds nothing" is no entry or no such directory; a directory that can't be
-// read would look the same, and a walk must not report it done.
-void RequireReadable(Run& run, const DirSearch& search, const std::string& dir) {
-  switch (search.Outcome()) {
-    case platform::IoError::kNone:
-    case platform::IoError::kFileNotFound:
-    case platform::IoError::kPathNotFound:
-    case platform::IoError::kInvalidDrive:
-    case platform::IoError::kNoMoreFiles:
-      return;
-    default:
-      EndRun(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
-  }
-}
-
 void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
   PathParts parts = SplitPath(path, PathLimits::Whole);
   run.nodeBase = parts.dir + parts.name;
@@ -110,34 +89,13 @@ int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
   return visits;
 }
 
-// Point directories first, then the zone directory's own node files.
-int VisitZone(Run& run, const WalkUse& use, const std::string& zoneDir) {
-  int visits = 0;
-  DirSearch points(zoneDir + "\\????????.pnt", kMaskDirectories);
-  RequireReadable(run, points, zoneDir);
-  for (const platform::FoundEntry& point : points) {
-    // Another user's link in place of a point directory could lead anywhere.
-    if (point.link) continue;
-    visits += VisitFilesIn(run, use, zoneDir + "\\" + point.name);
-  }
-  return visits + VisitFilesIn(run, use, zoneDir);
-}
-
 }  // namespace
 
 void WalkOutbound(Run& run, WalkKind kind) {
   const WalkUse use = UseOf(run, kind);
   platform::WatchDirectories();
-  // Whole: a cut name would walk another outbound's zone directories.
-  PathParts outbound = SplitPath(run.settings.outboundDir, PathLimits::Whole);
   long visits = 0;
-  DirSearch zones(outbound.dir + outbound.name + ".*", kMaskDirectories);
-  RequireReadable(run, zones, outbound.dir);
-  for (const platform::FoundEntry& zone : zones) {
-    // The configured outbound may be a link; a zone directory may not.
-    if (zone.link && UpcaseText(zone.name) != UpcaseText(outbound.name + outbound.ext)) continue;
-    visits += VisitZone(run, use, outbound.dir + zone.name);
-  }
+  ForEachNodeDir(run, [&](const std::string& dir) { visits += VisitFilesIn(run, use, dir); });
   if (visits != 0) PrintLine("");
 }
 

@@ -14,6 +14,8 @@ namespace vask {
 // Each ends the run with its message and ExitCode::FileFailure when it fails.
 void OpenAppendOrCreate(Run& run, platform::TextFile& file, std::string_view name);
 void OpenForReading(Run& run, platform::TextFile& file, std::string_view name);
+// Creates the file for writing, cutting one that exists.
+void OpenToReplace(Run& run, platform::TextFile& file, std::string_view name);
 void CloseChecked(Run& run, platform::TextFile& file, std::string_view name);
 void DeleteChecked(Run& run, platform::TextFile& file, std::string_view name);
 

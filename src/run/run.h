@@ -12,6 +12,10 @@
 
 namespace vask {
 
+// LIST and UNLOCK: the whole outbound, or the target node alone.
+enum class Scope { EveryNode, TargetNode };
+enum class ListForm { Text, Json };
+
 struct RunState {
   // Argument positions and counts: a shell passes far more than 32767 arguments.
   int32_t argIndex = 1;
@@ -21,6 +25,8 @@ struct RunState {
   bool killRequest = false;
   bool busyHeld = false;
   std::string busyName;
+  Scope scope = Scope::EveryNode;
+  ListForm listForm = ListForm::Text;
 };
 
 struct Run {

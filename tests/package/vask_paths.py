@@ -21,6 +21,8 @@ USAGE = b"".join(
         b"       Vask rest|back|help",
         b"       Vask kill [-flavour] [-n] [-r] address",
         b"       Vask poll [-flavour] address",
+        b"       Vask hold hours address | unhold address",
+        b"       Vask list [-j] [address] | unlock [address]",
         b"",
         b"Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
         b"       rest - try to recover bad transmit requests.",

@@ -7,6 +7,8 @@ USAGE = [
     "       Vask rest|back|help",
     "       Vask kill [-flavour] [-n] [-r] address",
     "       Vask poll [-flavour] address",
+    "       Vask hold hours address | unhold address",
+    "       Vask list [-j] [address] | unlock [address]",
     "",
     "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
     "       rest - try to recover bad transmit requests.",

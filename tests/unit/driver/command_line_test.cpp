@@ -20,6 +20,8 @@ const char kUsage[] =
     "       Vask rest|back|help\r\n"
     "       Vask kill [-flavour] [-n] [-r] address\r\n"
     "       Vask poll [-flavour] address\r\n"
+    "       Vask hold hours address | unhold address\r\n"
+    "       Vask list [-j] [address] | unlock [address]\r\n"
     "\r\n"
     "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).\r\n"
     "       rest - try to recover bad transmit requests.\r\n"

@@ -1,0 +1,48 @@
+// HOLD: the mailer calls the node no more for some hours (binkd's NodeBase.hld).
+#include "commands/hold.h"
+
+#include "outbound/binkd_records.h"
+#include "platform/clock.h"
+#include "run/end_run.h"
+#include "run/file_services.h"
+#include "support/console.h"
+#include "support/text.h"
+#include "support/time_text.h"
+
+namespace vask {
+
+namespace {
+
+// The one argument between the word and the target that is no option.
+std::string_view HoursArgument(const Run& run) {
+  for (int i = run.state.argIndex; i < run.ArgCount(); ++i) {
+    if (FirstChar(run.args[i]) != run.settings.optionChar) return run.args[i];
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<int> HoldHours(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int hours = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    hours = hours * 10 + (c - '0');
+  }
+  if (hours < 1 || hours > kMaxHoldHours) return std::nullopt;
+  return hours;
+}
+
+void HoldNode(Run& run) {
+  const int hours = HoldHours(HoursArgument(run)).value_or(1);
+  const int64_t until = platform::UnixNow() + int64_t{hours} * 3600;
+  const std::string name = run.nodeBase + ".hld";
+  OpenToReplace(run, run.workFile, name);
+  run.workFile.Write(HoldText(until));
+  if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, "Can't write to file " + name);
+  CloseChecked(run, run.workFile, name);
+  PrintLine("Hold for address " + run.addressText + " until " + LocalMinuteText(until));
+}
+
+}  // namespace vask

@@ -1,0 +1,164 @@
+// LIST: what waits in the outbound for whom, one line per node, as text or as JSON Lines.
+#include "commands/list.h"
+
+#include <vector>
+
+#include "support/console.h"
+#include "support/json_text.h"
+#include "support/time_text.h"
+
+namespace vask {
+
+namespace {
+
+std::string N(uint64_t n) { return std::to_string(n); }
+
+// The mailer's text may hold any byte; a line end in it would split the report.
+std::string Printable(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  return text;
+}
+
+std::string FlagItem(const char* word, const FlagSummary& flag) {
+  const FlagHolder& h = flag.holder;
+  std::string item = std::string(word) + " (" + AgeText(h.age) + " old";
+  if (h.pid) {
+    item += ", process " + std::to_string(*h.pid);
+    item += h.state == platform::ProcessState::kRunning ? " running" : " not running";
+  }
+  return item + ")";
+}
+
+std::vector<std::string> Items(const NodeSummary& node) {
+  std::vector<std::string> items;
+  for (const FlowSummary& f : node.flow) {
+    items.push_back("flow " + std::string(1, f.flavour) + " (" + N(f.lines) + " line(s), " +
+                    N(f.pending) + " to send, " + N(f.bytes) + " byte(s), " + N(f.missing) +
+                    " missing)");
+  }
+  for (const NetmailSummary& m : node.netmail) {
+    items.push_back("netmail " + std::string(1, m.flavour) + " (" + N(m.bytes) + " byte(s))");
+  }
+  if (node.request) items.push_back("request (" + N(node.request->lines) + " line(s))");
+  if (node.backup) items.push_back("backup");
+  if (node.failedTransfer) items.push_back("failed transfer");
+  if (node.busy) items.push_back(FlagItem("busy", *node.busy));
+  if (node.call) items.push_back(FlagItem("call", *node.call));
+  if (node.hold) {
+    items.push_back("hold until " + LocalMinuteText(node.hold->until) +
+                    (node.hold->past ? " (past)" : ""));
+  }
+  if (node.tries) {
+    const Tries& t = *node.tries;
+    std::string item = "tries (" + N(t.good) + " good, " + N(t.bad) + " bad";
+    if (!t.text.empty()) item += ", last: " + Printable(t.text);
+    items.push_back(item + ")");
+  }
+  return items;
+}
+
+std::string Field(std::string_view name, const std::string& value) {
+  return JsonString(name) + ":" + value;
+}
+
+std::string Object(const std::vector<std::string>& fields) {
+  std::string out = "{";
+  for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
+  return out + "}";
+}
+
+std::string Array(const std::vector<std::string>& values) {
+  std::string out = "[";
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + values[i];
+  return out + "]";
+}
+
+std::string Bool(bool value) { return value ? "true" : "false"; }
+
+std::string FlagJson(const std::optional<FlagSummary>& flag) {
+  if (!flag) return "null";
+  const FlagHolder& h = flag->holder;
+  return Object({Field("file", JsonString(flag->file)), Field("age", std::to_string(h.age)),
+                 Field("pid", h.pid ? std::to_string(*h.pid) : "null"),
+                 Field("running", Bool(h.state == platform::ProcessState::kRunning))});
+}
+
+std::string FlowJson(const NodeSummary& node) {
+  std::vector<std::string> flow;
+  for (const FlowSummary& f : node.flow) {
+    flow.push_back(Object({Field("flavour", JsonString(std::string(1, f.flavour))),
+                           Field("file", JsonString(f.file)), Field("lines", N(f.lines)),
+                           Field("pending", N(f.pending)), Field("bytes", N(f.bytes)),
+                           Field("missing", N(f.missing))}));
+  }
+  return Array(flow);
+}
+
+std::string NetmailJson(const NodeSummary& node) {
+  std::vector<std::string> netmail;
+  for (const NetmailSummary& m : node.netmail) {
+    netmail.push_back(Object({Field("flavour", JsonString(std::string(1, m.flavour))),
+                              Field("file", JsonString(m.file)), Field("bytes", N(m.bytes))}));
+  }
+  return Array(netmail);
+}
+
+std::string RequestJson(const NodeSummary& node) {
+  if (!node.request) return "null";
+  return Object(
+      {Field("file", JsonString(node.request->file)), Field("lines", N(node.request->lines))});
+}
+
+std::string HoldJson(const NodeSummary& node) {
+  if (!node.hold) return "null";
+  return Object(
+      {Field("until", std::to_string(node.hold->until)), Field("past", Bool(node.hold->past))});
+}
+
+std::string TriesJson(const NodeSummary& node) {
+  if (!node.tries) return "null";
+  const Tries& t = *node.tries;
+  return Object(
+      {Field("good", N(t.good)), Field("bad", N(t.bad)), Field("text", JsonString(t.text))});
+}
+
+bool Everything(NodeFileKind) { return true; }
+
+}  // namespace
+
+std::string ListLine(const NodeSummary& node) {
+  std::string line = node.addressText + ": ";
+  const std::vector<std::string> items = Items(node);
+  for (size_t i = 0; i < items.size(); ++i) line += (i ? ", " : "") + items[i];
+  return line;
+}
+
+std::string ListJson(const NodeSummary& node) {
+  return Object({Field("address", JsonString(node.addressText)), Field("flow", FlowJson(node)),
+                 Field("netmail", NetmailJson(node)), Field("request", RequestJson(node)),
+                 Field("backup", Bool(node.backup)),
+                 Field("failed_transfer", Bool(node.failedTransfer)),
+                 Field("busy", FlagJson(node.busy)), Field("call", FlagJson(node.call)),
+                 Field("hold", HoldJson(node)), Field("tries", TriesJson(node))});
+}
+
+RunOutcome ListNodes(Run& run) {
+  const bool json = run.state.listForm == ListForm::Json;
+  uint64_t listed = 0;
+  for (const NodeFiles& node : CollectNodeFiles(run, run.state.scope, Everything)) {
+    const NodeSummary summary = SummariseNode(run, node);
+    // Every file of it went away since the search.
+    if (Items(summary).empty()) continue;
+    PrintLine(json ? ListJson(summary) : ListLine(summary));
+    ++listed;
+  }
+  if (!json) {
+    PrintLine("");
+    PrintLine(N(listed) + " node(s) listed.");
+  }
+  return {ExitCode::Success, ""};
+}
+
+}  // namespace vask

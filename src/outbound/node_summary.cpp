@@ -1,0 +1,133 @@
+// What waits in the outbound for one node, read from its files without changing them.
+#include "outbound/node_summary.h"
+
+#include "platform/clock.h"
+#include "platform/file_look.h"
+#include "platform/host.h"
+#include "platform/text_file.h"
+#include "run/end_run.h"
+
+namespace vask {
+
+namespace {
+
+enum class Opened { Yes, Gone };
+
+Opened OpenOrGone(Run& run, platform::TextFile& file, const std::string& name) {
+  file.Assign(name);
+  file.Reset();
+  const int result = platform::IoResult();
+  if (result == static_cast<int>(platform::IoError::kFileNotFound)) return Opened::Gone;
+  if (result != 0) EndRun(run, ExitCode::FileFailure, "Can't open file " + name);
+  return Opened::Yes;
+}
+
+// Calls `use` with every line; the file is read one line at a time.
+template <typename Use>
+Opened ReadLines(Run& run, const std::string& name, Use use) {
+  platform::TextFile file;
+  if (OpenOrGone(run, file, name) == Opened::Gone) return Opened::Gone;
+  while (!file.Eof()) use(file.ReadLine());
+  if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, "Can't read from file " + name);
+  file.Close();
+  platform::IoResult();
+  return Opened::Yes;
+}
+
+// binkd marks a sent line by overwriting its first byte with "~"; "#" and
+// "^" ask it to cut or delete the file once sent.
+void CountFlowLine(const std::string& line, FlowSummary& flow) {
+  if (line.empty()) return;
+  ++flow.lines;
+  if (line.front() == '~') return;
+  ++flow.pending;
+  const bool marked = line.front() == '#' || line.front() == '^';
+  const std::optional<uint64_t> size =
+      platform::AttachedFileSize(marked ? std::string_view(line).substr(1) : line);
+  if (size) {
+    flow.bytes += *size;
+  } else {
+    ++flow.missing;
+  }
+}
+
+void AddFlow(Run& run, const NodeFile& file, NodeSummary& summary) {
+  FlowSummary flow{file.flavour, file.path};
+  if (ReadLines(run, file.path, [&](const std::string& line) { CountFlowLine(line, flow); }) ==
+      Opened::Yes) {
+    summary.flow.push_back(std::move(flow));
+  }
+}
+
+void AddRequest(Run& run, const NodeFile& file, NodeSummary& summary) {
+  if (summary.request) return;
+  RequestSummary request{file.path};
+  const auto count = [&](const std::string& line) { request.lines += line.empty() ? 0 : 1; };
+  if (ReadLines(run, file.path, count) == Opened::Yes) summary.request = std::move(request);
+}
+
+void AddNetmail(const NodeFile& file, NodeSummary& summary) {
+  const platform::FileLook look = platform::LookAtFile(file.path, 0);
+  if (look.error == platform::IoError::kNone) {
+    summary.netmail.push_back({file.flavour, file.path, look.size});
+  }
+}
+
+void AddFlag(const NodeFile& file, std::optional<FlagSummary>& slot) {
+  if (slot) return;
+  if (std::optional<FlagHolder> holder = LookAtFlag(file.path)) slot = {file.path, *holder};
+}
+
+void AddHold(const NodeFile& file, NodeSummary& summary) {
+  const platform::FileLook look = platform::LookAtFile(file.path, kHoldBytes);
+  if (look.error != platform::IoError::kNone || look.size > kHoldBytes) return;
+  if (const std::optional<int64_t> until = HoldUntil(look.head)) {
+    summary.hold = HoldSummary{*until, *until <= platform::UnixNow()};
+  }
+}
+
+void AddTries(const NodeFile& file, NodeSummary& summary) {
+  const platform::FileLook look = platform::LookAtFile(file.path, kTriesBytes);
+  if (look.error == platform::IoError::kNone) summary.tries = TriesIn(look.head);
+}
+
+}  // namespace
+
+NodeSummary SummariseNode(Run& run, const NodeFiles& node) {
+  NodeSummary summary;
+  summary.addressText = node.addressText;
+  for (const NodeFile& file : node.files) {
+    switch (file.kind) {
+      case NodeFileKind::Flow:
+        AddFlow(run, file, summary);
+        break;
+      case NodeFileKind::Netmail:
+        AddNetmail(file, summary);
+        break;
+      case NodeFileKind::Request:
+        AddRequest(run, file, summary);
+        break;
+      case NodeFileKind::Backup:
+        summary.backup = true;
+        break;
+      case NodeFileKind::FailedTransfer:
+        summary.failedTransfer = true;
+        break;
+      case NodeFileKind::Busy:
+        AddFlag(file, summary.busy);
+        break;
+      case NodeFileKind::Call:
+        AddFlag(file, summary.call);
+        break;
+      case NodeFileKind::Hold:
+        AddHold(file, summary);
+        break;
+      case NodeFileKind::Tries:
+        AddTries(file, summary);
+        break;
+    }
+  }
+  return summary;
+}
+
+}  // namespace vask

@@ -1,0 +1,63 @@
+// What waits in the outbound for one node, read from its files without changing them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outbound/binkd_records.h"
+#include "outbound/flag_holder.h"
+#include "outbound/node_files.h"
+#include "run/run.h"
+
+namespace vask {
+
+struct FlowSummary {
+  char flavour;
+  std::string file;
+  uint64_t lines = 0;    // lines that name a file
+  uint64_t pending = 0;  // of them, those not marked sent ("~")
+  uint64_t bytes = 0;    // of the pending files that exist
+  uint64_t missing = 0;  // pending files that do not exist
+};
+
+struct NetmailSummary {
+  char flavour;
+  std::string file;
+  uint64_t bytes = 0;
+};
+
+struct RequestSummary {
+  std::string file;
+  uint64_t lines = 0;
+};
+
+struct FlagSummary {
+  std::string file;
+  FlagHolder holder;
+};
+
+struct HoldSummary {
+  int64_t until = 0;
+  bool past = false;
+};
+
+struct NodeSummary {
+  std::string addressText;
+  std::vector<FlowSummary> flow;
+  std::vector<NetmailSummary> netmail;
+  std::optional<RequestSummary> request;
+  bool backup = false;
+  bool failedTransfer = false;
+  std::optional<FlagSummary> busy;
+  std::optional<FlagSummary> call;
+  std::optional<HoldSummary> hold;
+  std::optional<Tries> tries;
+};
+
+// A file that vanished since the search is left out; one that can't be read
+// ends the run ("Can't open file ", "Can't read from file ").
+NodeSummary SummariseNode(Run& run, const NodeFiles& node);
+
+}  // namespace vask

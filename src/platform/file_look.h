@@ -1,0 +1,52 @@
+// A look at files that others wrote (flags, records, attachments), and a delete of only the file
+// judged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/io_error.h"
+
+namespace vask::platform {
+
+// Which file a name held when it was looked at: a file re-created, or touched,
+// under the same name since then has another stamp.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t mtimeSec = 0;
+  int64_t mtimeNsec = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+struct FileLook {
+  IoError error = IoError::kNone;  // kFileNotFound when gone, kAccessDenied for no plain file
+  std::string head;                // its first bytes, as many as asked for at most
+  uint64_t size = 0;
+  int64_t mtime = 0;  // UNIX time of its last change
+  FileStamp stamp;
+};
+
+// Opens the file without following a link in its last component and without
+// blocking on a FIFO; reads only from a plain file. Leaves no error pending.
+FileLook LookAtFile(std::string_view dosPath, size_t headBytes);
+
+// The size of the plain file that a flow line names, a link followed within
+// its drive; nullopt when there is none. A host path ("/srv/x") is taken
+// through the drive map. Leaves no error pending.
+std::optional<uint64_t> AttachedFileSize(std::string_view path);
+
+enum class JudgedErase {
+  Erased,
+  Changed,  // another file, or the same one touched, holds the name now: left alone
+  Gone,     // nothing holds the name any more
+  Failed,   // the host refused; the failure is pending
+};
+
+// Deletes the file of `dosPath` only while it is the one stamped.
+JudgedErase EraseIfUnchanged(std::string_view dosPath, const FileStamp& stamp);
+
+}  // namespace vask::platform

@@ -1,0 +1,115 @@
+// Looking at files that others wrote, and deleting one only while it is the file judged.
+#include "platform/file_look.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_map.h"
+#include "platform/posix/dir_handles.h"
+#include "platform/posix/entry_change.h"
+#include "platform/posix/host_paths.h"
+#include "platform/posix/layer_state.h"
+
+namespace vask::platform {
+namespace {
+
+FileStamp StampOf(const struct stat& info) {
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+          static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+std::string ReadHead(int fd, size_t limit) {
+  std::string head(limit, '\0');
+  size_t have = 0;
+  while (have < limit) {
+    const ssize_t got = read(fd, head.data() + have, limit - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<size_t>(got);
+  }
+  head.resize(have);
+  return head;
+}
+
+void Describe(int fd, size_t headBytes, FileLook& look) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    look.error = HostError();
+    return;
+  }
+  // A FIFO or a device in the outbound is nobody's flag or record.
+  if (!S_ISREG(info.st_mode)) {
+    look.error = IoError::kAccessDenied;
+    return;
+  }
+  look.size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  look.mtime = static_cast<int64_t>(info.st_mtim.tv_sec);
+  look.stamp = StampOf(info);
+  look.head = ReadHead(fd, headBytes);
+}
+
+}  // namespace
+
+FileLook LookAtFile(std::string_view dosPath, size_t headBytes) {
+  BeginCall();
+  FileLook look;
+  const FileTarget target = LocateExisting(dosPath);
+  if (target.error != IoError::kNone) {
+    look.error = target.error;
+    return look;
+  }
+  const AtName at(target.dir, target.name);
+  const int fd = WithSpareDescriptor(
+      [&] { return openat(at.fd(), at.path(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+  if (fd < 0) {
+    look.error = HostError();
+    return look;
+  }
+  Describe(fd, headBytes, look);
+  close(fd);
+  return look;
+}
+
+std::optional<uint64_t> AttachedFileSize(std::string_view path) {
+  BeginCall();
+  std::string dosPath(path);
+  if (!path.empty() && path.front() == '/') {
+    const std::optional<DrivePlace> place = DriveHolding(Layer().drives, path);
+    if (!place) return std::nullopt;
+    dosPath = DirText(place->drive, place->rest);
+  }
+  const FileTarget target = LocateExisting(dosPath);
+  if (target.error != IoError::kNone || !S_ISREG(target.existing->st_mode)) return std::nullopt;
+  return target.existing->st_size > 0 ? static_cast<uint64_t>(target.existing->st_size) : 0;
+}
+
+JudgedErase EraseIfUnchanged(std::string_view dosPath, const FileStamp& stamp) {
+  BeginCall();
+  const FileTarget target = LocateExisting(dosPath);
+  if (target.error == IoError::kFileNotFound) return JudgedErase::Gone;
+  if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
+    HoldError(refusal);
+    return JudgedErase::Failed;
+  }
+  const AtName at(target.dir, target.name);
+  struct stat now;
+  if (fstatat(at.fd(), at.path(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return JudgedErase::Gone;
+    HoldHostError();
+    return JudgedErase::Failed;
+  }
+  if (S_ISLNK(now.st_mode) || !(StampOf(now) == stamp)) return JudgedErase::Changed;
+  const bool removed = EntryChange::Remove(target.dir, target.name).Make([&] {
+    return unlinkat(at.fd(), at.path(), 0) == 0;
+  });
+  if (removed) return JudgedErase::Erased;
+  if (errno == ENOENT) return JudgedErase::Gone;
+  HoldHostError();
+  return JudgedErase::Failed;
+}
+
+}  // namespace vask::platform

@@ -1,0 +1,11 @@
+// A UNIX time as the reports show it: the local date and minute, "2026-12-25 06:47".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vask {
+
+std::string LocalMinuteText(int64_t unixTime);
+
+}  // namespace vask
