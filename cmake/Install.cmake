@@ -2,7 +2,8 @@
 #
 #   cmake --install build --prefix P    P/bin/vask2, P/share/man/man1/vask2.1,
 #                                       P/share/doc/vask2/{vask.cfg,README.md},
-#                                       P/etc/vask2/vask.cfg
+#                                       P/etc/vask2/vask.cfg,
+#                                       P/share/bash-completion/completions/vask2
 #   tools/build-deb.sh                  build-deb/vask2_<version>_<arch>.deb, reproducibly
 #
 # The program looks for the system's vask.cfg where this installs it, so the
@@ -18,6 +19,8 @@ endif()
 
 install(TARGETS vask2 RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/man/vask2.1 DESTINATION share/man/man1)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/completion/vask2
+        DESTINATION share/bash-completion/completions)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/vask.cfg ${CMAKE_CURRENT_SOURCE_DIR}/README.md
         DESTINATION ${VASK_DOC_DIR})
 # The system's configuration, set up for Debian's binkd; a conffile of the package.

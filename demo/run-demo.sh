@@ -94,6 +94,9 @@ vask freq FILES '!secret' 'NODELIST.*' 10
 show_file "$out/139c000a.req"
 show_file "$out/139c000a.bac"
 
+say "What waits for whom: LIST reads the outbound and changes nothing"
+vask list
+
 say "While the mailer talks to the hub its busy flag is there, and Vask keeps off"
 printf '%s\n' "$$" >"$out/139c000a.bsy"  # binkd writes its PID; this shell stands in for it
 vask poll 10
@@ -112,6 +115,16 @@ show_file "$out/139c000a.req"
 say "Another tool wrote a request for 2:5020/20; BACK gives it a backup"
 printf 'ALLFILES.ZIP\r\n' >"$out/139c0014.req"
 vask back
+
+say "Hold the hub for a day: binkd does not call it until then; UNHOLD lifts it"
+vask hold 24 10
+printf '$ vask2 list -j 10 | jq -c %s\n' "'{address, flow: .flow[0].pending, hold}'"
+if command -v jq >/dev/null; then
+  "$vask" list -j 10 | jq -c '{address, flow: .flow[0].pending, hold}'
+else
+  "$vask" list -j 10 | tr -d '\r'
+fi
+vask unhold 10
 
 say "Which node does a name stand for?"
 vask addr 'C:\fido\out\139c0014.bac' 'C:\fido\out.001\00e50001.clo' 'C:\fido\files\readme.txt'

@@ -40,6 +40,7 @@ class InstalledTree:
             ("sample configuration", "share/doc/vask2/vask.cfg", "doc/vask.cfg"),
             ("system configuration", self.system_config, "doc/vask.cfg"),
             ("README", "share/doc/vask2/README.md", "README.md"),
+            ("bash completion", "share/bash-completion/completions/vask2", "completion/vask2"),
         ]
         for name, rel, original in cases:
             with self.subTest(file=name):
@@ -88,7 +89,8 @@ class PlainInstall(InstalledTree, unittest.TestCase):
             os.path.relpath(os.path.join(d, f), self.prefix)
             for d, _, files in os.walk(self.prefix) for f in files)
         self.assertEqual(found, sorted(["bin/vask2", self.manual, "share/doc/vask2/vask.cfg",
-                                        "share/doc/vask2/README.md", self.system_config]))
+                                        "share/doc/vask2/README.md", self.system_config,
+                                        "share/bash-completion/completions/vask2"]))
 
 
 # The date the package build takes from the last commit; fixed here, so the banner shows it.
