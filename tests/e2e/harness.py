@@ -70,7 +70,7 @@ class Case:
     None skips the comparison. In config and stdout, `{CS}` is the sandbox as a
     DOS path for drives="C=/"; in stdout, `{CSU}` is that path upper-cased. changed: what the run changes in the tree
     (a file's new content, None for a deleted file, "path/" for a new
-    directory); every other entry must stay as it was. `tree`, when given,
+    directory, or a predicate on the new content); every other entry must stay as it was. `tree`, when given,
     is the whole expected tree instead. `unchecked` lists entries left out of
     the tree comparison (a log whose lines `check` looks at).
     """
@@ -95,6 +95,7 @@ class Case:
     check: Optional[Callable[[str, "Result"], Optional[str]]] = None  # returns a fault or None
     preexec: Optional[Callable[[], None]] = None  # runs in the child before exec
     timeout: float = 30.0
+    banner: bool = True  # False: the run prints no banner (list -j)
 
 
 @dataclasses.dataclass
@@ -180,6 +181,8 @@ def expected_tree(case: Case, before: dict) -> dict:
         return {k: (None if k.endswith("/") else to_bytes(v)) for k, v in case.tree.items()}
     tree = dict(before)
     for rel, content in case.changed.items():
+        if callable(content):
+            continue  # judged against the tree after the run
         if rel.endswith("/"):
             tree[rel] = None
         elif content is None:
@@ -242,8 +245,10 @@ def run_case(case: Case, binary: str) -> Optional[str]:
         before = snapshot(sandbox)
         result = run_program(program, case.args, sandbox, case)
         faults = []
-        if not BANNER_RE.match(result.raw_stdout):
+        if case.banner and not BANNER_RE.match(result.raw_stdout):
             faults.append(f"no banner at the start of stdout: {result.raw_stdout[:200]!r}")
+        if not case.banner and BANNER_RE.match(result.raw_stdout):
+            faults.append("a banner, where none belongs")
         if result.code != case.code:
             faults.append(f"exit code {result.code}, want {case.code}")
         if result.stderr:
@@ -262,6 +267,11 @@ def run_case(case: Case, binary: str) -> Optional[str]:
         for rel in case.unchecked:
             after.pop(rel, None)
             want_tree.pop(rel, None)
+        for rel, judge in case.changed.items():
+            if callable(judge):
+                if rel not in after or not judge(after[rel]):
+                    faults.append(f"{rel}: {after.get(rel)!r} is not what the run should leave")
+                want_tree[rel] = after.get(rel)
         if after != want_tree:
             faults.append("tree\n" + describe_tree_diff(want_tree, after))
         if case.check is not None:

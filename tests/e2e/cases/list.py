@@ -1,0 +1,188 @@
+"""LIST: one line per node in address order, or JSON Lines, over an outbound with every kind of file."""
+
+import json
+import os
+import struct
+import sys
+import time
+
+from harness import USAGE_CODE, Case
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from command_line import USAGE  # noqa: E402
+
+CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
+NODE = "d/out/01590043"
+POINT = "d/out/01590043.pnt/0000002a"
+DEAD_PID = 999999999  # above every pid_max: no process has it
+HOURS_3 = 3 * 3600 + 1800
+ENV = {"TZ": "UTC"}
+
+
+def binkd_try(good, bad, text):
+    """NodeBase.try as binkd 1.1a writes it: two little-endian 16-bit counts, a length, the text."""
+    return struct.pack("<HHB", good, bad, len(text)) + text
+
+
+def fixture(sandbox):
+    """What the table cannot write as plain content: a host path, flag ages, a link."""
+    host = os.path.join(sandbox, "c/files/b.bin")
+    with open(os.path.join(sandbox, NODE + ".flo"), "ab") as fh:
+        fh.write(b"#" + host.encode() + b"\r\n")
+    old = time.time() - HOURS_3
+    for flag in (NODE + ".bsy", NODE + ".csy"):
+        os.utime(os.path.join(sandbox, flag), (old, old))
+    os.symlink(os.path.join(sandbox, "c/files/a.txt"), os.path.join(sandbox, "d/out/01590044.flo"))
+
+
+def aged(*paths):
+    def setup(sandbox):
+        old = time.time() - HOURS_3
+        for p in paths:
+            os.utime(os.path.join(sandbox, p), (old, old))
+    return setup
+
+
+FILES = {
+    "c/files/a.txt": "12345",
+    "c/files/b.bin": "abc",
+    # A line sent (binkd's "~"), one still to send, one whose file is gone; the
+    # fixture adds a host path with its "#". An empty line names nothing.
+    NODE + ".flo": "C:\\files\\a.txt\r\n~:\\files\\sent.txt\r\n\r\n^C:\\files\\gone.txt\r\n",
+    NODE + ".OUT": "0123456789",
+    NODE + ".req": "FILES !pw\r\nNODELIST.*\r\n",
+    NODE + ".bac": "FILES !pw\r\n",
+    NODE + ".z": "readme.txt 1024\r\n",
+    NODE + ".bsy": f"{DEAD_PID}\n",
+    NODE + ".csy": "1\n",  # init runs on every machine
+    NODE + ".hld": "1999999999",
+    NODE + ".try": binkd_try(2, 5, b"Connection refused"),
+    POINT + ".hlo": "C:\\files\\none.zip\r\n",
+    "d/out/01590045.hld": "1000000000\n",
+    "d/out.003/00010002.CLO": "",
+    # Not a node's own: another extension, another name, a temporary flag.
+    NODE + ".pkt": "x",
+    "d/out/readme.txt": "x",
+    "d/out/01590046.$$$": "",
+}
+
+LINES = [
+    "2:345/67.0: flow f (4 line(s), 3 to send, 8 byte(s), 1 missing), netmail f (10 byte(s)), "
+    "request (2 line(s)), backup, failed transfer, "
+    f"busy (3 h old, process {DEAD_PID} not running), call (3 h old, process 1 running), "
+    "hold until 2033-05-18 03:33, tries (2 good, 5 bad, last: Connection refused)",
+    "2:345/67.42: flow h (1 line(s), 1 to send, 0 byte(s), 1 missing)",
+    "2:345/69.0: hold until 2001-09-09 01:46 (past)",
+    "3:1/2.0: flow c (0 line(s), 0 to send, 0 byte(s), 0 missing)",
+]
+
+OUT = "D:\\out\\"  # the zone directory as the search found it
+
+JSON_NODES = [
+    {"address": "2:345/67.0",
+     "flow": [{"flavour": "f", "file": OUT + "01590043.flo", "lines": 4, "pending": 3, "bytes": 8,
+               "missing": 1}],
+     "netmail": [{"flavour": "f", "file": OUT + "01590043.OUT", "bytes": 10}],
+     "request": {"file": OUT + "01590043.req", "lines": 2},
+     "backup": True, "failed_transfer": True,
+     "busy": {"file": OUT + "01590043.bsy", "age": None, "pid": DEAD_PID, "running": False},
+     "call": {"file": OUT + "01590043.csy", "age": None, "pid": 1, "running": True},
+     "hold": {"until": 1999999999, "past": False},
+     "tries": {"good": 2, "bad": 5, "text": "Connection refused"}},
+    {"address": "2:345/67.42",
+     "flow": [{"flavour": "h", "file": OUT + "01590043.pnt\\0000002a.hlo", "lines": 1,
+               "pending": 1, "bytes": 0, "missing": 1}],
+     "netmail": [], "request": None, "backup": False, "failed_transfer": False,
+     "busy": None, "call": None, "hold": None, "tries": None},
+    {"address": "2:345/69.0", "flow": [], "netmail": [], "request": None, "backup": False,
+     "failed_transfer": False, "busy": None, "call": None,
+     "hold": {"until": 1000000000, "past": True}, "tries": None},
+    {"address": "3:1/2.0",
+     "flow": [{"flavour": "c", "file": "D:\\out.003\\00010002.CLO", "lines": 0, "pending": 0,
+               "bytes": 0, "missing": 0}],
+     "netmail": [], "request": None, "backup": False, "failed_transfer": False,
+     "busy": None, "call": None, "hold": None, "tries": None},
+]
+
+
+def field_faults(want, got, where):
+    """Each field that differs, by its path; an age of None only has to be about 3 hours."""
+    if isinstance(want, dict) and isinstance(got, dict):
+        faults = [f"{where}: fields {sorted(got)} want {sorted(want)}"] if set(want) != set(got) else []
+        for key in want:
+            if key in got:
+                faults += field_faults(want[key], got[key], f"{where}.{key}")
+        return faults
+    if isinstance(want, list) and isinstance(got, list) and len(want) == len(got):
+        return [f for i, (w, g) in enumerate(zip(want, got)) for f in field_faults(w, g, f"{where}[{i}]")]
+    if want is None and where.endswith(".age"):
+        return [] if isinstance(got, int) and abs(got - HOURS_3) < 60 else [f"{where}: {got!r}"]
+    return [] if want == got and type(want) is type(got) else [f"{where}: want {want!r}, got {got!r}"]
+
+
+def json_check(nodes):
+    def check(sandbox, result):
+        text = result.raw_stdout.decode("ascii")
+        rows = text.split("\r\n")
+        if rows[-1] != "":
+            return "the last JSON line has no CR LF"
+        got = [json.loads(row) for row in rows[:-1]]
+        if len(got) != len(nodes):
+            return f"{len(got)} JSON lines, want {len(nodes)}"
+        faults = [f for i, (w, g) in enumerate(zip(nodes, got)) for f in field_faults(w, g, f"node {i}")]
+        return "; ".join(faults) or None
+    return check
+
+
+def listing(name, args, stdout=None, code=0, files=FILES, **kw):
+    return Case(name=name, args=args, config=CFG, dirs=["d/out", "d/out.003"], files=files,
+                setup=kw.pop("setup", fixture), env=ENV, stdout=stdout, code=code, **kw)
+
+
+def as_json(name, args, nodes):
+    return listing(name, args, banner=False, check=json_check(nodes))
+
+
+CASES = [
+    listing("every node in address order, every kind of item", ["list"],
+            [*LINES, "", "4 node(s) listed."]),
+    listing("command word and option in any case", ["LiSt"], [*LINES, "", "4 node(s) listed."]),
+    listing("one node by its abbreviated address", ["list", "67"],
+            [LINES[0], "", "1 node(s) listed."]),
+    listing("a point of the own node", ["list", ".42"], ["", "0 node(s) listed."]),
+    listing("a point of another node: abbreviated", ["list", "67.42"],
+            [LINES[1], "", "1 node(s) listed."]),
+    listing("a node of another zone", ["list", "3:1/2"], [LINES[3], "", "1 node(s) listed."]),
+    listing("a node with no file is not listed", ["list", "2:345/70"], ["", "0 node(s) listed."]),
+    listing("a link in the outbound is passed over", ["list", "68"], ["", "0 node(s) listed."]),
+    Case(name="an empty outbound", args=["list"], config=CFG, dirs=["d/out"],
+         stdout=["", "0 node(s) listed."]),
+    Case(name="a flow file holding a huge line and no line end",
+         args=["list"], config=CFG, dirs=["d/out"],
+         files={NODE + ".flo": "C:\\" + "x" * 300_000},
+         stdout=["2:345/67.0: flow f (1 line(s), 1 to send, 0 byte(s), 1 missing)", "",
+                 "1 node(s) listed."]),
+    # JSON Lines.
+    as_json("-j: every node, field by field", ["list", "-j"], JSON_NODES),
+    as_json("-j with an address", ["list", "-J", "2:345/69"], [JSON_NODES[2]]),
+    as_json("-j: option after the address", ["list", "67.42", "-json"], [JSON_NODES[1]]),
+    Case(name="-j: code page 866 text comes as \\u escapes", args=["list", "-j"], config=CFG,
+         dirs=["d/out"], files={NODE + ".try": binkd_try(0, 1, b"\x8d\xa5\xe2 \"\\\x01")},
+         banner=False, check=json_check([
+             {"address": "2:345/67.0", "flow": [], "netmail": [], "request": None,
+              "backup": False, "failed_transfer": False, "busy": None, "call": None,
+              "hold": None, "tries": {"good": 0, "bad": 1, "text": "\u041d\u0435\u0442 \"\\\x01"}}])),
+    # Records that are cut or garbage.
+    Case(name="cut or garbage records: what can be read is shown",
+         args=["list"], config=CFG, dirs=["d/out"], setup=aged(NODE + ".bsy", "d/out/01590044.bsy"),
+         files={NODE + ".try": b"\x01\x00", NODE + ".hld": "soon", NODE + ".bsy": "binkd\n",
+                "d/out/01590044.try": binkd_try(1, 0, b"")[:5] + b"",
+                "d/out/01590044.bsy": "12" * 40},
+         stdout=["2:345/67.0: busy (3 h old)", "2:345/68.0: busy (3 h old), tries (1 good, 0 bad)",
+                 "", "2 node(s) listed."]),
+    # Wrong command lines.
+    listing("a flavour option is not LIST's", ["list", "-c"], USAGE, USAGE_CODE),
+    listing("two addresses", ["list", "67", "68"], USAGE, USAGE_CODE),
+    listing("not an address", ["list", "x"], USAGE, USAGE_CODE),
+    listing("-j is LIST's only", ["poll", "-j", "67"], USAGE, USAGE_CODE),
+]
