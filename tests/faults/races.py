@@ -8,10 +8,13 @@ left, the watch limit reached) the index falls back on the stamps.
 """
 
 import dataclasses
+import glob
 import os
 import shutil
 import stat
 import tempfile
+import threading
+import time
 
 import harness
 from harness import Case
@@ -40,7 +43,75 @@ def symlink(rel, target):
     return setup
 
 
+DEAD = 999999999  # above every pid_max: no process has it
+# UNLOCK asks whether the flag's process runs (kill with signal 0); held there,
+# the run has judged the flag and not yet deleted it.
+HELD_AT_KILL = [f"kill:delay_enter=3000000:when=1"]
+
+
+class WhileJudging:
+    """Changes the flag while UNLOCK is held in its kill(DEAD, 0): found through /proc."""
+
+    def __init__(self, flag, change):
+        self.flag, self.change, self.fault = flag, change, "the run was never seen judging"
+
+    def stopped_in_kill(self):
+        want = [hex(DEAD), "0x0"]
+        for path in glob.glob("/proc/[0-9]*/syscall"):
+            try:
+                with open(path) as fh:
+                    fields = fh.read().split()
+            except OSError:
+                continue
+            if fields[1:3] == want:
+                return True
+        return False
+
+    def watch(self, sandbox):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            if self.stopped_in_kill():
+                self.change(os.path.join(sandbox, self.flag))
+                self.fault = None
+                return
+            time.sleep(0.01)
+
+    def setup(self, sandbox):
+        path = os.path.join(sandbox, self.flag)
+        when = time.time() - 600
+        os.utime(path, (when, when))
+        self.thread = threading.Thread(target=self.watch, args=(sandbox,), daemon=True)
+        self.thread.start()
+
+    def check(self, sandbox, result):
+        self.thread.join()
+        return self.fault
+
+
+def recreate(path):
+    os.unlink(path)
+    with open(path, "w") as fh:
+        fh.write("4711\n")
+    when = time.time() - 600
+    os.utime(path, (when, when))
+
+
+def touch(path):
+    os.utime(path, None)
+
+
+def judged(name, change, changed):
+    during = WhileJudging(NODE + ".bsy", change)
+    return race(name, ["unlock", "2:345/67"], HELD_AT_KILL,
+                ["Busy flag for node 2:345/67.0 kept (changed meanwhile)"], code=5,
+                files={NODE + ".bsy": f"{DEAD}\n"}, setup=during.setup, check=during.check,
+                changed=changed)
+
+
 CASES = [
+    judged("unlock: a flag re-created while it was judged is left alone", recreate,
+           {NODE + ".bsy": "4711\n"}),
+    judged("unlock: a flag touched by its holder while it was judged is left alone", touch, {}),
     race("poll: the temporary was moved away before the rename: busy", ["poll", "2:345/67"],
          MOVED_AWAY, [BUSY], code=5, changed={NODE + ".$$$": ""}),
     race("poll: the flag was taken between create and rename: busy, temporary removed",
