@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""binkd on Vask's outbound: two loopback nodes deliver what Vask wrote, honour its busy flags."""
+"""binkd on Vask's outbound: two loopback nodes deliver what Vask wrote, honour its busy flags
+and holds; a flag left by a killed binkd is cleared by unlock."""
 
 import argparse
 import fcntl
+import json
 import os
 import re
 import shutil
@@ -428,6 +430,110 @@ class VaskWithBinkd(unittest.TestCase):
         open(b_poll, "wb").close()
         self.b.call_out()
         self.assert_received("held.bin", data)
+
+    # ---- hold and unlock ----------------------------------------------------------
+
+    def new_log(self, node, since):
+        return node.log_text()[since:]
+
+    def test_hold_keeps_binkd_from_calling_until_unhold(self):
+        self.vask("poll", RECEIVER)
+        out = self.vask("hold", "1", RECEIVER).decode("latin-1")
+        self.assertRegex(out, rf"Hold for address {re.escape(RECEIVER)}\.0 until "
+                              r"\d{4}-\d\d-\d\d \d\d:\d\d\r\n\Z")
+        hld = self.out(hex_base(RECEIVER) + ".hld")
+        until = int(read(hld))
+        self.assertAlmostEqual(until, time.time() + 3600, delta=60)
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertNotIn(f"call to {RECEIVER}", self.a.log_text(), "binkd called a held node")
+        self.assertTrue(os.path.exists(self.out(hex_base(RECEIVER) + ".flo")))
+        self.assertEqual(read(hld), str(until).encode(), "binkd changed the hold")
+
+        self.vask("unhold", RECEIVER, last=f"Hold for address {RECEIVER}.0 removed")
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertIn(f"call to {RECEIVER}", self.a.log_text(), "binkd did not call after unhold")
+        self.assertFalse(os.path.exists(self.out(hex_base(RECEIVER) + ".flo")))
+
+    def test_unlock_removes_the_flag_of_a_killed_binkd_and_binkd_calls_again(self):
+        fake = FakeNode(BUSY_NODE)
+        fake.start()
+        self.addCleanup(fake.close)
+        self.a.link(BUSY_NODE, fake.port)
+        base = hex_base(BUSY_NODE)
+        flag = self.out(base + ".bsy")
+        self.vask("poll", "-b", BUSY_NODE)
+        binkd = self.a.start("-p")
+        wait_for(lambda: os.path.exists(flag) and os.path.getsize(flag) > 0, 10,
+                 f"binkd's busy flag {flag}")
+        os.killpg(binkd.pid, signal.SIGKILL)
+        binkd.wait()
+        pid = int(read(flag))  # the session's own process, a child of binkd
+
+        def gone():
+            try:
+                os.kill(pid, 0)
+                return False
+            except ProcessLookupError:
+                return True
+        wait_for(gone, 10, f"binkd's session process {pid} to be reaped")
+        listed = [json.loads(line) for line in
+                  subprocess.run([VASK, "list", "-j", BUSY_NODE], cwd=self.work, env=self.env,
+                                 capture_output=True, check=True).stdout.splitlines()]
+        self.assertEqual(listed[0]["busy"]["pid"], pid)
+        self.assertFalse(listed[0]["busy"]["running"])
+
+        # Left behind just now: its holder could be on another machine, so both flags stay.
+        flags = [self.out(base + ext) for ext in (".bsy", ".csy")]
+        self.assertTrue(all(os.path.exists(f) for f in flags), os.listdir(self.a.outbound))
+        out = self.vask("unlock", BUSY_NODE, code=5).decode("latin-1")
+        for kind in ("Busy", "Call"):
+            self.assertRegex(out, rf"{kind} flag for node {re.escape(BUSY_NODE)}\.0 kept "
+                                  rf"\(process {pid} not running, \d+ s old\)\r\n")
+        since = len(self.a.log_text())
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertNotIn(f"call to {BUSY_NODE}", self.new_log(self.a, since),
+                         "binkd called a node whose flag stays")
+
+        old = time.time() - 600
+        for f in flags:
+            os.utime(f, (old, old))
+        out = self.vask("unlock", BUSY_NODE).decode("latin-1")
+        self.assertTrue(out.endswith(
+            f"Stale busy flag for node {BUSY_NODE}.0 removed (process {pid} not running)\r\n"
+            f"Stale call flag for node {BUSY_NODE}.0 removed (process {pid} not running)\r\n"),
+            out)
+        leftovers = [n for n in os.listdir(self.a.outbound) if n.startswith(base) and n != base + ".flo"]
+        self.assertIn(leftovers, ([], [base + ".try"]), "unlock left a flag")
+
+        # A real node answers for the address now, and binkd calls it.
+        c = Node(self.root, "c", [BUSY_NODE], free_port())
+        self.addCleanup(c.stop)
+        c.link(SENDER, self.a.port)
+        self.a.links = [line for line in self.a.links if not line.startswith(f"node {BUSY_NODE}@")]
+        self.a.link(BUSY_NODE, c.port)
+        c.serve()
+        since = len(self.a.log_text())
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertIn(f"call to {BUSY_NODE}", self.new_log(self.a, since), self.a.tail())
+        self.assertFalse(os.path.exists(self.out(base + ".flo")), "the poll was not taken")
+
+    def test_list_reads_the_tries_that_binkd_wrote(self):
+        closed = free_port()  # nobody listens there: every call fails
+        self.a.link("2:345/70", closed)
+        self.a.extra.append("try 10")  # binkd counts tries only when told how many to make
+        self.vask("poll", "2:345/70")
+        self.a.call_out()
+        tries = self.out(hex_base("2:345/70") + ".try")
+        self.assertTrue(os.path.exists(tries), f"binkd wrote no .try:\n{self.a.tail()}")
+        raw = read(tries)
+        out = subprocess.run([VASK, "list", "-j", "2:345/70"], cwd=self.work, env=self.env,
+                             capture_output=True, check=True).stdout
+        node = json.loads(out)
+        good, bad, length = struct.unpack("<HHB", raw[:5])
+        self.assertEqual(node["tries"], {"good": good, "bad": bad,
+                                         "text": raw[5:5 + length].decode("cp866")})
+        self.assertGreaterEqual(bad, 1, f"binkd counted no bad try: {raw!r}")
 
 
 def main():
