@@ -1,0 +1,104 @@
+// Looking at others' files without following links or blocking, and deleting only the file judged.
+#include "platform/file_look.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/layer_fixture.h"
+
+namespace vask::platform::testing {
+namespace {
+
+class FileLookTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    box.MakeDirs("d/out");
+  }
+};
+
+TEST_F(FileLookTest, ReadsTheHeadOnlyAndTellsSizeAndTime) {
+  box.Write("d/out/01590043.bsy", std::string(100000, '7'));
+  const FileLook look = LookAtFile("D:\\OUT\\01590043.BSY", 32);
+  ASSERT_EQ(look.error, IoError::kNone);
+  EXPECT_EQ(look.head, std::string(32, '7'));
+  EXPECT_EQ(look.size, 100000u);
+  EXPECT_NEAR(static_cast<double>(look.mtime), static_cast<double>(time(nullptr)), 5);
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(FileLookTest, NoLinkNoFifoNoDirectoryIsLookedInto) {
+  box.Write("c/secret", "key");
+  box.Write("d/inside", "key");
+  symlink(box.Host("c/secret").c_str(), box.Host("d/out/out-of-drive.try").c_str());
+  symlink(box.Host("d/inside").c_str(), box.Host("d/out/link.try").c_str());
+  mkfifo(box.Host("d/out/fifo.bsy").c_str(), 0644);
+  box.MakeDirs("d/out/dir.hld");
+  struct Row {
+    const char* path;
+    IoError want;
+  } rows[] = {{"D:\\out\\out-of-drive.try", IoError::kFileNotFound},
+              {"D:\\out\\link.try", IoError::kPathNotFound},
+              {"D:\\out\\fifo.bsy", IoError::kAccessDenied},
+              {"D:\\out\\dir.hld", IoError::kAccessDenied},
+              {"D:\\out\\gone.bsy", IoError::kFileNotFound}};
+  for (const Row& row : rows) {
+    const FileLook look = LookAtFile(row.path, 64);
+    EXPECT_EQ(look.error, row.want) << row.path;
+    EXPECT_EQ(look.head, "") << row.path;
+  }
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(FileLookTest, ErasesTheFileJudgedAndNothingElse) {
+  box.Write("d/out/01590043.bsy", "1234\n");
+  const FileLook judged = LookAtFile("D:\\OUT\\01590043.bsy", 32);
+
+  // Re-created under the same name: another inode.
+  std::filesystem::remove(box.Host("d/out/01590043.bsy"));
+  box.Write("d/out/keep-inode", "");  // the freed inode must not come back by chance
+  box.Write("d/out/01590043.bsy", "5678\n");
+  EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", judged.stamp), JudgedErase::Changed);
+  EXPECT_EQ(box.Read("d/out/01590043.bsy"), "5678\n");
+
+  // Touched by its holder: the same file, changed since.
+  const FileLook second = LookAtFile("D:\\OUT\\01590043.bsy", 32);
+  timespec times[2] = {{0, UTIME_NOW}, {second.mtime + 7, 0}};
+  utimensat(AT_FDCWD, box.Host("d/out/01590043.bsy").c_str(), times, 0);
+  EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", second.stamp), JudgedErase::Changed);
+  EXPECT_TRUE(box.Exists("d/out/01590043.bsy"));
+
+  const FileLook third = LookAtFile("D:\\OUT\\01590043.bsy", 32);
+  EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", third.stamp), JudgedErase::Erased);
+  EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
+  EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", third.stamp), JudgedErase::Gone);
+  EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(FileLookTest, ReadOnlyFlagIsRefusedAndStays) {
+  box.Write("d/out/01590043.bsy", "");
+  box.MakeReadOnly("d/out/01590043.bsy");
+  const FileLook judged = LookAtFile("D:\\OUT\\01590043.bsy", 32);
+  EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", judged.stamp), JudgedErase::Failed);
+  EXPECT_EQ(IoResult(), static_cast<int>(IoError::kAccessDenied));
+  EXPECT_TRUE(box.Exists("d/out/01590043.bsy"));
+}
+
+TEST_F(FileLookTest, AttachedFileSizeTakesDosAndHostPaths) {
+  box.MakeDirs("c/files/dir");
+  box.Write("c/files/a.bin", "12345");
+  struct Row {
+    std::string path;
+    std::optional<uint64_t> want;
+  } rows[] = {{"C:\\FILES\\A.BIN", 5},
+              {box.Host("c/files/a.bin"), 5},
+              {"C:\\files\\none.bin", std::nullopt},
+              {"C:\\files\\dir", std::nullopt},
+              {"/nowhere/mapped", std::nullopt}};
+  for (const Row& row : rows) EXPECT_EQ(AttachedFileSize(row.path), row.want) << row.path;
+  EXPECT_EQ(IoResult(), 0);
+}
+
+}  // namespace
+}  // namespace vask::platform::testing
