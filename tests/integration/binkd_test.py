@@ -518,23 +518,27 @@ class VaskWithBinkd(unittest.TestCase):
         self.assertIn(f"call to {BUSY_NODE}", self.new_log(self.a, since), self.a.tail())
         self.assertFalse(os.path.exists(self.out(base + ".flo")), "the poll was not taken")
 
-    def test_list_reads_the_tries_that_binkd_wrote(self):
+    def test_list_reads_the_tries_and_the_hold_that_binkd_wrote(self):
         closed = free_port()  # nobody listens there: every call fails
-        self.a.link("2:345/70", closed)
-        self.a.extra.append("try 10")  # binkd counts tries only when told how many to make
-        self.vask("poll", "2:345/70")
+        node = "2:345/70"
+        self.a.link(node, closed)
+        self.a.extra.extend(["try 1", "hold 600"])  # after one failed try binkd holds the node
+        self.vask("poll", node)
         self.a.call_out()
-        tries = self.out(hex_base("2:345/70") + ".try")
-        self.assertTrue(os.path.exists(tries), f"binkd wrote no .try:\n{self.a.tail()}")
-        raw = read(tries)
-        out = subprocess.run([VASK, "list", "-j", "2:345/70"], cwd=self.work, env=self.env,
+        tries, hld = (self.out(hex_base(node) + ext) for ext in (".try", ".hld"))
+        self.assertTrue(os.path.exists(tries) and os.path.exists(hld),
+                        f"binkd wrote no .try or .hld:\n{self.a.tail()}")
+        raw, until = read(tries), int(read(hld))
+        out = subprocess.run([VASK, "list", "-j", node], cwd=self.work, env=self.env,
                              capture_output=True, check=True).stdout
-        node = json.loads(out)
+        listed = json.loads(out)
         good, bad, length = struct.unpack("<HHB", raw[:5])
-        self.assertEqual(node["tries"], {"good": good, "bad": bad,
-                                         "text": raw[5:5 + length].decode("cp866")})
-        self.assertGreaterEqual(bad, 1, f"binkd counted no bad try: {raw!r}")
-
+        self.assertEqual(listed["tries"], {"good": good, "bad": bad,
+                                           "text": raw[5:5 + length].decode("cp866")})
+        self.assertIn("refused", listed["tries"]["text"])
+        self.assertEqual(listed["hold"], {"until": until, "past": False})
+        self.vask("unhold", node, last=f"Hold for address {node}.0 removed")
+        self.assertFalse(os.path.exists(hld))
 
 def main():
     global VASK, BINKD
