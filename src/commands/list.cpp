@@ -11,7 +11,7 @@ namespace vask {
 
 namespace {
 
-std::string N(uint64_t n) { return std::to_string(n); }
+std::string Decimal(uint64_t n) { return std::to_string(n); }
 
 // The mailer's text may hold any byte; a line end in it would split the report.
 std::string Printable(std::string text) {
@@ -34,14 +34,14 @@ std::string FlagItem(const char* word, const FlagSummary& flag) {
 std::vector<std::string> Items(const NodeSummary& node) {
   std::vector<std::string> items;
   for (const FlowSummary& f : node.flow) {
-    items.push_back("flow " + std::string(1, f.flavour) + " (" + N(f.lines) + " line(s), " +
-                    N(f.pending) + " to send, " + N(f.bytes) + " byte(s), " + N(f.missing) +
-                    " missing)");
+    items.push_back("flow " + std::string(1, f.flavour) + " (" + Decimal(f.lines) + " line(s), " +
+                    Decimal(f.pending) + " to send, " + Decimal(f.bytes) + " byte(s), " +
+                    Decimal(f.missing) + " missing)");
   }
   for (const NetmailSummary& m : node.netmail) {
-    items.push_back("netmail " + std::string(1, m.flavour) + " (" + N(m.bytes) + " byte(s))");
+    items.push_back("netmail " + std::string(1, m.flavour) + " (" + Decimal(m.bytes) + " byte(s))");
   }
-  if (node.request) items.push_back("request (" + N(node.request->lines) + " line(s))");
+  if (node.request) items.push_back("request (" + Decimal(node.request->lines) + " line(s))");
   if (node.backup) items.push_back("backup");
   if (node.failedTransfer) items.push_back("failed transfer");
   if (node.busy) items.push_back(FlagItem("busy", *node.busy));
@@ -52,7 +52,7 @@ std::vector<std::string> Items(const NodeSummary& node) {
   }
   if (node.tries) {
     const Tries& t = *node.tries;
-    std::string item = "tries (" + N(t.good) + " good, " + N(t.bad) + " bad";
+    std::string item = "tries (" + Decimal(t.good) + " good, " + Decimal(t.bad) + " bad";
     if (!t.text.empty()) item += ", last: " + Printable(t.text);
     items.push_back(item + ")");
   }
@@ -89,9 +89,9 @@ std::string FlowJson(const NodeSummary& node) {
   std::vector<std::string> flow;
   for (const FlowSummary& f : node.flow) {
     flow.push_back(Object({Field("flavour", JsonString(std::string(1, f.flavour))),
-                           Field("file", JsonString(f.file)), Field("lines", N(f.lines)),
-                           Field("pending", N(f.pending)), Field("bytes", N(f.bytes)),
-                           Field("missing", N(f.missing))}));
+                           Field("file", JsonString(f.file)), Field("lines", Decimal(f.lines)),
+                           Field("pending", Decimal(f.pending)), Field("bytes", Decimal(f.bytes)),
+                           Field("missing", Decimal(f.missing))}));
   }
   return Array(flow);
 }
@@ -99,16 +99,17 @@ std::string FlowJson(const NodeSummary& node) {
 std::string NetmailJson(const NodeSummary& node) {
   std::vector<std::string> netmail;
   for (const NetmailSummary& m : node.netmail) {
-    netmail.push_back(Object({Field("flavour", JsonString(std::string(1, m.flavour))),
-                              Field("file", JsonString(m.file)), Field("bytes", N(m.bytes))}));
+    netmail.push_back(
+        Object({Field("flavour", JsonString(std::string(1, m.flavour))),
+                Field("file", JsonString(m.file)), Field("bytes", Decimal(m.bytes))}));
   }
   return Array(netmail);
 }
 
 std::string RequestJson(const NodeSummary& node) {
   if (!node.request) return "null";
-  return Object(
-      {Field("file", JsonString(node.request->file)), Field("lines", N(node.request->lines))});
+  return Object({Field("file", JsonString(node.request->file)),
+                 Field("lines", Decimal(node.request->lines))});
 }
 
 std::string HoldJson(const NodeSummary& node) {
@@ -120,8 +121,8 @@ std::string HoldJson(const NodeSummary& node) {
 std::string TriesJson(const NodeSummary& node) {
   if (!node.tries) return "null";
   const Tries& t = *node.tries;
-  return Object(
-      {Field("good", N(t.good)), Field("bad", N(t.bad)), Field("text", JsonString(t.text))});
+  return Object({Field("good", Decimal(t.good)), Field("bad", Decimal(t.bad)),
+                 Field("text", JsonString(t.text))});
 }
 
 bool Everything(NodeFileKind) { return true; }
@@ -156,7 +157,7 @@ RunOutcome ListNodes(Run& run) {
   }
   if (!json) {
     PrintLine("");
-    PrintLine(N(listed) + " node(s) listed.");
+    PrintLine(Decimal(listed) + " node(s) listed.");
   }
   return {ExitCode::Success, ""};
 }
