@@ -46,7 +46,7 @@ def symlink(rel, target):
 DEAD = 999999999  # above every pid_max: no process has it
 # UNLOCK asks whether the flag's process runs (kill with signal 0); held there,
 # the run has judged the flag and not yet deleted it.
-HELD_AT_KILL = [f"kill:delay_enter=3000000:when=1"]
+HELD_AT_KILL = [f"kill:delay_enter=1500000:when=1"]
 
 
 class WhileJudging:
@@ -55,22 +55,23 @@ class WhileJudging:
     def __init__(self, flag, change):
         self.flag, self.change, self.fault = flag, change, "the run was never seen judging"
 
-    def stopped_in_kill(self):
+    def stopped_in_kill(self, sandbox):
+        """The run of this case, not of another one held the same way: it runs in the sandbox."""
         want = [hex(DEAD), "0x0"]
-        for path in glob.glob("/proc/[0-9]*/syscall"):
+        for proc in glob.glob("/proc/[0-9]*"):
             try:
-                with open(path) as fh:
+                with open(proc + "/syscall") as fh:
                     fields = fh.read().split()
+                if fields[1:3] == want and os.readlink(proc + "/cwd").startswith(sandbox + "/"):
+                    return True
             except OSError:
                 continue
-            if fields[1:3] == want:
-                return True
         return False
 
     def watch(self, sandbox):
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            if self.stopped_in_kill():
+            if self.stopped_in_kill(sandbox):
                 self.change(os.path.join(sandbox, self.flag))
                 self.fault = None
                 return
