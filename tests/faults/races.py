@@ -46,7 +46,7 @@ def symlink(rel, target):
 DEAD = 999999999  # above every pid_max: no process has it
 # UNLOCK asks whether the flag's process runs (kill with signal 0); held there,
 # the run has judged the flag and not yet deleted it.
-HELD_AT_KILL = [f"kill:delay_enter=1500000:when=1"]
+HELD_AT_KILL = ["kill:delay_enter=1500000:when=1"]
 
 
 class WhileJudging:
