@@ -3,25 +3,13 @@
 
 #include "outbound/binkd_records.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/console.h"
-#include "support/text.h"
 #include "support/time_text.h"
 
 namespace vask {
-
-namespace {
-
-// The one argument between the word and the target that is no option.
-std::string_view HoursArgument(const Run& run) {
-  for (int i = run.state.argIndex; i < run.ArgCount(); ++i) {
-    if (FirstChar(run.args[i]) != run.settings.optionChar) return run.args[i];
-  }
-  return {};
-}
-
-}  // namespace
 
 std::optional<int> HoldHours(std::string_view text) {
   if (text.empty() || text.size() > 5) return std::nullopt;
@@ -35,8 +23,7 @@ std::optional<int> HoldHours(std::string_view text) {
 }
 
 void HoldNode(Run& run) {
-  const int hours = HoldHours(HoursArgument(run)).value_or(1);
-  const int64_t until = platform::UnixNow() + int64_t{hours} * 3600;
+  const int64_t until = platform::UnixNow() + int64_t{run.state.holdHours} * 3600;
   const std::string name = run.nodeBase + ".hld";
   OpenToReplace(run, run.workFile, name);
   run.workFile.Write(HoldText(until));

@@ -13,7 +13,8 @@ inline constexpr int kMaxHoldHours = 87600;  // ten years
 // The hours of a HOLD command line: decimal digits, 1 to 87600.
 std::optional<int> HoldHours(std::string_view text);
 
-// Writes NodeBase.hld, replacing an earlier hold, and reports until when.
+// Writes NodeBase.hld for run.state.holdHours, replacing an earlier hold, and
+// reports until when.
 void HoldNode(Run& run);
 
 }  // namespace vask

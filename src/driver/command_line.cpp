@@ -2,6 +2,7 @@
 #include "driver/command_line.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -138,9 +139,11 @@ void CheckFileCount(Run& run, ArgumentShape shape) {
   if (files == 0 && TakesFiles(shape)) ShowUsage(run, ExitCode::WrongCommandLine);
   if (files != 0 && shape == ArgumentShape::Target) ShowUsage(run, ExitCode::WrongCommandLine);
   // HOLD: the hours and the target, nothing else.
-  if (shape == ArgumentShape::HoursAndTarget &&
-      (files != 1 || !HoldHours(*PlainArguments(run).front()))) {
-    ShowUsage(run, ExitCode::WrongCommandLine);
+  if (shape == ArgumentShape::HoursAndTarget) {
+    const std::optional<int> hours =
+        files == 1 ? HoldHours(*PlainArguments(run).front()) : std::nullopt;
+    if (!hours) ShowUsage(run, ExitCode::WrongCommandLine);
+    run.state.holdHours = *hours;
   }
 }
 

@@ -27,6 +27,7 @@ struct RunState {
   std::string busyName;
   Scope scope = Scope::EveryNode;
   ListForm listForm = ListForm::Text;
+  int holdHours = 0;  // HOLD: 1 to 87600
 };
 
 struct Run {
