@@ -2,9 +2,9 @@
 #include "commands/unlock.h"
 
 #include "outbound/node_files.h"
+#include "platform/file_facts.h"
 #include "platform/file_look.h"
 #include "platform/host.h"
-#include "platform/process.h"
 #include "support/console.h"
 
 namespace vask {

@@ -1,8 +1,7 @@
 // The node's busy flag: taken by one rename that never replaces, given back by a delete.
 #include "outbound/busy_flag.h"
 
-#include <cctype>
-
+#include "outbound/flag_holder.h"
 #include "platform/file_facts.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
@@ -18,27 +17,8 @@ namespace {
 constexpr int kLinkInTheWay = static_cast<int>(platform::IoError::kPathNotFound);
 constexpr int kGone = static_cast<int>(platform::IoError::kFileNotFound);
 
-std::string AgeText(long long seconds) {
-  if (seconds < 120) return std::to_string(seconds) + " s";
-  if (seconds < 7200) return std::to_string(seconds / 60) + " min";
-  return std::to_string(seconds / 3600) + " h";
-}
-
-// binkd writes its process number into its flags, as text.
-long PidIn(const std::string& head) {
-  size_t i = 0;
-  while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i]))) ++i;
-  long pid = 0;
-  size_t digits = 0;
-  for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])) && digits < 9;
-       ++i, ++digits) {
-    pid = pid * 10 + (head[i] - '0');
-  }
-  return digits > 0 ? pid : 0;
-}
-
 std::string HolderText(const std::string& head) {
-  const long pid = PidIn(head);
+  const long pid = PidInFlag(head).value_or(0);
   if (pid == 0) return "no process named in it";
   std::string text = "process " + std::to_string(pid);
   switch (platform::ProcessStateOf(pid)) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_facts.h"
 #include "platform/file_look.h"
-#include "platform/process.h"
 
 namespace vask {
 

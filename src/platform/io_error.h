@@ -22,7 +22,6 @@ enum class IoError : int {
   kNotOpenForInput = 104,
   kNotOpenForOutput = 105,
   kNameTooLong = 206,
-  kInvalidProcId = 303,
 };
 
 // Leaves `error` pending; a later failure replaces it, a success never clears it.

@@ -315,7 +315,7 @@ class ConcurrentLog(unittest.TestCase):
         env["VASK_DRIVES"] = f"C={root}"
         with open(os.path.join(root, "vask.cfg"), "wb") as fh:
             fh.write(b"LOG=C:\\vask.log\r\n")
-        # A wrong command line: the usage text makes 15 log lines per run, the
+        # A wrong command line: the usage text makes 17 log lines per run, the
         # command line one of some kilobytes.
         long_argument = "x" * 3000
         gate_r, gate_w = os.pipe()
@@ -345,7 +345,7 @@ class ConcurrentLog(unittest.TestCase):
         self.assertEqual(sorted(by_run), list(range(RUNS)))
         for i, texts in by_run.items():
             with self.subTest(run=i):
-                self.assertEqual(len(texts), 15)
+                self.assertEqual(len(texts), 17)
                 self.assertEqual(texts[0], f"vask2 poll {i:02d}{long_argument}".encode())
                 self.assertTrue(texts[1].startswith(b"Usage: Vask send|freq"))
                 self.assertEqual(texts[-1], b"exit code 64")

@@ -52,9 +52,20 @@ void Describe(int fd, size_t headBytes, FileLook& look) {
   look.head = ReadHead(fd, headBytes);
 }
 
-}  // namespace
+std::optional<uint64_t> SizeOf(std::string_view path) {
+  BeginCall();
+  std::string dosPath(path);
+  if (!path.empty() && path.front() == '/') {
+    const std::optional<DrivePlace> place = DriveHolding(Layer().drives, path);
+    if (!place) return std::nullopt;
+    dosPath = DirText(place->drive, place->rest);
+  }
+  const FileTarget target = LocateExisting(dosPath);
+  if (target.error != IoError::kNone || !S_ISREG(target.existing->st_mode)) return std::nullopt;
+  return target.existing->st_size > 0 ? static_cast<uint64_t>(target.existing->st_size) : 0;
+}
 
-FileLook LookAtFile(std::string_view dosPath, size_t headBytes) {
+FileLook Look(std::string_view dosPath, size_t headBytes) {
   BeginCall();
   FileLook look;
   const FileTarget target = LocateExisting(dosPath);
@@ -74,17 +85,21 @@ FileLook LookAtFile(std::string_view dosPath, size_t headBytes) {
   return look;
 }
 
+}  // namespace
+
+FileLook LookAtFile(std::string_view dosPath, size_t headBytes) {
+  // A look is nothing the log tells of: the failure it would tell of stays the last one.
+  const FailureNote kept = LastFailure();
+  const FileLook look = Look(dosPath, headBytes);
+  RestoreFailure(kept);
+  return look;
+}
+
 std::optional<uint64_t> AttachedFileSize(std::string_view path) {
-  BeginCall();
-  std::string dosPath(path);
-  if (!path.empty() && path.front() == '/') {
-    const std::optional<DrivePlace> place = DriveHolding(Layer().drives, path);
-    if (!place) return std::nullopt;
-    dosPath = DirText(place->drive, place->rest);
-  }
-  const FileTarget target = LocateExisting(dosPath);
-  if (target.error != IoError::kNone || !S_ISREG(target.existing->st_mode)) return std::nullopt;
-  return target.existing->st_size > 0 ? static_cast<uint64_t>(target.existing->st_size) : 0;
+  const FailureNote kept = LastFailure();
+  const std::optional<uint64_t> size = SizeOf(path);
+  RestoreFailure(kept);
+  return size;
 }
 
 JudgedErase EraseIfUnchanged(std::string_view dosPath, const FileStamp& stamp) {

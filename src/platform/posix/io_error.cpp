@@ -23,8 +23,6 @@ IoError FromErrno(int code) {
       return IoError::kInvalidHandle;
     case ENAMETOOLONG:
       return IoError::kNameTooLong;
-    case ESRCH:
-      return IoError::kInvalidProcId;
     case EIO:
       return IoError::kReadFault;
     case ENOSPC:

@@ -1,6 +1,5 @@
-// Whether a process runs: this one and init do, a reaped child does not, 0 and -1 name no one
-// process.
-#include "platform/process.h"
+// Whether a process runs: this one and init do, a reaped child does not, 0 and -1 name none.
+#include "platform/file_facts.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
