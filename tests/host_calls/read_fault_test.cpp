@@ -69,6 +69,28 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
   }
 }
 
+// A signal that interrupts the first read of a file: the layer reads again,
+// and the file's end is its end however errno was left.
+TEST(InterruptedRead, IsMadeAgain) {
+  HookScope scope;
+  Sandbox box;
+  box.WriteFile("d/out/x.txt", "one\r\ntwo\r\n");
+  const std::string host = box.Host("d/out/x.txt");
+  Armed().read = [host, done = false](int fd) mutable {
+    if (done || PathOf(fd) != host) return 0;
+    done = true;
+    return EINTR;
+  };
+  platform::TextFile file;
+  file.Assign("D:\\OUT\\X.TXT");
+  file.Reset();
+  std::string lines;
+  while (!file.Eof()) lines += file.ReadLine() + "|";
+  file.Close();
+  EXPECT_EQ(platform::IoResult(), 0);
+  EXPECT_EQ(lines, "one|two|");
+}
+
 // The second close of `hostPath` reports EIO; the descriptor is gone all the same.
 void SecondCloseFails(std::string hostPath) {
   Armed().close = [hostPath, closes = 0](int fd) mutable {
