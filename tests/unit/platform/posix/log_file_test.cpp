@@ -2,6 +2,7 @@
 #include "platform/log_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/layer_fixture.h"
 
@@ -22,6 +23,24 @@ TEST_F(LogFileTest, ANewLogIsMadeForTheGroup) {
   ASSERT_EQ(stat(box.Host("d/vask.log").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0660 & ~mask);
   EXPECT_EQ(box.Read("d/vask.log"), "one\r\n");
+}
+
+// A run started with standard input closed gets descriptor 0 for the first
+// file it opens: that is an open file like any other.
+TEST_F(LogFileTest, ALogOnDescriptorZeroIsOpen) {
+  WriteThrough("D:\\WARM.TXT", &TextFile::Rewrite);  // the directory's descriptor is kept
+  const int input = dup(0);
+  close(0);
+  {
+    LogFile log;
+    const bool opened = log.Open("D:\\VASK.LOG");
+    const bool open = log.IsOpen();
+    log.Close();
+    dup2(input, 0);
+    close(input);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(open);
+  }
 }
 
 }  // namespace

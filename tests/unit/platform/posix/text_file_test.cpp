@@ -356,5 +356,22 @@ TEST_F(TextFileWriteTest, EachMisuseHasItsOwnCode) {
   EXPECT_EQ(box.Read("d/in.txt"), "line\r\n");
 }
 
+// A run started with standard input closed gets descriptor 0 for the first
+// file it opens; a misuse of that file has the same code as of any other.
+TEST_F(TextFileWriteTest, AFileOnDescriptorZeroIsOpenLikeAnyOther) {
+  WriteThrough("D:\\WARM.TXT", &TextFile::Rewrite);  // the directory's descriptor is kept
+  const int input = dup(0);
+  close(0);
+  TextFile file;
+  file.Assign("D:\\out.txt");
+  file.Rewrite();
+  file.ReadLine();
+  const int code = IoResult();
+  file.Close();
+  dup2(input, 0);
+  close(input);
+  EXPECT_EQ(code, 104);
+}
+
 }  // namespace
 }  // namespace vask::platform::testing
