@@ -164,6 +164,17 @@ TEST_F(ForeignChangeTest, TheNextCallSeesTheHostsTruth) {
        },
        "rc 0",
        {"x.$$$"}},
+      {"delete of one of two spellings keeps the other in the index",
+       [](T t) { Create(t, "0159004A.REQ"); },
+       [] {
+         EXPECT_TRUE(Found("D:\\OUT\\0159004a.rEQ"));  // the index is read again
+         TextFile file;
+         file.Assign("D:\\OUT\\0159004a.req");
+         file.Erase();
+         return Code();
+       },
+       "rc 0",
+       {"0159004A.REQ", "x.$$$"}},
       {"delete: a file already deleted",
        [](T t) { Remove(t, "0159004a.req"); },
        [] {
