@@ -133,6 +133,27 @@ def blocked_in_report_write(pid, length):
     return fields[:2] == [SYS_WRITE, "0x1"] and len(fields) > 3 and int(fields[3], 16) == length
 
 
+def start_held(case, binary, sandbox, write_end, filler, preexec=None):
+    """Starts the run with `filler` already in its standard output, a pipe of one page, so
+    that the run blocks in the write that overflows the page while nothing is read."""
+    fcntl.fcntl(write_end, F_SETPIPE_SZ, PAGE)
+    os.write(write_end, filler)
+    env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
+    env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
+    return subprocess.Popen([binary] + case.args, cwd=os.path.join(sandbox, case.cwd), env=env,
+                            stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.PIPE,
+                            preexec_fn=preexec)
+
+
+def drain(proc, read_end, timeout):
+    """All that the held run wrote, its standard error and its exit code, once it is over."""
+    chunks = []
+    while chunk := os.read(read_end, 65536):
+        chunks.append(chunk)
+    stderr = proc.stderr.read()
+    return b"".join(chunks), stderr, proc.wait(timeout=timeout)
+
+
 def run_case(case, binary):
     before_report = harness.to_bytes(case.before_report)
     report = harness.to_bytes(case.report)
@@ -144,14 +165,8 @@ def run_case(case, binary):
     try:
         harness.build_sandbox(case, sandbox, binary)
         before = harness.snapshot(sandbox)
-        fcntl.fcntl(write_end, F_SETPIPE_SZ, PAGE)
         filler = b"#" * (PAGE - len(banner) - len(before_report))
-        os.write(write_end, filler)
-        env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
-        env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
-        proc = subprocess.Popen([binary] + case.args, cwd=os.path.join(sandbox, case.cwd), env=env,
-                                stdin=subprocess.DEVNULL, stdout=write_end,
-                                stderr=subprocess.PIPE, preexec_fn=no_core_dump)
+        proc = start_held(case, binary, sandbox, write_end, filler, preexec=no_core_dump)
         os.close(write_end)
         write_end = -1
         flag = os.path.join(sandbox, NODE + ".bsy")
@@ -172,12 +187,7 @@ def run_case(case, binary):
                 proc.kill()
         else:
             os.remove(os.path.join(sandbox, case.remove))
-        chunks = []
-        while chunk := os.read(read_end, 65536):
-            chunks.append(chunk)
-        stderr = proc.stderr.read()
-        code = proc.wait(timeout=case.timeout)
-        out = b"".join(chunks)
+        out, stderr, code = drain(proc, read_end, case.timeout)
         faults = []
         want = filler + banner + b"".join(harness.to_bytes(s) + b"\r\n" for s in case.stdout)
         if case.signal:

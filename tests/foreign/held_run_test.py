@@ -12,11 +12,9 @@ mailer took the flag.
 
 import argparse
 import dataclasses
-import fcntl
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import time
@@ -27,7 +25,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "..", "faults"))
 
 import harness  # noqa: E402
-from busy import F_SETPIPE_SZ, PAGE, banner_of, blocked_in_report_write  # noqa: E402
+from busy import PAGE, banner_of, blocked_in_report_write, drain, start_held  # noqa: E402
 from harness import Case  # noqa: E402
 
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n"
@@ -125,14 +123,8 @@ def run_case(case, binary):
     read_end, write_end = os.pipe()
     try:
         harness.build_sandbox(case, sandbox, binary)
-        fcntl.fcntl(write_end, F_SETPIPE_SZ, PAGE)
         filler = b"#" * (PAGE - len(banner) - len(before_report))
-        os.write(write_end, filler)
-        env = {k: v for k, v in os.environ.items() if k != "VASK_DRIVES"}
-        env["VASK_DRIVES"] = case.drives.replace("{S}", sandbox)
-        proc = subprocess.Popen([binary] + case.args, cwd=os.path.join(sandbox, case.cwd), env=env,
-                                stdin=subprocess.DEVNULL, stdout=write_end,
-                                stderr=subprocess.PIPE)
+        proc = start_held(case, binary, sandbox, write_end, filler)
         os.close(write_end)
         write_end = -1
         deadline = time.monotonic() + 20
@@ -144,12 +136,7 @@ def run_case(case, binary):
             time.sleep(0.005)
         case.act(sandbox, proc.pid)
         before = harness.snapshot(sandbox)
-        chunks = []
-        while chunk := os.read(read_end, 65536):
-            chunks.append(chunk)
-        stderr = proc.stderr.read()
-        code = proc.wait(timeout=case.timeout)
-        out = b"".join(chunks)
+        out, stderr, code = drain(proc, read_end, case.timeout)
         faults = []
         want = filler + banner + b"".join(harness.to_bytes(s) + b"\r\n" for s in case.stdout or [])
         if case.stdout is not None and out != want:
