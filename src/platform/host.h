@@ -47,6 +47,21 @@ void ReleaseDirHandles();
 // process. Start ends it.
 void WatchDirectories();
 
+// While one lives, the layer's calls count as one moment of the outbound,
+// as a node's visit under its busy flag is: news of other processes' changes
+// is taken once, by the first call that needs it, so a change made during the
+// moment shows from the next moment on. What the layer saw or made of an entry
+// by its exact name stays its description for the moment (kind, mode, size);
+// whether the entry is still there is always left to the host call that uses
+// it. One at a time.
+class OneMoment {
+ public:
+  OneMoment();
+  ~OneMoment();
+  OneMoment(const OneMoment&) = delete;
+  OneMoment& operator=(const OneMoment&) = delete;
+};
+
 // Ends every search still open, as the end of a process would: a run that
 // failed in the middle of one must not leave it behind in-process.
 void CloseAllSearches();

@@ -66,6 +66,9 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
     EndRun(run, ExitCode::UndecodableName, "Internal program error ");
   }
   Print(use.head + run.addressText + ", ");
+  // Under its busy flag the node's files are this run's: the outbound is looked
+  // at once for the whole visit, not again for each of its files.
+  const platform::OneMoment visit;
   const bool guarded = run.settings.useBusy;
   if (guarded && TakeBusyFlag(run) == BusyFlag::NodeBusy) return;
   // Another run may have dealt with the file since the search found it.

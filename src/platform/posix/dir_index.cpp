@@ -57,6 +57,7 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir) {
   }
   if (listing != nullptr && listing->stamp == stamp) {
     listing->checkedIn = epoch_;
+    listing->checkedAt = call_;
     return listing;
   }
   // A watch costs the process milliseconds at its end, so a short run watches
@@ -75,6 +76,7 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir) {
   }
   scanned->watch = watch;
   scanned->checkedIn = scanned->usedIn = epoch_;
+  scanned->checkedAt = call_;
   if (watch >= 0) watched_.emplace(watch, dir);
   listing = &dirs_.insert_or_assign(dir, std::move(*scanned)).first->second;
   last_ = listing;
@@ -128,12 +130,13 @@ void DirIndex::CatchUp() {
 
 void DirIndex::BeforeChange(const std::string& dir) {
   Listing* listing = Find(dir);
-  if (listing == nullptr || listing->watch >= 0 || listing->checkedIn == epoch_) return;
+  if (listing == nullptr || listing->watch >= 0 || listing->checkedAt == call_) return;
   Stamp stamp;
   if (!ReadStamp(dir, stamp) || stamp != listing->stamp) {
     Drop(dir);
   } else {
     listing->checkedIn = epoch_;
+    listing->checkedAt = call_;
   }
 }
 
@@ -203,7 +206,7 @@ bool DirIndex::EndWatches() {
     Listing& listing = dirs_.at(dir);
     listing.watch = -1;
     listing.stamp = {};
-    listing.checkedIn = 0;
+    listing.checkedIn = listing.checkedAt = 0;
   }
   watched_.clear();
   return watch_.GiveUp();
@@ -219,7 +222,7 @@ bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
 }
 
 std::optional<DirIndex::Listing> DirIndex::Scan(const std::string& dir, const Stamp& stamp) {
-  Listing listing{stamp, 0, -1, 0, 0, {}};
+  Listing listing{stamp, 0, 0, -1, 0, 0, {}};
   std::vector<std::string> names;
   if (ListDirectory(dir, names) != IoError::kNone) return std::nullopt;
   listing.entries = names.size();
@@ -234,6 +237,7 @@ void DirIndex::Restamp(const std::string& dir, Listing& listing) {
     Drop(dir);
   } else {
     listing.checkedIn = epoch_;
+    listing.checkedAt = call_;
   }
 }
 

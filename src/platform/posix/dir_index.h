@@ -20,7 +20,9 @@ namespace vask::platform {
 // one it was read under; a changed stamp means a rescan. The layer's own
 // changes edit it in place and take the new stamp, so they cost no rescan.
 // The stamp is checked at most once per epoch: each public call of the layer
-// starts one, so a call sees every change made before it started.
+// starts one, so a call sees every change made before it started; a OneMoment
+// is one epoch. Before an own change the stamp is read once more unless this
+// very call read it, so the new stamp never covers another process's change.
 // Names hashed and compared by their folding, so a listing holds each name once
 // and no folded copy beside it: a big outbound's index stays small.
 struct FoldHash {
@@ -34,6 +36,8 @@ using FoldedNames = std::unordered_multiset<std::string, FoldHash, FoldEqual>;
 class DirIndex {
  public:
   void NewEpoch() { ++epoch_; }
+  // Each public call of the layer starts one, also inside an epoch of several calls.
+  void NewCall() { ++call_; }
   // From now on every directory indexed gets a watch where it can have one.
   void WatchEvery() { watchEvery_ = true; }
 
@@ -69,6 +73,7 @@ class DirIndex {
   struct Listing {
     Stamp stamp;
     uint64_t checkedIn = 0;  // the epoch that last read or took the stamp
+    uint64_t checkedAt = 0;  // the call that did
     int watch = -1;          // none: the stamp tells of changes
     uint64_t usedIn = 0;     // the epoch that last asked for it
     size_t entries = 0;      // when it was read
@@ -96,6 +101,7 @@ class DirIndex {
   Listing* last_ = nullptr;  // the listing of lastDir_; pointers into dirs_ stay valid until erased
   std::string lastDir_;
   uint64_t epoch_ = 1;
+  uint64_t call_ = 1;
   std::vector<std::string> spellings_;  // the answer of Spellings
   DirWatch watch_;
   std::unordered_map<int, std::string> watched_;  // watch: its directory

@@ -24,22 +24,27 @@ class EntryChange {
   // Runs `call`, which answers whether the host made the change (errno set
   // when not). An index that is stale already is dropped before the call, so
   // it never takes the stamp of the change; after a change that was made, the
-  // index is edited in place and takes the new stamp.
+  // index is edited in place and takes the new stamp, and what the moment saw
+  // of the entry follows it.
   template <typename HostCall>
   bool Make(HostCall&& call) const {
     DirIndex& index = Layer().index;
+    MomentState& moment = Layer().moment;
     index.BeforeChange(dir_);
     if (kind_ == Kind::kMove) index.BeforeChange(toDir_);
     if (!call()) return false;
     switch (kind_) {
       case Kind::kAdd:
         index.Added(dir_, name_);
+        moment.Forget(dir_, name_);
         break;
       case Kind::kRemove:
         index.Removed(dir_, name_);
+        moment.Forget(dir_, name_);
         break;
       case Kind::kMove:
         index.Moved(dir_, name_, toDir_, toName_);
+        moment.Moved(dir_, name_, toDir_, toName_);
         break;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos_time.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/layer_state.h"
 
 namespace vask::platform {
 namespace {
@@ -37,6 +38,7 @@ std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::strin
   const AtName at(dir, stored);
   bool link = false;
   if (!StatBeneath(at, dir, stored, info, &link)) return std::nullopt;
+  if (!link) Layer().moment.Saw(dir, stored, info);
   return FoundEntry{AttributesOf(name, KindOf(info.st_mode), info.st_mode),
                     DosTimeOf(info.st_mtime), ClippedSize(info), name, link};
 }

@@ -87,16 +87,28 @@ ParentDir LocateParent(std::string_view dosPath) {
   return {IoError::kNone, dir.walked, tail};
 }
 
+namespace {
+
+bool Seen(const std::string& dir, const std::string& name, struct stat& info) {
+  const AtName at(dir, name);
+  bool link = false;
+  if (!StatBeneath(at, dir, name, info, &link)) return false;
+  if (!link) Layer().moment.Saw(dir, name, info);
+  return true;
+}
+
+}  // namespace
+
 std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name) {
   StoredEntry entry{name, {}};
-  {
-    const AtName exact(dir, name);
-    if (StatBeneath(exact, dir, name, entry.info)) return entry;
+  if (const struct stat* seen = Layer().moment.SeenOf(dir, name)) {
+    entry.info = *seen;
+    return entry;
   }
+  if (Seen(dir, name, entry.info)) return entry;
   for (const std::string& spelling : Layer().index.Variants(dir, FoldCase(name))) {
     if (spelling == name) continue;
-    const AtName other(dir, spelling);
-    if (StatBeneath(other, dir, spelling, entry.info)) {
+    if (Seen(dir, spelling, entry.info)) {
       entry.name = spelling;
       return entry;
     }

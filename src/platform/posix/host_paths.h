@@ -46,7 +46,8 @@ struct StoredEntry {
 
 // The entry of `dir` named `name` in any case; the exact spelling wins,
 // otherwise the smallest in byte order. A link that leads out of the drive is
-// no entry.
+// no entry. Inside a OneMoment, an exact name that the moment saw is taken as
+// it was seen.
 std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name);
 
 // A name that a file operation opens, creates, deletes or renames.

@@ -11,6 +11,7 @@
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/dir_index.h"
 #include "platform/posix/host_paths.h"
+#include "platform/posix/moment.h"
 #include "platform/posix/open_searches.h"
 
 namespace vask::platform {
@@ -40,6 +41,9 @@ struct LayerState {
   } lastRename;
   std::optional<std::string> namedConfig;
   std::string systemConfig;
+  MomentState moment;
+  // A file the layer creates gets 0666 less the process's umask, read at start.
+  mode_t newFileMode = 0644;
   OpenSearches searches;
   DirHandles handles;
   IoError pendingError = IoError::kNone;
@@ -52,7 +56,12 @@ struct LayerState {
 LayerState& Layer();
 
 // Every public call of the layer starts with it: stamps read before it are not
-// trusted again, so the call sees whatever changed before it started.
-inline void BeginCall() { Layer().index.NewEpoch(); }
+// trusted again, so the call sees whatever changed before it started; inside a
+// OneMoment, whatever changed before the moment started.
+inline void BeginCall() {
+  LayerState& layer = Layer();
+  if (!layer.moment.IsOpen()) layer.index.NewEpoch();
+  layer.index.NewCall();
+}
 
 }  // namespace vask::platform

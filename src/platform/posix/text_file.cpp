@@ -156,6 +156,9 @@ void TextFile::OpenForWriting(int mode) {
       return fd_ >= 0;
     });
     if (created) {
+      struct stat made {};
+      made.st_mode = S_IFREG | Layer().newFileMode;
+      Layer().moment.Saw(target.dir, target.name, made);
       Opened(target.dir, target.name);
       return;
     }
