@@ -1,0 +1,193 @@
+// A moment of several calls: what it sees of other processes, and what it keeps of its own.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/layer_fixture.h"
+
+namespace vask::platform::testing {
+namespace {
+
+bool Found(std::string_view pattern) {
+  SearchHandle handle;
+  FoundEntry entry;
+  const bool found = FindFirst(pattern, 39, handle, entry) == 0;
+  if (found) FindClose(handle);
+  return found;
+}
+
+std::string Erased(std::string_view name) {
+  TextFile file;
+  file.Assign(name);
+  file.Erase();
+  return "rc " + std::to_string(IoResult());
+}
+
+std::string Renamed(std::string_view from, std::string_view to) {
+  Rename(from, to);
+  return "rc " + std::to_string(IoResult());
+}
+
+enum class Watches { kNone, kEvery };
+
+class OneMomentTest : public LayerTest {
+ public:
+  // d/OUT holds 0159004a.req and x.$$$, its stamp an hour back, its index read.
+  void Prepare(Watches watches) {
+    std::filesystem::remove_all(box.Host("d/OUT"));
+    Start(box.Env());
+    if (watches == Watches::kEvery) WatchDirectories();
+    box.MakeDirs("d/OUT");
+    box.Write("d/OUT/0159004a.req", "A\r\n");
+    box.Write("d/OUT/x.$$$", "");
+    box.AgeDir("d/OUT");
+    ASSERT_FALSE(Found("D:\\OUT\\0159004b.txt"));
+  }
+
+  void MakeReadOnly(const char* name) { box.MakeReadOnly(std::string("d/OUT/") + name); }
+
+  // A file of d/OUT made as another process would, read-only when asked.
+  void Foreign(const char* name, bool readOnly = false) {
+    box.Write(std::string("d/OUT/") + name, "B\r\n");
+    if (readOnly) MakeReadOnly(name);
+  }
+};
+
+TEST_F(OneMomentTest, OthersChangesShowFromTheNextMomentOn) {
+  struct Row {
+    const char* name;
+    // Runs inside the moment after its first look, and answers what it found.
+    std::function<std::string(OneMomentTest&)> during;
+    std::string inside;
+    bool foundAfter;  // 0159004B.TXT, looked for after the moment
+  };
+  const Row rows[] = {
+      {"a file made in another case waits for the next moment",
+       [](OneMomentTest& t) {
+         t.Foreign("0159004B.TXT");
+         return std::string(Found("D:\\OUT\\0159004b.txt") ? "found" : "missed");
+       },
+       "missed", true},
+      {"a file made in the same case shows at once: exact names are the host's",
+       [](OneMomentTest& t) {
+         t.Foreign("0159004b.txt");
+         return std::string(Found("D:\\OUT\\0159004b.txt") ? "found" : "missed");
+       },
+       "found", true},
+      {"an own change does not hide another's made before it",
+       [](OneMomentTest& t) {
+         t.Foreign("0159004B.TXT");
+         WriteThrough("D:\\OUT\\0159004c.flo", &TextFile::OpenKeep);
+         return "rc " + std::to_string(IoResult());
+       },
+       "rc 0", true},
+      {"an own rename does not hide another's file made before it",
+       [](OneMomentTest& t) {
+         t.Foreign("0159004B.TXT");
+         return Renamed("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
+       },
+       "rc 0", true},
+  };
+  for (const Watches watches : {Watches::kNone, Watches::kEvery}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (watches == Watches::kEvery ? ", watched" : ""));
+      Prepare(watches);
+      {
+        const OneMoment moment;
+        ASSERT_TRUE(Found("D:\\OUT\\0159004A.REQ"));
+        EXPECT_EQ(row.during(*this), row.inside);
+      }
+      EXPECT_EQ(Found("D:\\OUT\\0159004b.txt"), row.foundAfter);
+    }
+  }
+}
+
+// What a moment saw of an entry describes it only while the layer knows it is
+// that entry: never after the layer deleted or moved it, nor after the moment.
+TEST_F(OneMomentTest, AReadOnlyFileInPlaceOfOneSeenIsNeverChanged) {
+  struct Row {
+    const char* name;
+    std::function<std::string(OneMomentTest&)> run;
+    std::string outcome;
+    std::vector<std::string> names;  // of d/OUT afterwards
+  };
+  const Row rows[] = {
+      {"made again after the layer deleted it",
+       [](OneMomentTest& t) {
+         const OneMoment moment;
+         EXPECT_TRUE(Found("D:\\OUT\\0159004A.REQ"));
+         const std::string first = Erased("D:\\OUT\\0159004a.req");
+         t.Foreign("0159004a.req", true);
+         return first + " " + Erased("D:\\OUT\\0159004a.req");
+       },
+       "rc 0 rc 5",
+       {"0159004a.req", "x.$$$"}},
+      {"made again after the layer renamed it away",
+       [](OneMomentTest& t) {
+         const OneMoment moment;
+         EXPECT_TRUE(Found("D:\\OUT\\x.$$$"));
+         const std::string first = Renamed("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
+         t.Foreign("x.$$$", true);
+         return first + " " + Renamed("D:\\OUT\\x.$$$", "D:\\OUT\\0159004c.bsy");
+       },
+       "rc 0 rc 5",
+       {"0159004a.req", "0159004b.bsy", "x.$$$"}},
+      {"made read-only after the moment that saw it",
+       [](OneMomentTest& t) {
+         {
+           const OneMoment moment;
+           EXPECT_TRUE(Found("D:\\OUT\\0159004A.REQ"));
+         }
+         t.MakeReadOnly("0159004a.req");
+         return Erased("D:\\OUT\\0159004a.req");
+       },
+       "rc 5",
+       {"0159004a.req", "x.$$$"}},
+      {"the renamed file keeps what was seen of it",
+       [](OneMomentTest&) {
+         const OneMoment moment;
+         EXPECT_TRUE(Found("D:\\OUT\\x.$$$"));
+         const std::string first = Renamed("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
+         return first + " " + Erased("D:\\OUT\\0159004b.bsy");
+       },
+       "rc 0 rc 0",
+       {"0159004a.req"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare(Watches::kEvery);
+    EXPECT_EQ(row.run(*this), row.outcome);
+    EXPECT_EQ(box.Names("d/OUT"), row.names);
+  }
+}
+
+// A file the layer makes in a moment is taken to have the mode that the umask
+// leaves it, as the host gives it: with no write bit left it is read-only, so
+// its rename is refused inside a moment as outside.
+TEST_F(OneMomentTest, AFileMadeInTheMomentHasTheModeTheUmaskLeaves) {
+  for (const mode_t mask : {mode_t{022}, mode_t{0222}}) {
+    for (const bool inMoment : {false, true}) {
+      SCOPED_TRACE("umask " + std::to_string(mask) + (inMoment ? ", in a moment" : ""));
+      std::filesystem::remove_all(box.Host("d/OUT"));
+      box.MakeDirs("d/OUT");
+      const mode_t before = umask(mask);
+      Start(box.Env());  // the layer reads the umask when it starts
+      WatchDirectories();
+      std::string outcome;
+      {
+        std::optional<OneMoment> moment;
+        if (inMoment) moment.emplace();
+        WriteThrough("D:\\OUT\\0159004b.$$$", &TextFile::OpenKeep);
+        outcome = Renamed("D:\\OUT\\0159004b.$$$", "D:\\OUT\\0159004b.bsy");
+      }
+      umask(before);
+      EXPECT_EQ(outcome, mask == 0222 ? "rc 5" : "rc 0");
+      EXPECT_EQ(box.Exists("d/OUT/0159004b.bsy"), mask != 0222);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vask::platform::testing
