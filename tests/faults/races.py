@@ -145,6 +145,11 @@ CASES = [
            changed={OTHER + ".bac": None})
       for why, rule in (("no watch instance left", "inotify_init1:error=EMFILE"),
                         ("watch limit reached", "inotify_add_watch:error=ENOSPC"))),
+    # The drive's root is read twice (its index, then the search for zone
+    # directories): the fourth read of a directory is the search's second one.
+    race("a listing that fails after its first entries is no shorter one", ["rest"],
+         ["getdents64:error=EIO:when=4"], ["Can't read dir D:\\"], code=10, config=RECOVER_CFG,
+         files={NODE + ".bac": "a\r\n"}),
     # Kernels without openat2.
     race("no openat2: poll works", ["poll", "2:345/67"], ["openat2:error=ENOSYS"],
          ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),

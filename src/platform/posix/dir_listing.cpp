@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/posix/dir_handles.h"
 
@@ -17,6 +18,26 @@ IoError ListingFailure() {
   const IoError error = HostError();
   return error == IoError::kFileNotFound || error == IoError::kPathNotFound ? IoError::kNone
                                                                             : error;
+}
+
+// Straight from the descriptor: the C library's stream would first ask the
+// host twice more about a descriptor that the layer opened itself.
+IoError ReadNames(int fd, std::vector<std::string>& names) {
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got == 0) return IoError::kNone;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return HostError();
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+  }
 }
 
 }  // namespace
@@ -31,21 +52,8 @@ IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& name
   const int fd = WithSpareDescriptor(
       [&] { return openat(self.fd(), self.path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return ListingFailure();
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    const IoError error = HostError();
-    close(fd);
-    return error;
-  }
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(dir);
-    if (entry == nullptr) break;
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  const IoError error = errno != 0 ? HostError() : IoError::kNone;
-  closedir(dir);
+  const IoError error = ReadNames(fd, names);
+  close(fd);
   if (error != IoError::kNone) names.clear();
   return error;
 }
