@@ -113,8 +113,8 @@ class Appender {
     std::string bytes;
     for (const MissingLine& line : queued_) bytes += line.text + "\r\n";
     if (!Write(bytes)) {
-      // The file is as it was before the write: every line before the one
-      // that does not fit goes in still, as when each has its own write.
+      // A write that fails leaves the file as it was: then the lines go in one
+      // write each, so every line before the one that does not fit stays.
       if (!lines_.Current()) EndRun(run_, ExitCode::FileFailure, Failure());
       for (const MissingLine& line : queued_) {
         if (!Write(line.text + "\r\n")) EndRun(run_, ExitCode::FileFailure, Failure());
