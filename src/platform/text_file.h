@@ -40,9 +40,17 @@ class TextFile {
   // A line ends at CR LF, at a lone CR and at a lone LF.
   // A line comes back whole; one of kMaxLine bytes or more is a read error
   // (kReadFault), gives an empty line and leaves the rest unread.
+  // A file opened by Append or AppendOrCreate can be read so too, from its
+  // start, until the first write through the handle.
+  // That reading ends at the file's size once its end mark was cut, or at the
+  // physical end when that comes first.
+  // A file that the open created is at its end without a host call.
   bool Eof();
   std::string ReadLine();
   static constexpr size_t kMaxLine = size_t{1} << 20;
+  // Whether the next line and its end lie in the bytes already read, so that
+  // Eof and ReadLine give it without a host call.
+  bool NextLineBuffered() const;
 
   // Writes the bytes at once; a write that cannot complete leaves the file as
   // it was before it. Append cuts the end mark; then, on a file that is not
@@ -56,11 +64,15 @@ class TextFile {
   std::optional<uint64_t> Size() const;
 
  private:
+  enum class Use { kReading, kWriting, kAppending };  // kAppending: readable until a write
+  enum class Opening { kFailed, kCreated, kFound };
+
   bool FillBuffer();
   void OpenForReading(int follow);
   bool EndMarkFollows();
-  void OpenForWriting(int mode);
-  void TakeTail();
+  Opening OpenForWriting(int mode);
+  void StartReading(uint64_t end);
+  void TakeTail(Opening opening);
   void Opened(const std::string& dir, const std::string& name);
   // A read, write or close fails, as errno tells or as the layer decides:
   // the note names this file.
@@ -69,13 +81,14 @@ class TextFile {
   std::string name_;
   std::string hostPath_;  // of the open file, for the note of a failure
   int fd_ = -1;
-  bool reading_ = false;
+  Use use_ = Use::kReading;
   bool needsLineBreak_ = false;
   bool atEnd_ = false;
   std::string buffer_;
   size_t pos_ = 0;
-  uint64_t heldCtrlZ_ = 0;
-  uint64_t transferred_ = 0;  // a run of Ctrl-Z read past that turned out to be data
+  uint64_t heldCtrlZ_ = 0;  // a run of Ctrl-Z read past that turned out to be data
+  uint64_t readEnd_ = 0;    // reading stops there
+  uint64_t transferred_ = 0;
 };
 
 }  // namespace vask::platform

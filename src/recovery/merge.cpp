@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/host.h"
 #include "run/end_run.h"
@@ -18,46 +20,45 @@ void FailIfIoError(Run& run, std::string_view message, const std::string& name) 
   if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, std::string(message) + name);
 }
 
-// The target's lines, folded: read once, only as far as a lookup needs, and
-// kept current by the merge's own appends, so a merge is linear in its files.
-// Each append finds the file at the size that was read and written, or
-// another process changed it and it is read again from its start. (One that
-// replaces the file by a rename while the merge holds the node's busy flag
-// is not seen: the merge writes on into the file it opened.)
+// The target's lines, folded: read once, through the handle that appends to
+// it, only as far as a lookup needs, and kept current by the merge's own
+// appends, so a merge is linear in its files. Each write finds the file at the
+// size that was read and written, or another process changed it and it is
+// read again from its start. (One that replaces the file by a rename while the
+// merge holds the node's busy flag is not seen: the merge writes on into the
+// file it opened.)
 class TargetLines {
  public:
-  TargetLines(Run& run, const std::string& name, const MergeTexts& texts)
-      : run_(run), name_(name), texts_(texts) {}
+  TargetLines(Run& run, platform::TextFile& file, const std::string& name, const MergeTexts& texts)
+      : run_(run), file_(file), name_(name), texts_(texts) {}
 
   bool Holds(const std::string& folded) {
     if (lines_.contains(folded)) return true;
     if (!atEnd_ && ReadUntil(folded)) return true;
     // An empty target reads as one empty line.
-    return folded.empty() && fileLines_ == 0 && !appended_;
+    return folded.empty() && fileLines_ == 0 && !added_;
   }
 
-  // Whether the file, open for appending, is as this merge left it.
-  bool Current(platform::TextFile& file) const { return atEnd_ && file.Size() == expected_; }
-
-  void Appended(std::string folded, uint64_t bytes) {
-    expected_ += bytes;
-    appended_ = true;
+  // The line counts as present from now on: it is on its way into the file.
+  void Add(std::string folded) {
+    added_ = true;
     lines_.insert(std::move(folded));
   }
 
+  // Whether the file is as this merge left it.
+  bool Current() const { return atEnd_ && file_.Size() == expected_; }
+
+  void Written(uint64_t bytes) { expected_ += bytes; }
+
+  // The file was opened again: nothing of it is known.
   void Forget() {
     lines_.clear();
     fileLines_ = 0;
-    appended_ = atEnd_ = false;
-  }
-
-  void Close() {
-    if (file_.IsOpen()) CloseChecked(run_, file_, name_);
+    added_ = atEnd_ = false;
   }
 
  private:
   bool ReadUntil(const std::string& wanted) {
-    if (!file_.IsOpen()) OpenForReading(run_, file_, name_);
     for (;;) {
       const bool end = file_.Eof();
       FailIfIoError(run_, texts_.readTarget, name_);
@@ -70,51 +71,106 @@ class TargetLines {
       if (found) return true;
     }
     atEnd_ = true;
+    // Read before the first write since the open: that is all it holds.
     expected_ = file_.Transferred();
-    CloseChecked(run_, file_, name_);
     return false;
   }
 
   Run& run_;
+  platform::TextFile& file_;
   const std::string& name_;
   const MergeTexts& texts_;
-  platform::TextFile file_;
   std::unordered_set<std::string> lines_;
   uint64_t fileLines_ = 0;
-  uint64_t expected_ = 0;  // the file's size once read through, plus what was appended
+  uint64_t expected_ = 0;  // the file's size once read through, plus what was written
   bool atEnd_ = false;
-  bool appended_ = false;
+  bool added_ = false;
 };
 
-// Appends through `out`, which stays open for the whole merge: each line is
-// in the file before the next source line is read. False when the line
-// turned out to be there after all.
-bool AppendLine(Run& run, platform::TextFile& out, const std::string& target,
-                const std::string& line, TargetLines& lines, const MergeTexts& texts) {
-  std::string folded = UpcaseText(line);
-  if (!lines.Current(out)) {
-    // Opened again, as the file's name now leads, before it is read again.
-    CloseChecked(run, out, target);
-    OpenAppendOrCreate(run, out, target);
-    lines.Forget();
-    if (lines.Holds(folded)) return false;
+struct MissingLine {
+  std::string text;
+  std::string folded;
+};
+
+// Appends the lines through `out`, which stays open for the whole merge.
+class Appender {
+ public:
+  Appender(Run& run, platform::TextFile& out, const std::string& target, TargetLines& lines,
+           const MergeTexts& texts)
+      : run_(run), out_(out), target_(target), lines_(lines), texts_(texts) {}
+
+  void Queue(std::string line) {
+    std::string folded = UpcaseText(line);
+    if (lines_.Holds(folded)) return;
+    lines_.Add(folded);
+    queued_.push_back({std::move(line), std::move(folded)});
   }
-  const uint64_t before = out.Transferred();
-  out.Write(line + "\r\n");
-  FailIfIoError(run, texts.writeTarget, target);
-  lines.Appended(std::move(folded), out.Transferred() - before);
-  return true;
-}
+
+  // The lines queued go into the file in one write.
+  void Flush() {
+    if (queued_.empty()) return;
+    if (!lines_.Current()) ReadAgain();
+    std::string bytes;
+    for (const MissingLine& line : queued_) bytes += line.text + "\r\n";
+    if (!Write(bytes)) {
+      // A write that fails leaves the file as it was: then the lines go in one
+      // write each, so every line before the one that does not fit stays.
+      if (!lines_.Current()) EndRun(run_, ExitCode::FileFailure, Failure());
+      for (const MissingLine& line : queued_) {
+        if (!Write(line.text + "\r\n")) EndRun(run_, ExitCode::FileFailure, Failure());
+      }
+    }
+    appended_ = appended_ || !queued_.empty();
+    queued_.clear();
+  }
+
+  bool Appended() const { return appended_; }
+
+ private:
+  // Opened again, as the file's name now leads, and read again from its
+  // start; the queued lines that it holds now are dropped.
+  void ReadAgain() {
+    CloseChecked(run_, out_, target_);
+    OpenAppendOrCreate(run_, out_, target_);
+    lines_.Forget();
+    std::vector<MissingLine> still;
+    for (MissingLine& line : queued_) {
+      if (lines_.Holds(line.folded)) continue;
+      lines_.Add(line.folded);
+      still.push_back(std::move(line));
+    }
+    queued_ = std::move(still);
+  }
+
+  bool Write(const std::string& bytes) {
+    if (bytes.empty()) return true;
+    const uint64_t before = out_.Transferred();
+    out_.Write(bytes);
+    if (platform::IoResult() != 0) return false;
+    lines_.Written(out_.Transferred() - before);
+    return true;
+  }
+
+  std::string Failure() const { return std::string(texts_.writeTarget) + target_; }
+
+  Run& run_;
+  platform::TextFile& out_;
+  const std::string& target_;
+  TargetLines& lines_;
+  const MergeTexts& texts_;
+  std::vector<MissingLine> queued_;
+  bool appended_ = false;
+};
 
 }  // namespace
 
 void MergeMissingLines(Run& run, const std::string& source, const std::string& target,
                        const MergeTexts& texts) {
-  bool appended = false;
   // Created now, even when nothing is appended.
   platform::TextFile out;
   OpenAppendOrCreate(run, out, target);
-  TargetLines lines(run, target, texts);
+  TargetLines lines(run, out, target, texts);
+  Appender appender(run, out, target, lines, texts);
   platform::TextFile in;
   OpenForReading(run, in, source);
   while (!in.Eof()) {
@@ -122,13 +178,14 @@ void MergeMissingLines(Run& run, const std::string& source, const std::string& t
     FailIfIoError(run, texts.readSource, source);
     // Someone else's bytes: a Ctrl-Z or NUL in a line would end it, or the file,
     // for some readers, so such a line is not copied.
-    if (!FitsOneLine(line) || lines.Holds(UpcaseText(line))) continue;
-    if (AppendLine(run, out, target, line, lines, texts)) appended = true;
+    if (FitsOneLine(line)) appender.Queue(std::move(line));
+    // Each line is in the file before the source is read again.
+    if (!in.NextLineBuffered()) appender.Flush();
   }
-  lines.Close();
+  appender.Flush();
   CloseChecked(run, out, target);
   CloseChecked(run, in, source);
-  PrintLine(appended ? texts.appended : texts.unchanged);
+  PrintLine(appender.Appended() ? texts.appended : texts.unchanged);
 }
 
 void RestoreRequest(Run& run) {

@@ -91,15 +91,12 @@ TEST(InterruptedRead, IsMadeAgain) {
   EXPECT_EQ(lines, "one|two|");
 }
 
-// The second close of `hostPath` reports EIO; the descriptor is gone all the same.
-void SecondCloseFails(std::string hostPath) {
-  Armed().close = [hostPath, closes = 0](int fd) mutable {
-    if (PathOf(fd) != hostPath) return 0;
-    return ++closes == 2 ? EIO : 0;
-  };
+// Every close of `hostPath` reports EIO; the descriptor is gone all the same.
+void ClosesFail(std::string hostPath) {
+  Armed().close = [hostPath](int fd) { return PathOf(fd) == hostPath ? EIO : 0; };
 }
 
-// The target is made first and closed; the next close ends its first reading.
+// The target is read and appended to through one handle; its close ends the run.
 TEST(CloseFault, AReadingThatCannotBeClosedEndsTheRun) {
   struct Row {
     const char* name;
@@ -120,7 +117,7 @@ TEST(CloseFault, AReadingThatCannotBeClosedEndsTheRun) {
     box.WriteFile("d/out/01590043.flo", "");
     box.WriteFile("d/out/01590043.bac", "a.zip\r\n");
     box.WriteFile("d/out/01590043.req", "b.zip\r\n");
-    SecondCloseFails(box.Host(row.target));
+    ClosesFail(box.Host(row.target));
     EXPECT_EQ(box.RunVask({row.command}), 10);
     const std::string& out = box.Output();
     EXPECT_TRUE(out.ends_with(std::string(row.message) + "\r\n")) << out;

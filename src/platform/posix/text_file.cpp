@@ -36,31 +36,35 @@ bool ReadAt(int fd, std::string& bytes, off_t offset) {
 
 enum class Tail { kEndsLine, kLacksLineEnd, kHostFailed };
 
+struct TextEnd {
+  Tail tail = Tail::kEndsLine;
+  uint64_t size = 0;  // of the text left
+};
+
 // Cuts the run of Ctrl-Z bytes that reaches the file's end, however long, and
 // tells how the text left ends: CR LF goes before the first write to one that
 // lacks a line end.
-Tail CutEndMark(int fd) {
+TextEnd CutEndMark(int fd) {
   struct stat info;
-  if (fstat(fd, &info) != 0) return Tail::kHostFailed;
+  if (fstat(fd, &info) != 0) return {Tail::kHostFailed};
   off_t end = info.st_size;
   std::string chunk;
   while (end > 0) {
     const off_t start = end > static_cast<off_t>(kReadChunk) ? end - kReadChunk : 0;
     chunk.assign(static_cast<size_t>(end - start), '\0');
-    if (!ReadAt(fd, chunk, start)) return Tail::kHostFailed;
+    if (!ReadAt(fd, chunk, start)) return {Tail::kHostFailed};
     const size_t last = chunk.find_last_not_of(kCtrlZ);
     if (last == std::string::npos) {
       end = start;
       continue;
     }
-    if (start + static_cast<off_t>(last) + 1 < info.st_size &&
-        ftruncate(fd, start + static_cast<off_t>(last) + 1) != 0) {
-      return Tail::kHostFailed;
-    }
-    return chunk[last] == '\r' || chunk[last] == '\n' ? Tail::kEndsLine : Tail::kLacksLineEnd;
+    const off_t textEnd = start + static_cast<off_t>(last) + 1;
+    if (textEnd < info.st_size && ftruncate(fd, textEnd) != 0) return {Tail::kHostFailed};
+    const bool ended = chunk[last] == '\r' || chunk[last] == '\n';
+    return {ended ? Tail::kEndsLine : Tail::kLacksLineEnd, static_cast<uint64_t>(textEnd)};
   }
-  if (info.st_size > 0 && ftruncate(fd, 0) != 0) return Tail::kHostFailed;
-  return Tail::kEndsLine;
+  if (info.st_size > 0 && ftruncate(fd, 0) != 0) return {Tail::kHostFailed};
+  return {Tail::kEndsLine, 0};
 }
 
 }  // namespace
@@ -107,11 +111,16 @@ void TextFile::OpenForReading(int follow) {
       [&] { return openat(at.fd(), at.path(), O_RDONLY | O_CLOEXEC | follow); });
   if (fd_ < 0) HoldHostError();
   Opened(target.dir, target.name);
-  reading_ = true;
+  use_ = Use::kReading;
+  StartReading(UINT64_MAX);
+}
+
+void TextFile::StartReading(uint64_t end) {
   atEnd_ = false;
   buffer_.clear();
   pos_ = 0;
   heldCtrlZ_ = 0;
+  readEnd_ = end;
   transferred_ = 0;
 }
 
@@ -119,30 +128,28 @@ void TextFile::Rewrite() { OpenForWriting(O_CREAT | O_TRUNC); }
 
 void TextFile::OpenKeep() { OpenForWriting(O_CREAT); }
 
-void TextFile::Append() {
-  OpenForWriting(0);
-  TakeTail();
+void TextFile::Append() { TakeTail(OpenForWriting(0)); }
+
+void TextFile::AppendOrCreate() { TakeTail(OpenForWriting(O_CREAT)); }
+
+void TextFile::TakeTail(Opening opening) {
+  if (opening == Opening::kFailed) return;
+  use_ = Use::kAppending;
+  // A file just created exclusively is empty: no end mark, no open line.
+  if (opening == Opening::kCreated) return;
+  const TextEnd end = CutEndMark(fd_);
+  if (end.tail == Tail::kHostFailed) HoldOwnError();
+  needsLineBreak_ = end.tail == Tail::kLacksLineEnd;
+  StartReading(end.size);
 }
 
-void TextFile::AppendOrCreate() {
-  OpenForWriting(O_CREAT);
-  TakeTail();
-}
-
-void TextFile::TakeTail() {
-  if (fd_ < 0) return;
-  const Tail tail = CutEndMark(fd_);
-  if (tail == Tail::kHostFailed) HoldOwnError();
-  needsLineBreak_ = tail == Tail::kLacksLineEnd;
-}
-
-void TextFile::OpenForWriting(int mode) {
+TextFile::Opening TextFile::OpenForWriting(int mode) {
   BeginCall();
   NoteCall(name_);
   CloseSilently(fd_);
-  reading_ = false;
+  use_ = Use::kWriting;
   needsLineBreak_ = false;
-  transferred_ = 0;
+  StartReading(0);
   FileTarget target =
       (mode & O_CREAT) ? LocateTarget(name_, TargetUse::Create) : LocateExisting(name_);
   if (target.unseen) {
@@ -160,11 +167,11 @@ void TextFile::OpenForWriting(int mode) {
       made.st_mode = S_IFREG | Layer().newFileMode;
       Layer().moment.Saw(target.dir, target.name, made);
       Opened(target.dir, target.name);
-      return;
+      return Opening::kCreated;
     }
     if (errno != EEXIST) {
       HoldHostError();
-      return;
+      return Opening::kFailed;
     }
     // Another process's file now: it is never cut.
     mode &= ~O_TRUNC;
@@ -172,7 +179,7 @@ void TextFile::OpenForWriting(int mode) {
   }
   if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
     HoldError(refusal);
-    return;
+    return Opening::kFailed;
   }
   const auto open = [&] {
     const AtName at(target.dir, target.name);
@@ -186,9 +193,10 @@ void TextFile::OpenForWriting(int mode) {
       target.existing ? open() : EntryChange::Add(target.dir, target.name).Make(open);
   if (!opened) {
     HoldHostError();
-    return;
+    return Opening::kFailed;
   }
   Opened(target.dir, target.name);
+  return Opening::kFound;
 }
 
 void TextFile::Close() {
@@ -222,12 +230,15 @@ void TextFile::Erase() {
 
 bool TextFile::FillBuffer() {
   if (atEnd_) return false;
-  buffer_.resize(kReadChunk);
-  ssize_t got;
-  do {
-    got = read(fd_, buffer_.data(), buffer_.size());
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) HoldOwnError();
+  const uint64_t left = transferred_ < readEnd_ ? readEnd_ - transferred_ : 0;
+  buffer_.resize(static_cast<size_t>(std::min<uint64_t>(kReadChunk, left)));
+  ssize_t got = 0;
+  if (!buffer_.empty()) {
+    do {
+      got = read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) HoldOwnError();
+  }
   buffer_.resize(got > 0 ? static_cast<size_t>(got) : 0);
   transferred_ += buffer_.size();
   pos_ = 0;
@@ -255,13 +266,20 @@ bool TextFile::EndMarkFollows() {
 
 bool TextFile::Eof() {
   if (ErrorPending()) return true;
-  if (fd_ < 0 || !reading_) {
+  if (fd_ < 0 || use_ == Use::kWriting) {
     HoldError(fd_ < 0 ? IoError::kFileNotOpen : IoError::kNotOpenForInput);
     return true;
   }
   if (heldCtrlZ_ > 0) return false;
   if (pos_ == buffer_.size() && !FillBuffer()) return true;
   return buffer_[pos_] == kCtrlZ && EndMarkFollows();
+}
+
+bool TextFile::NextLineBuffered() const {
+  if (atEnd_ || transferred_ >= readEnd_) return true;
+  // A Ctrl-Z before the line end is followed by it, so it needs no read either.
+  const size_t stop = buffer_.find_first_of("\r\n", pos_);
+  return stop != std::string::npos && (buffer_[stop] == '\n' || stop + 1 < buffer_.size());
 }
 
 std::string TextFile::ReadLine() {
@@ -300,10 +318,12 @@ std::string TextFile::ReadLine() {
 
 void TextFile::Write(std::string_view bytes) {
   if (ErrorPending() || bytes.empty()) return;
-  if (fd_ < 0 || reading_) {
+  if (fd_ < 0 || use_ == Use::kReading) {
     HoldError(fd_ < 0 ? IoError::kFileNotOpen : IoError::kNotOpenForOutput);
     return;
   }
+  // The write moves the file offset that reading goes by.
+  use_ = Use::kWriting;
   std::string data = needsLineBreak_ ? "\r\n" : "";
   data += bytes;
   ssize_t written;

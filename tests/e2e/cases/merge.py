@@ -1,4 +1,4 @@
-"""The merge of request and backup: lines the target lacks are appended, one at a time."""
+"""The merge of request and backup: lines the target lacks are appended, in source order."""
 
 import os
 
@@ -14,6 +14,8 @@ BACK_HEAD = "Process request for address 2:345/67.0, "
 REST_HEAD = "Process backup for address 2:345/67.0, "
 LONG_A = "A" * 300
 LONG_a = "a" * 255
+# More than one read of the source: 400 lines of 14 bytes, the first read ends inside line 293.
+MANY = "".join(f"file{1000 + i}.zip\r\n" for i in range(400))
 
 
 def back(name, request, backup, report, result=None, **kw):
@@ -61,6 +63,14 @@ CASES = [
     back("a prefix is another line", "ab\r\n", "abc\r\na\r\n", "create from request.", "abc\r\na\r\nab\r\n"),
     back("a line twice in the source is appended once", "a\r\nb\r\na\r\n", "", "create from request.",
          "a\r\nb\r\n"),
+    restore("a line twice in one read of the source, in other letter case, is appended once",
+            "a.zip\r\nb.zip\r\nA.ZIP\r\n", "x\r\n", "restore request.", "x\r\na.zip\r\nb.zip\r\n"),
+    back("an empty line twice in one read of the source is appended once", "\r\na\r\n\r\n", "x\r\n",
+         "create from request.", "x\r\n\r\na\r\n"),
+    back("a line in both reads of the source is appended once", MANY + "file1000.zip\r\n", None,
+         "create from request.", MANY),
+    back("a source of more than one read into an empty target gets every line in order", MANY, "",
+         "create from request.", MANY),
     back("the last target line is compared too", "c\r\n", "a\r\nb\r\nc", "backup already created."),
     back("lines already there keep their place", "c\r\na\r\nd\r\n", "a\r\nb\r\n", "create from request.",
          "a\r\nb\r\nc\r\nd\r\n"),
@@ -91,12 +101,27 @@ CASES = [
          "create from request.", "a\r\n\x1ab\r\nc\r\n"),
     back("a target whose last line ends in a lone LF gets no CR LF first", "b\r\n", "a\n",
          "create from request.", "a\nb\r\n"),
+    # The target is read through the handle that appends to it, its end mark cut.
+    restore("a line before the target's Ctrl-Z is found there, the end mark is cut", "a\r\n",
+            "a\r\n\x1a\x1a", "request already created.", "a\r\n"),
+    restore("the target's last line without a line end is found there", "a\r\nb\r\n", "a",
+            "restore request.", "a\r\nb\r\n"),
+    restore("a line before the Ctrl-Z right after its text is found there", "a\r\nb\r\n", "a\x1a",
+            "restore request.", "a\r\nb\r\n"),
+    restore("a Ctrl-Z inside the target's last line is data: the line before it is another",
+            "a\r\n", "a\x1ab", "restore request.", "a\x1ab\r\na\r\n"),
+    back("a target of more than one read is read through", "file1399.zip\r\nnew\r\n", MANY,
+         "create from request.", MANY + "new\r\n"),
     # Failures: the lines appended so far stay, no busy flag is left behind.
     Case(name="write failure in the middle keeps the lines appended so far", args=["back"], config=CFG,
          dirs=[OUT], files={REQ: "AAA\r\nBBB\r\nCCC\r\n"},
          preexec=limit_file_size(12),
          stdout=[BACK_HEAD + "Can't write to backup file " + DOS_BAC], code=10,
          changed={BAC: "AAA\r\nBBB\r\n"}),
+    Case(name="write failure in the second read of the source keeps every line that fit", args=["back"],
+         config=CFG, dirs=[OUT], files={REQ: MANY}, preexec=limit_file_size(5000),
+         stdout=[BACK_HEAD + "Can't write to backup file " + DOS_BAC], code=10,
+         changed={BAC: MANY[:14 * 357]}),
     Case(name="write failure while restoring: flow file and first line stay", args=["rest"], config=CFG,
          dirs=[OUT], files={BAC: "AAAA\r\nBBBB\r\n", NODE + ".z": "readme.txt 300\r\n"},
          preexec=limit_file_size(8),

@@ -2,7 +2,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/layer_fixture.h"
 
@@ -187,6 +189,94 @@ TEST_F(TextFileWriteTest, AppendWithoutAWriteLeavesTheTextAsItWas) {
     box.Write("d/file.txt", c.before);
     WriteThrough("D:\\file.txt", &TextFile::Append, {""});
     EXPECT_EQ(box.Read("d/file.txt"), c.after);
+  }
+}
+
+// The text is read by the reading rules, up to the end mark that the open cut.
+TEST_F(TextFileWriteTest, AnAppendHandleReadsTheTextBeforeItsFirstWrite) {
+  const std::string run5000(5000, '\x1A');
+  const std::string many = std::string(4095, 'x') + "\r\n" + std::string(5000, 'y');
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;  // nullopt: missing, so the open creates it
+    std::vector<std::string> lines;
+    std::string after;  // once "b\r\n" is appended
+  };
+  const Case cases[] = {
+      {"missing file: created, nothing to read", std::nullopt, {}, "b\r\n"},
+      {"empty file", "", {}, "b\r\n"},
+      {"line end present", "a\r\n", {"a"}, "a\r\nb\r\n"},
+      {"no line end", "a", {"a"}, "a\r\nb\r\n"},
+      {"Ctrl-Z at the end", "a\r\n\x1A", {"a"}, "a\r\nb\r\n"},
+      {"Ctrl-Z right after the text", "a\x1A", {"a"}, "a\r\nb\r\n"},
+      {"a run longer than a read at the end", "a\n" + run5000, {"a"}, "a\nb\r\n"},
+      {"nothing but Ctrl-Z", "\x1A\x1A", {}, "b\r\n"},
+      {"Ctrl-Z inside the last line is data", "a\x1Az", {"a\x1Az"}, "a\x1Az\r\nb\r\n"},
+      {"Ctrl-Z starting the last line is data",
+       "a\r\n\x1Az\r\n",
+       {"a", "\x1Az"},
+       "a\r\n\x1Az\r\nb\r\n"},
+      {"lone CR and lone LF end lines", "a\rb\nc", {"a", "b", "c"}, "a\rb\nc\r\nb\r\n"},
+      {"more than one read, CR LF split across them",
+       many,
+       {std::string(4095, 'x'), std::string(5000, 'y')},
+       many + "\r\nb\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(box.Host("d/file.txt"));
+    if (c.before) box.Write("d/file.txt", *c.before);
+    TextFile file;
+    file.Assign("D:\\FILE.TXT");
+    file.AppendOrCreate();
+    std::vector<std::string> lines;
+    while (!file.Eof()) lines.push_back(file.ReadLine());
+    file.Write("b\r\n");
+    file.Close();
+    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(box.Read("d/file.txt"), c.after);
+  }
+}
+
+TEST_F(TextFileWriteTest, AnAppendHandleReadsByTheRulesOfReading) {
+  struct Row {
+    const char* name;
+    std::string before;
+    std::function<void(TextFile&)> act;  // after the open
+    std::vector<std::string> lines;      // read after the act
+    int code;
+  };
+  const Row rows[] = {
+      {"a line of 1 MB is a read error",
+       "a\r\n" + std::string(TextFile::kMaxLine, 'y'),
+       [](TextFile&) {},
+       {"a", ""},
+       100},
+      {"no reading after a write", "a\r\n", [](TextFile& f) { f.Write("b\r\n"); }, {}, 104},
+      {"bytes that another process appends after the open are not read",
+       "a\r\n",
+       [this](TextFile&) { box.Write("d/file.txt", "a\r\nc\r\n"); },
+       {"a"},
+       0},
+      {"a file that another process cuts after the open ends there",
+       "a\r\nb\r\n",
+       [this](TextFile&) { box.Write("d/file.txt", "a\r\n"); },
+       {"a"},
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    box.Write("d/file.txt", row.before);
+    TextFile file;
+    file.Assign("D:\\FILE.TXT");
+    file.Append();
+    row.act(file);
+    std::vector<std::string> lines;
+    while (!file.Eof()) lines.push_back(file.ReadLine());
+    file.Close();
+    EXPECT_EQ(lines, row.lines);
+    EXPECT_EQ(IoResult(), row.code);
   }
 }
 
