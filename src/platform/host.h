@@ -51,9 +51,9 @@ void WatchDirectories();
 // as a node's visit under its busy flag is: news of other processes' changes
 // is taken once, by the first call that needs it, so a change made during the
 // moment shows from the next moment on. What the layer saw or made of an entry
-// by its exact name stays its description for the moment (kind, mode, size);
-// whether the entry is still there is always left to the host call that uses
-// it. One at a time.
+// by its exact name stays its description for the moment (kind, mode, and the
+// size until the layer writes it); whether the entry is still there is always
+// left to the host call that uses it. One at a time.
 class OneMoment {
  public:
   OneMoment();

@@ -45,6 +45,9 @@ class TextFile {
   // That reading ends at the file's size once its end mark was cut, or at the
   // physical end when that comes first.
   // A file that the open created is at its end without a host call.
+  // Inside a OneMoment, Reset reads a file only as far as the size the moment
+  // saw it at, unless the layer has opened it for writing since: the bytes
+  // that another process added during the moment show from the next one on.
   bool Eof();
   std::string ReadLine();
   static constexpr size_t kMaxLine = size_t{1} << 20;

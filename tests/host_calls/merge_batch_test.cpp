@@ -102,9 +102,9 @@ TEST(MergeBatches, EachReadOfTheSourceFindsTheLinesBeforeItInTheTarget) {
     SourceReads seen;
     Watch(seen, box.Host(source), box.Host(target));
     EXPECT_EQ(box.RunVask({row.command}), 0) << box.Output();
-    // The third read finds the end of the source.
-    const std::vector<std::string> expected = {before, before + missing(kRead),
-                                               before + missing(2 * kRead)};
+    // The second read reaches the size the run saw the source at: no third
+    // one, and the last batch goes in when the source is done.
+    const std::vector<std::string> expected = {before, before + missing(kRead)};
     EXPECT_EQ(seen.atRead, expected);
     EXPECT_EQ(seen.targetWrites, 2);  // one for each read that brought lines in
     EXPECT_EQ(box.ReadFile(target), before + missing(kSourceLines * kLineBytes));

@@ -16,17 +16,39 @@ OneMoment::OneMoment() {
 OneMoment::~OneMoment() { Layer().moment.End(); }
 
 void MomentState::Saw(const std::string& dir, const std::string& name, const struct stat& info) {
-  if (!open_ || S_ISLNK(info.st_mode)) return;
+  if (!S_ISLNK(info.st_mode)) Keep(dir, name, info, true);
+}
+
+void MomentState::Made(const std::string& dir, const std::string& name, mode_t mode) {
+  struct stat info {};
+  info.st_mode = S_IFREG | mode;
+  Keep(dir, name, info, false);
+}
+
+void MomentState::Keep(const std::string& dir, const std::string& name, const struct stat& info,
+                       bool sizeKnown) {
+  if (!open_) return;
   if (Seen* seen = Find(dir, name)) {
-    seen->info = info;
+    *seen = {dir, name, info, sizeKnown};
     return;
   }
-  seen_.push_back({dir, name, info});
+  seen_.push_back({dir, name, info, sizeKnown});
+}
+
+void MomentState::Writing(const std::string& dir, const std::string& name) {
+  if (Seen* seen = Find(dir, name)) seen->sizeKnown = false;
 }
 
 const struct stat* MomentState::SeenOf(const std::string& dir, const std::string& name) const {
   const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
   return seen != nullptr ? &seen->info : nullptr;
+}
+
+std::optional<uint64_t> MomentState::SizeSeen(const std::string& dir,
+                                              const std::string& name) const {
+  const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
+  if (seen == nullptr || !seen->sizeKnown || seen->info.st_size < 0) return std::nullopt;
+  return static_cast<uint64_t>(seen->info.st_size);
 }
 
 void MomentState::Forget(const std::string& dir, const std::string& name) {

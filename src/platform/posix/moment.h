@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,16 @@ class MomentState {
     seen_.clear();
   }
 
-  // The entry `name` of host directory `dir` as the layer saw or made it; a link is never kept.
+  // The entry `name` of host directory `dir` as a stat showed it; a link is never kept.
   void Saw(const std::string& dir, const std::string& name, const struct stat& info);
+  // A plain file that the layer has just made with `mode`.
+  void Made(const std::string& dir, const std::string& name, mode_t mode);
+  // The layer opened the file for writing: its size is no longer the one seen.
+  void Writing(const std::string& dir, const std::string& name);
   // What this moment saw of the entry, or nullptr.
   const struct stat* SeenOf(const std::string& dir, const std::string& name) const;
+  // The size a stat showed in this moment, unless the layer has written the file since.
+  std::optional<uint64_t> SizeSeen(const std::string& dir, const std::string& name) const;
   void Forget(const std::string& dir, const std::string& name);
   void Moved(const std::string& dir, const std::string& name, const std::string& toDir,
              const std::string& toName);
@@ -31,7 +39,10 @@ class MomentState {
     std::string dir;
     std::string name;
     struct stat info;
+    bool sizeKnown;
   };
+  void Keep(const std::string& dir, const std::string& name, const struct stat& info,
+            bool sizeKnown);
   Seen* Find(const std::string& dir, const std::string& name);
 
   bool open_ = false;

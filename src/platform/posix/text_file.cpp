@@ -112,7 +112,7 @@ void TextFile::OpenForReading(int follow) {
   if (fd_ < 0) HoldHostError();
   Opened(target.dir, target.name);
   use_ = Use::kReading;
-  StartReading(UINT64_MAX);
+  StartReading(Layer().moment.SizeSeen(target.dir, target.name).value_or(UINT64_MAX));
 }
 
 void TextFile::StartReading(uint64_t end) {
@@ -163,9 +163,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
       return fd_ >= 0;
     });
     if (created) {
-      struct stat made {};
-      made.st_mode = S_IFREG | Layer().newFileMode;
-      Layer().moment.Saw(target.dir, target.name, made);
+      Layer().moment.Made(target.dir, target.name, Layer().newFileMode);
       Opened(target.dir, target.name);
       return Opening::kCreated;
     }
@@ -195,6 +193,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
     HoldHostError();
     return Opening::kFailed;
   }
+  Layer().moment.Writing(target.dir, target.name);
   Opened(target.dir, target.name);
   return Opening::kFound;
 }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,10 @@ class OneMomentTest : public LayerTest {
     ASSERT_FALSE(Found("D:\\OUT\\0159004b.txt"));
   }
 
+  void Append(const char* bytes) {
+    std::ofstream(box.Host("d/OUT/0159004a.req"), std::ios::binary | std::ios::app) << bytes;
+  }
+  void CutShort() { std::filesystem::resize_file(box.Host("d/OUT/0159004a.req"), 1); }
   void MakeReadOnly(const char* name) { box.MakeReadOnly(std::string("d/OUT/") + name); }
 
   // A file of d/OUT made as another process would, read-only when asked.
@@ -160,6 +165,36 @@ TEST_F(OneMomentTest, AReadOnlyFileInPlaceOfOneSeenIsNeverChanged) {
     Prepare(Watches::kEvery);
     EXPECT_EQ(row.run(*this), row.outcome);
     EXPECT_EQ(box.Names("d/OUT"), row.names);
+  }
+}
+
+// Reading stops at the size the moment saw, so a file another process adds to
+// during the moment reads as it was; what the layer itself wrote is read.
+TEST_F(OneMomentTest, AFileReadsAsTheMomentSawItUnlessTheLayerWroteIt) {
+  struct Row {
+    const char* name;
+    std::function<void(OneMomentTest&)> change;
+    std::vector<std::string> inside;
+    std::vector<std::string> after;
+  };
+  const Row rows[] = {
+      {"another process appends", [](OneMomentTest& t) { t.Append("B\r\n"); }, {"A"}, {"A", "B"}},
+      {"the layer appends",
+       [](OneMomentTest&) { WriteThrough("D:\\OUT\\0159004a.req", &TextFile::Append, {"C\r\n"}); },
+       {"A", "C"},
+       {"A", "C"}},
+      {"another process cuts it short", [](OneMomentTest& t) { t.CutShort(); }, {"A"}, {"A"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare(Watches::kEvery);
+    {
+      const OneMoment moment;
+      ASSERT_TRUE(Found("D:\\OUT\\0159004A.REQ"));
+      row.change(*this);
+      EXPECT_EQ(ReadLines("D:\\OUT\\0159004a.req"), row.inside);
+    }
+    EXPECT_EQ(ReadLines("D:\\OUT\\0159004a.req"), row.after);
   }
 }
 
