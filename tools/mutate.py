@@ -5,6 +5,7 @@ Run by hand, never in CI. The tree is copied to a scratch directory first, so
 the checkout is never touched:
 
     tools/mutate.py --count 150 --seed 17 --minutes 60 --report /tmp/mutants.md
+    tools/mutate.py --count 150 --seed 17 --trees 3      # three scratch trees at once
     tools/mutate.py --mutant 'src/platform/dos_path.cpp:32:<= '\''Z'\''=>< '\''Z'\'''
     tools/mutate.py --list --count 20
 
@@ -27,12 +28,15 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-JOBS = "6"
+JOBS = "6"  # per scratch tree; --trees shares the processors out instead
 BUILD_TIMEOUT = 600
-TEST_TIMEOUT = 60  # the whole suite takes under 10 s; a mutant that makes it crawl counts as killed
+# The whole suite takes under 20 s alone, and twice that beside other trees; a
+# mutant that makes it crawl counts as killed.
+TEST_TIMEOUT = 120
 
 
 @dataclasses.dataclass
@@ -206,13 +210,13 @@ def run(argv, cwd, timeout):
         return -1, out.decode("latin-1")
 
 
-def build(tree):
-    code, out = run(["cmake", "--build", "build", "-j" + JOBS], tree, BUILD_TIMEOUT)
+def build(tree, jobs=JOBS):
+    code, out = run(["cmake", "--build", "build", "-j" + jobs], tree, BUILD_TIMEOUT)
     return code == 0, out
 
 
-def test(tree):
-    return run(["ctest", "--test-dir", "build", "--output-on-failure", "-j" + JOBS], tree,
+def test(tree, jobs=JOBS):
+    return run(["ctest", "--test-dir", "build", "--output-on-failure", "-j" + jobs], tree,
                TEST_TIMEOUT)
 
 
@@ -233,7 +237,7 @@ def failed_tests(output):
     return [a or b for a, b in names][:3]
 
 
-def try_mutant(tree, m: Mutant):
+def try_mutant(tree, m: Mutant, jobs=JOBS):
     target = os.path.join(tree, m.path)
     with open(target, encoding="latin-1") as fh:
         original = fh.read()
@@ -243,10 +247,10 @@ def try_mutant(tree, m: Mutant):
     with open(target, "w", encoding="latin-1") as fh:
         fh.write("".join(lines))
     try:
-        built, _ = build(tree)
+        built, _ = build(tree, jobs)
         if not built:
             return "not compiling", []
-        code, out = test(tree)
+        code, out = test(tree, jobs)
         if code == 0:
             return "survived", []
         return "killed", failed_tests(out) if code > 0 else ["(tests ran out of time)"]
@@ -291,6 +295,8 @@ def main():
     parser.add_argument("--list", action="store_true", help="print the sample and stop")
     parser.add_argument("--work", help="scratch tree to reuse (default: a new temporary one)")
     parser.add_argument("--report", help="also write the summary to this file")
+    parser.add_argument("--trees", type=int, default=1,
+                        help="scratch trees that build and test mutants at once (default 1)")
     args = parser.parse_args()
 
     work = args.work or tempfile.mkdtemp(prefix="vask-mutants-")
@@ -305,25 +311,57 @@ def main():
             print(m.describe())
         return 0
 
-    print(f"scratch tree {work}", flush=True)
-    code, out = run(["cmake", "-S", ".", "-B", "build"], work, BUILD_TIMEOUT)
-    built, out2 = build(work) if code == 0 else (False, out)
-    if not built or test(work)[0] != 0:
-        print("the unmutated tree does not build and pass:\n" + out2[-3000:])
+    trees = [work] + [f"{work}.{n}" for n in range(1, args.trees)]
+    jobs = str(max(2, (os.cpu_count() or 2) // len(trees))) if len(trees) > 1 else JOBS
+    for tree in trees[1:]:
+        if not os.path.exists(os.path.join(tree, "CMakeLists.txt")):
+            shutil.copytree(work, tree, symlinks=True, ignore=shutil.ignore_patterns("build"))
+    print(f"scratch trees {', '.join(trees)}", flush=True)
+    ready = [None] * len(trees)
+
+    def prepare(n):
+        code, out = run(["cmake", "-S", ".", "-B", "build"], trees[n], BUILD_TIMEOUT)
+        built, out2 = build(trees[n], jobs) if code == 0 else (False, out)
+        ready[n] = out2 if not built or test(trees[n], jobs)[0] != 0 else ""
+
+    each(len(trees), prepare)
+    if any(ready):
+        print("the unmutated tree does not build and pass:\n" + next(filter(None, ready))[-3000:])
         return 2
     start = time.monotonic()
-    results = []
-    for number, m in enumerate(mutants, 1):
-        if time.monotonic() - start > args.minutes * 60:
-            print(f"time is up after {number - 1} mutants")
-            break
-        outcome, tests = try_mutant(work, m)
-        results.append((m, outcome, tests))
-        detail = f"  [{', '.join(tests)}]" if tests else ""
-        print(f"{number:3}/{len(mutants)} {outcome:13} {m.describe()}{detail}", flush=True)
-    build(work)  # leave the scratch build unmutated
-    report(results, args.seed, len(mutants), (time.monotonic() - start) / 60, args.report)
+    results = [None] * len(mutants)
+    pending = list(enumerate(mutants))
+    lock = threading.Lock()
+
+    def work_through(n):
+        while True:
+            with lock:
+                if not pending or time.monotonic() - start > args.minutes * 60:
+                    return
+                number, m = pending.pop(0)
+            outcome, tests = try_mutant(trees[n], m, jobs)
+            with lock:
+                results[number] = (m, outcome, tests)
+                detail = f"  [{', '.join(tests)}]" if tests else ""
+                print(f"{number + 1:3}/{len(mutants)} {outcome:13} {m.describe()}{detail}", flush=True)
+
+    each(len(trees), work_through)
+    done = [r for r in results if r is not None]
+    if len(done) < len(mutants):
+        print(f"time is up after {len(done)} mutants")
+    for tree in trees:
+        build(tree, jobs)  # leave the scratch builds unmutated
+    report(done, args.seed, len(mutants), (time.monotonic() - start) / 60, args.report)
     return 0
+
+
+def each(count, action):
+    """action(0) ... action(count - 1), at once, each in a thread of its own."""
+    threads = [threading.Thread(target=action, args=(n,)) for n in range(count)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
 
 
 if __name__ == "__main__":
