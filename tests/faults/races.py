@@ -160,6 +160,15 @@ CASES = [
          ["openat2:error=ENOSYS"], ["Poll for address 2:345/67.0 created"],
          config="OUTBOUND=D:\\LINKED\r\nADDRESS=2:345/1\r\n",
          setup=symlink("d/linked", "{S}/d/out"), changed={NODE + ".flo": ""}),
+    # No openat2, and /proc can't tell where a descriptor leads (the first
+    # readlink, of the program itself, still answers): no link is followed.
+    race("no openat2, no /proc: poll works", ["poll", "2:345/67"],
+         ["openat2:error=ENOSYS", "readlink:error=ENOENT:when=2+"],
+         ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),
+    race("no openat2, no /proc: an outbound reached through a link is not followed",
+         ["poll", "2:345/67"], ["openat2:error=ENOSYS", "readlink:error=ENOENT:when=2+"],
+         ["Dir D:\\LINKED not found"], code=10,
+         config="OUTBOUND=D:\\LINKED\r\nADDRESS=2:345/1\r\n", setup=symlink("d/linked", "{S}/d/out")),
 ]
 
 
