@@ -158,6 +158,18 @@ CASES = [
          [start("rest"), ("!", "Can't read dir D:\\out"),
           ("!", re.compile(r"D:\\out\\.* \(.*/d/out\): Permission denied")), end(10)],
          config=CFG + "RECOVER YES\r\n", **UNLISTABLE),
+    # The failing call names its own file, not the one the call before it named.
+    logs("rest: a backup that is a link, opened after the request was made", ["rest"],
+         ["Process backup for address 2:345/67.0, restore poll, "
+          "Can't open file D:\\out\\01590043.bac"], 10,
+         [start("rest"),
+          ("!", "Process backup for address 2:345/67.0, restore poll, "
+                "Can't open file D:\\out\\01590043.bac"),
+          ("!", "D:\\out\\01590043.bac ({S}/d/out/01590043.bac): Too many levels of symbolic links"),
+          end(10)],
+         config=CFG + "RECOVER YES\r\n", files={"d/out/real.bac": "a.zip\r\n", NODE + ".z": "x 1\r\n"},
+         setup=lambda s: os.symlink("real.bac", os.path.join(s, NODE + ".bac")),
+         changed={NODE + ".req": "", NODE + ".flo": ""}),
     logs("a refusal has no host reason", ["rest"], ["Recover is disabled in config"], 5,
          [start("rest"), ("!", "Recover is disabled in config"), end(5)]),
     # A busy node: the flag, its age and the process named in it.
