@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/dos/dos_path.h"
+#include "platform/file_look.h"
 #include "platform/layer_fixture.h"
 #include "platform/posix/dir_handles.h"
 
@@ -250,6 +251,19 @@ TEST_F(ForeignChangeTest, TheNextCallSeesTheHostsTruth) {
     for (const std::string& name : row.names)
       EXPECT_TRUE(Found("D:\\OUT\\" + FlipCase(name))) << name;
   }
+}
+
+// A judged delete looks afresh too: the file it judged, renamed to another
+// case by another process since, is still the one judged and goes.
+TEST_F(ForeignChangeTest, AJudgedDeleteFollowsARenameToAnotherCase) {
+  Prepare();
+  Move(box, "0159004a.req", "0159004A.REQ");
+  struct stat info;
+  ASSERT_EQ(stat(box.Host("d/OUT/0159004A.REQ").c_str(), &info), 0);
+  const FileStamp stamp{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+                        info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+  EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\0159004a.req", stamp), JudgedErase::Erased);
+  EXPECT_EQ(box.Names("d/OUT"), (std::vector<std::string>{"x.$$$"}));
 }
 
 // The host refuses to make the directory even though its parent was found.
