@@ -76,6 +76,10 @@ TEST_F(DirSearchTest, AttributesSizeAndTimeOfDeliveredEntries) {
   ASSERT_EQ(FindFirst("D:\\five.txt", 39, handle, entry), 0);
   FindClose(handle);
   EXPECT_EQ(entry.time, DosTimeOf(1773495931));
+  // Mid-March 2026 in any time zone: the date half packs year since 1980 and month.
+  const uint32_t date = entry.time >> 16;
+  EXPECT_EQ(date >> 9, 2026u - 1980u);
+  EXPECT_EQ((date >> 5) & 15u, 3u);
 }
 
 TEST_F(DirSearchTest, SizeBeyondThirtyTwoBitsIsClipped) {
