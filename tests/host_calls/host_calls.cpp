@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -68,6 +69,11 @@ extern "C" int openat(int dir, const char* name, int flags, ...) {
   if (Armed().openat && Refused(Armed().openat(name, flags))) return -1;
   if ((flags & O_DIRECTORY) && !(flags & O_PATH)) ++vask::testing::host_calls::listings;
   return static_cast<int>(syscall(SYS_openat, dir, name, flags, mode));
+}
+
+extern "C" int fstatat(int dir, const char* name, struct stat* info, int flags) noexcept {
+  if (name[0] != '\0' && Armed().fstatat && Refused(Armed().fstatat(name))) return -1;
+  return static_cast<int>(syscall(SYS_newfstatat, dir, name, info, flags));
 }
 
 extern "C" ssize_t read(int fd, void* buffer, size_t size) {

@@ -1,7 +1,7 @@
 // Host calls of the layer that a test makes fail, or act on, at the moment they are made.
 //
-// This program defines renameat2, unlinkat, openat, read, pread, write and close itself; each
-// runs its hook first and then makes the real system call. A hook answers 0
+// This program defines renameat2, unlinkat, openat, fstatat, read, pread, write and close
+// itself; each one runs its hook first and then makes the real system call. A hook answers 0
 // to let the call go on, or an errno value that the call then fails with.
 // Hooks see every call of the process, GoogleTest's own included, so each one
 // picks its calls by name or descriptor.
@@ -18,6 +18,7 @@ struct Hooks {
   std::function<int(const char* from, const char* to, unsigned flags)> renameat2;
   std::function<int(const char* name)> unlinkat;
   std::function<int(const char* name, int flags)> openat;
+  std::function<int(const char* name)> fstatat;  // a stat by name, not of a descriptor
   std::function<int(int fd)> read;
   std::function<int(int fd, off_t offset)> pread;
   std::function<int(int fd)> close;
