@@ -19,6 +19,15 @@ class LayerTest : public ::testing::Test {
   void SetUp() override { box.StartLayer(); }
   void TearDown() override { Start(box.Env()); }  // no search or error outlives a test
 
+  // Whether a search finds a file (any attribute but directory) of `pattern`.
+  static bool Found(std::string_view pattern) {
+    SearchHandle handle;
+    FoundEntry entry;
+    const bool found = FindFirst(pattern, 39, handle, entry) == 0;
+    if (found) FindClose(handle);
+    return found;
+  }
+
   // Every name a search delivers, in order.
   static std::vector<std::string> FindAll(std::string_view pattern, uint16_t mask) {
     std::vector<std::string> names;

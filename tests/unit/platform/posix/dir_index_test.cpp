@@ -10,14 +10,6 @@ namespace {
 
 using DirIndexTest = LayerTest;
 
-bool Found(std::string_view pattern) {
-  SearchHandle handle;
-  FoundEntry entry;
-  const bool found = FindFirst(pattern, 39, handle, entry) == 0;
-  if (found) FindClose(handle);
-  return found;
-}
-
 // The index of d/OUT is built while the directory's stamp lies an hour back,
 // so whatever another process changes later moves the stamp, whatever the
 // timestamp granularity of the file system.

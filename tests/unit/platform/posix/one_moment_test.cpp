@@ -11,14 +11,6 @@
 namespace vask::platform::testing {
 namespace {
 
-bool Found(std::string_view pattern) {
-  SearchHandle handle;
-  FoundEntry entry;
-  const bool found = FindFirst(pattern, 39, handle, entry) == 0;
-  if (found) FindClose(handle);
-  return found;
-}
-
 std::string Erased(std::string_view name) {
   TextFile file;
   file.Assign(name);
