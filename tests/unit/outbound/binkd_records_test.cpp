@@ -23,6 +23,7 @@ TEST(HoldUntil, ReadsDigitsWithOrWithoutALineEnd) {
       {"digits then garbage", "17x", std::nullopt},
       {"two numbers", "1 2", std::nullopt},
       {"a sign", "-5", std::nullopt},
+      {"eighteen digits, the most that are read", std::string(18, '9'), 999999999999999999},
       {"more digits than 64 bits hold safely", std::string(19, '9'), std::nullopt},
   };
   for (const Row& row : rows) EXPECT_EQ(HoldUntil(row.head), row.want) << row.name;
