@@ -66,7 +66,10 @@ TEST_F(CurrentDirTest, SetCurrentDirFailsForAMissingDirectoryOrAFile) {
   box.MakeDirs("d/Work");
   box.Write("d/Work/plain.txt", "");
   SetCurrentDir("D:\\WORK");
-  for (const char* path : {"D:\\MISSING", "D:\\WORK\\PLAIN.TXT", "E:\\MISSING"}) {
+  // The last two do not parse: no drive is called "1", and no name holds a NUL.
+  for (const std::string path :
+       {std::string("D:\\MISSING"), std::string("D:\\WORK\\PLAIN.TXT"), std::string("E:\\MISSING"),
+        std::string("1:\\WORK"), std::string("D:\\WORK\0X", 9)}) {
     SCOPED_TRACE(path);
     SetCurrentDir(path);
     EXPECT_EQ(IoResult(), 3);
