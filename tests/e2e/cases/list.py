@@ -180,6 +180,10 @@ CASES = [
                 "d/out/01590044.bsy": "12" * 40},
          stdout=["2:345/67.0: busy (3 h old)", "2:345/68.0: busy (3 h old), tries (1 good, 0 bad)",
                  "", "2 node(s) listed."]),
+    Case(name="a .hld of 32 bytes is read; one longer is nobody's hold time", args=["list"],
+         config=CFG, dirs=["d/out"],
+         files={NODE + ".hld": "1999999999" + " " * 22, "d/out/01590044.hld": "1999999999" + " " * 23},
+         stdout=["2:345/67.0: hold until 2033-05-18 03:33", "", "1 node(s) listed."]),
     # Wrong command lines.
     listing("a flavour option is not LIST's", ["list", "-c"], USAGE, USAGE_CODE),
     listing("two addresses", ["list", "67", "68"], USAGE, USAGE_CODE),
