@@ -131,6 +131,19 @@ TEST_F(CurrentDirTest, SetCurrentDriveRefusesAnUnmappedDrive) {
   EXPECT_EQ(CurrentDrive(), 'D');
 }
 
+// The process's working directory, however deep: the first guess of its
+// length is only a start.
+TEST_F(CurrentDirTest, AWorkingDirectoryDeeperThanTheFirstGuessIsRead) {
+  std::string deep = "d";
+  while (deep.size() < 600) deep += "/" + std::string(60, 'w');
+  box.MakeDirs(deep);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(box.Host(deep));
+  const Environment env = EnvironmentOfProcess();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(env.hostCwd, box.Host(deep));
+}
+
 TEST_F(CurrentDirTest, NeverChangesTheHostWorkingDirectory) {
   box.MakeDirs("d/Work");
   const std::filesystem::path before = std::filesystem::current_path();
