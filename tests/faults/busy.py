@@ -35,6 +35,7 @@ class BusyCase(Case):
     before_report: str = ""  # printed between the banner and the report
     report: str = ""
     flag_held: bool = True  # the run holds the node's flag while it is held
+    flag: str = NODE + ".bsy"  # that flag
     remove: str = NODE + ".bsy"  # what the case removes at the hold
     signal: int = 0  # sent at the hold instead; the run must end by it
 
@@ -97,8 +98,22 @@ def gone_before_the_flag(name, args, head, gone_line, files, removed):
                     before_report="", report=head, flag_held=False, remove=removed)
 
 
+# The flag held at the signal is the second of the run, with a shorter path
+# than the first: the path the handler removes is the second's alone.
+SHORTER_SECOND_FLAG = BusyCase(
+    name="SIGTERM during rest, at a flag of a shorter path than the one before",
+    args=["rest"], config=RECOVER_CFG, dirs=["d/out", "d/out/01590042.pnt", "d/out.003"],
+    files={"d/out/01590042.pnt/00000001.bac": "a.zip\r\n", "d/out.003/00010002.bac": "b.zip\r\n",
+           "d/out.003/00010002.z": "readme.txt 1\r\n", "d/out.003/00010002.flo": ""},
+    stdout=[], code=-signal.SIGTERM,
+    changed={"d/out/01590042.pnt/00000001.bac": None, "d/out.003/00010002.req": "b.zip\r\n"},
+    before_report="Process backup for address 2:345/66.1, delete old backup.\r\n"
+                  "Process backup for address 3:1/2.0, ",
+    report="restore request.\r\n", flag="d/out.003/00010002.bsy", signal=signal.SIGTERM)
+
 CASES += [
     *signal_cases(),
+    SHORTER_SECOND_FLAG,
     gone_before_the_flag("rest: the backup is gone once the flag is taken", ["rest"],
                          "Process backup for address 2:345/67.0, ", "backup already gone.",
                          {NODE + ".bac": "a.zip\r\n", NODE + ".z": "readme.txt 1\r\n"},
@@ -169,7 +184,7 @@ def run_case(case, binary):
         proc = start_held(case, binary, sandbox, write_end, filler, preexec=no_core_dump)
         os.close(write_end)
         write_end = -1
-        flag = os.path.join(sandbox, NODE + ".bsy")
+        flag = os.path.join(sandbox, case.flag)
         deadline = time.monotonic() + 20
         while not (blocked_in_report_write(proc.pid, len(report))
                    and os.path.exists(flag) == case.flag_held):
