@@ -125,6 +125,21 @@ TEST(CloseFault, AReadingThatCannotBeClosedEndsTheRun) {
   }
 }
 
+// LIST only reads: a request whose close fails was read whole all the same,
+// and the next node's request is read as if nothing had happened.
+TEST(CloseFault, ListGoesOnAfterARequestThatCannotBeClosed) {
+  HookScope scope;
+  Sandbox box;
+  box.WriteFile("c/work/vask.cfg", kConfig);
+  box.WriteFile("d/out/01590043.req", "a.zip\r\nb.zip\r\n");
+  box.WriteFile("d/out/01590044.req", "c.zip\r\n");
+  ClosesFail(box.Host("d/out/01590043.req"));
+  EXPECT_EQ(box.RunVask({"list"}), 0) << box.Output();
+  const std::string& out = box.Output();
+  EXPECT_NE(out.find("2:345/67.0: request (2 line(s))"), std::string::npos) << out;
+  EXPECT_NE(out.find("2:345/68.0: request (1 line(s))"), std::string::npos) << out;
+}
+
 // Another process cuts the file between the layer's fstat and its read of the
 // tail: the bytes that are gone must not count as text.
 TEST(ShrinkingFile, AppendLooksAtTheBytesThatAreThere) {
