@@ -1,4 +1,5 @@
 // Another process changes the outbound between two calls of one run: the next call sees the host.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,6 +339,26 @@ TEST_F(LayerTest, RenameGivesWayToALinkOfTheNewNameInAnotherCase) {
   Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
   EXPECT_EQ(IoResult(), 5);
   EXPECT_EQ(box.Names("d/OUT"), (std::vector<std::string>{"0159004B.BSY", "x.$$$"}));
+}
+
+// An open that worked is never made again, whatever an earlier failure left
+// in errno: here it got descriptor 0 while errno still says EMFILE, and an
+// idle cached descriptor could be given back.
+TEST_F(LayerTest, AnOpenThatWorkedIsNotMadeAgainForASpareDescriptor) {
+  for (const char* dir : {"d/A", "d/B", "d/C", "d/D", "d/E"}) {  // the first two go idle
+    box.MakeDirs(dir);
+    ASSERT_GE(DirHandle(box.Host(dir)), 0);
+  }
+  const int saved = dup(0);
+  ASSERT_GE(saved, 0);
+  close(0);
+  errno = EMFILE;
+  const int fd = WithSpareDescriptor([] { return open("/dev/null", O_RDONLY | O_CLOEXEC); });
+  const bool zeroIsOurs = fd == 0;
+  if (fd >= 0 && fd != 0) close(fd);
+  dup2(saved, 0);
+  close(saved);
+  EXPECT_TRUE(zeroIsOurs) << "descriptor " << fd;
 }
 
 // The cache of directory descriptors gives up the one used longest ago, never
