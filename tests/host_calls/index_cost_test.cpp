@@ -16,14 +16,6 @@ using vask::testing::host_calls::Armed;
 using vask::testing::host_calls::Disarm;
 using vask::testing::host_calls::Listings;
 
-bool Found(std::string_view pattern) {
-  SearchHandle handle;
-  FoundEntry entry;
-  const bool found = FindFirst(pattern, 16 | 39, handle, entry) == 0;
-  if (found) FindClose(handle);
-  return found;
-}
-
 // d/OUT is indexed once, while its stamp lies an hour back; a dangling link
 // 0159004C.BSY is a spelling that the index holds but no lookup can open.
 class IndexCostTest : public LayerTest {

@@ -19,11 +19,11 @@ class LayerTest : public ::testing::Test {
   void SetUp() override { box.StartLayer(); }
   void TearDown() override { Start(box.Env()); }  // no search or error outlives a test
 
-  // Whether a search finds a file (any attribute but directory) of `pattern`.
+  // Whether a search finds an entry of `pattern`, file or directory, hidden or not.
   static bool Found(std::string_view pattern) {
     SearchHandle handle;
     FoundEntry entry;
-    const bool found = FindFirst(pattern, 39, handle, entry) == 0;
+    const bool found = FindFirst(pattern, 16 | 39, handle, entry) == 0;
     if (found) FindClose(handle);
     return found;
   }

@@ -67,7 +67,7 @@ TEST_F(CurrentDirTest, SetCurrentDirFailsForAMissingDirectoryOrAFile) {
   box.Write("d/Work/plain.txt", "");
   SetCurrentDir("D:\\WORK");
   // The last two do not parse: no drive is called "1", and no name holds a NUL.
-  for (const std::string path :
+  for (const std::string& path :
        {std::string("D:\\MISSING"), std::string("D:\\WORK\\PLAIN.TXT"), std::string("E:\\MISSING"),
         std::string("1:\\WORK"), std::string("D:\\WORK\0X", 9)}) {
     SCOPED_TRACE(path);

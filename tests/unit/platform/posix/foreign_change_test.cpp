@@ -14,14 +14,6 @@
 namespace vask::platform::testing {
 namespace {
 
-bool Found(std::string_view pattern) {
-  SearchHandle handle;
-  FoundEntry entry;
-  const bool found = FindFirst(pattern, 16 | 39, handle, entry) == 0;
-  if (found) FindClose(handle);
-  return found;
-}
-
 std::string FlipCase(std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') {
