@@ -1,4 +1,5 @@
 // Text files through the layer: the DOS reading rules, and writing, appending and deleting.
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -454,13 +455,26 @@ TEST_F(TextFileWriteTest, AFileOnDescriptorZeroIsOpenLikeAnyOther) {
   close(0);
   TextFile file;
   file.Assign("D:\\out.txt");
-  file.Rewrite();
+  file.Rewrite();  // gets descriptor 0
+  file.Write("x\r\n");
+  const int written = IoResult();
   file.ReadLine();
-  const int code = IoResult();
+  const int misuse = IoResult();
   file.Close();
+  const int closed = IoResult();
+  const bool zeroFree = fcntl(0, F_GETFD) == -1;
+  file.Reset();  // descriptor 0 again
+  const std::string line = file.ReadLine();
+  file.Close();
+  const int read = IoResult();
   dup2(input, 0);
   close(input);
-  EXPECT_EQ(code, 104);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(misuse, 104);
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(zeroFree);
+  EXPECT_EQ(line, "x");
+  EXPECT_EQ(read, 0);
 }
 
 }  // namespace
