@@ -24,6 +24,7 @@ RECOVER_CFG = CFG + "RECOVER YES\r\n"
 NODE = "d/out/01590043"
 OTHER = "d/out/01590044"
 BUSY = "Busy flag for node 2:345/67.0 exist."
+NAMED_CFG = {"VASK_CONFIG": "{S}/c/work/vask.cfg"}
 MOVED_AWAY = ["renameat2:error=ENOENT:when=1", "unlinkat:error=ENOENT:when=1"]
 
 
@@ -163,19 +164,22 @@ CASES = [
          ["openat2:error=ENOSYS"], ["Poll for address 2:345/67.0 created"],
          config="OUTBOUND=D:\\LINKED\r\nADDRESS=2:345/1\r\n",
          setup=symlink("d/linked", "{S}/d/out"), changed={NODE + ".flo": ""}),
-    # No openat2, and /proc can't tell where a descriptor leads (the first
-    # readlink, of the program itself, still answers): no link is followed.
+    # No openat2, and /proc can't tell where a descriptor leads: no link is
+    # followed. The first readlink still answers (the program's own, or a
+    # sanitizer runtime's before it), and VASK_CONFIG names the configuration,
+    # so the run does not hang on which of the two that was.
     race("no openat2, no /proc: poll works", ["poll", "2:345/67"],
          ["openat2:error=ENOSYS", "readlink:error=ENOENT:when=2+"],
-         ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),
+         ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}, env=NAMED_CFG),
     race("no openat2, no /proc: a point's poll walks two directories down", ["poll", "2:345/67.1"],
          ["openat2:error=ENOSYS", "readlink:error=ENOENT:when=2+"],
-         ["Poll for address 2:345/67.1 created"],
+         ["Poll for address 2:345/67.1 created"], env=NAMED_CFG,
          changed={"d/out/01590043.pnt/": None, "d/out/01590043.pnt/00000001.flo": ""}),
     race("no openat2, no /proc: an outbound reached through a link is not followed",
          ["poll", "2:345/67"], ["openat2:error=ENOSYS", "readlink:error=ENOENT:when=2+"],
          ["Dir D:\\LINKED not found"], code=10,
-         config="OUTBOUND=D:\\LINKED\r\nADDRESS=2:345/1\r\n", setup=symlink("d/linked", "{S}/d/out")),
+         config="OUTBOUND=D:\\LINKED\r\nADDRESS=2:345/1\r\n", setup=symlink("d/linked", "{S}/d/out"),
+         env=NAMED_CFG),
 ]
 
 
