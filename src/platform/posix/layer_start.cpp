@@ -1,5 +1,4 @@
 // Starting the layer from an Environment, and reading that Environment from the process.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,9 +83,6 @@ void Start(const Environment& env) {
   layer.exePath = env.exePath;
   layer.namedConfig = env.namedConfig;
   layer.systemConfig = env.systemConfig;
-  const mode_t mask = umask(0);
-  umask(mask);
-  layer.newFileMode = 0666 & ~mask;
   if (std::optional<DrivePlace> place = DriveHolding(layer.drives, env.hostCwd)) {
     layer.currentDrive = place->drive;
     layer.currentDirs[DriveIndex(place->drive)] = std::move(place->rest);

@@ -42,8 +42,6 @@ struct LayerState {
   std::optional<std::string> namedConfig;
   std::string systemConfig;
   MomentState moment;
-  // A file the layer creates gets 0666 less the process's umask, read at start.
-  mode_t newFileMode = 0644;
   OpenSearches searches;
   DirHandles handles;
   IoError pendingError = IoError::kNone;

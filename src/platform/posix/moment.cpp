@@ -1,6 +1,8 @@
 // One moment of the outbound: news of other processes read once, the layer's own sightings kept.
 #include "platform/posix/moment.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/host.h"
@@ -19,9 +21,15 @@ void MomentState::Saw(const std::string& dir, const std::string& name, const str
   if (!S_ISLNK(info.st_mode)) Keep(dir, name, info, true);
 }
 
-void MomentState::Made(const std::string& dir, const std::string& name, mode_t mode) {
+void MomentState::Made(const std::string& dir, const std::string& name) {
+  if (!open_) return;
+  if (!newFileMode_) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    newFileMode_ = 0666 & ~mask;
+  }
   struct stat info {};
-  info.st_mode = S_IFREG | mode;
+  info.st_mode = S_IFREG | *newFileMode_;
   Keep(dir, name, info, false);
 }
 

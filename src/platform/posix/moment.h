@@ -22,8 +22,9 @@ class MomentState {
 
   // The entry `name` of host directory `dir` as a stat showed it; a link is never kept.
   void Saw(const std::string& dir, const std::string& name, const struct stat& info);
-  // A plain file that the layer has just made with `mode`.
-  void Made(const std::string& dir, const std::string& name, mode_t mode);
+  // A plain file that the layer has just made: 0666 less the process's umask,
+  // read the first time a moment needs it, so a run without one never asks.
+  void Made(const std::string& dir, const std::string& name);
   // The layer opened the file for writing: its size is no longer the one seen.
   void Writing(const std::string& dir, const std::string& name);
   // What this moment saw of the entry, or nullptr.
@@ -46,6 +47,7 @@ class MomentState {
   Seen* Find(const std::string& dir, const std::string& name);
 
   bool open_ = false;
+  std::optional<mode_t> newFileMode_;
   std::vector<Seen> seen_;  // a node's few files
 };
 

@@ -163,7 +163,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
       return fd_ >= 0;
     });
     if (created) {
-      Layer().moment.Made(target.dir, target.name, Layer().newFileMode);
+      Layer().moment.Made(target.dir, target.name);
       Opened(target.dir, target.name);
       return Opening::kCreated;
     }

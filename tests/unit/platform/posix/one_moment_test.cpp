@@ -200,7 +200,7 @@ TEST_F(OneMomentTest, AFileMadeInTheMomentHasTheModeTheUmaskLeaves) {
       std::filesystem::remove_all(box.Host("d/OUT"));
       box.MakeDirs("d/OUT");
       const mode_t before = umask(mask);
-      Start(box.Env());  // the layer reads the umask when it starts
+      Start(box.Env());  // a fresh layer reads the umask anew
       WatchDirectories();
       std::string outcome;
       {
