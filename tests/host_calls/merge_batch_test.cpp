@@ -12,6 +12,7 @@
 
 #include "host_calls.h"
 #include "platform/host.h"
+#include "recovery_node.h"
 #include "sandbox.h"
 
 namespace vask {
@@ -22,8 +23,9 @@ using testing::host_calls::Armed;
 using testing::host_calls::HookScope;
 using testing::host_calls::PathOf;
 
-constexpr const char* kConfig = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n";
-constexpr const char* kNode = "d/out/01590043";
+using testing::host_calls::kNode;
+using testing::host_calls::kRecoverConfig;
+using testing::host_calls::WriteFailedNode;
 constexpr size_t kLineBytes = 14;  // "file1000.zip\r\n"
 constexpr size_t kRead = 4096;     // what the layer reads of a file at once
 
@@ -83,9 +85,7 @@ TEST(MergeBatches, EachReadOfTheSourceFindsTheLinesBeforeItInTheTarget) {
     SCOPED_TRACE(row.name);
     HookScope scope;
     Sandbox box;
-    box.WriteFile("c/work/vask.cfg", kConfig);
-    box.WriteFile(std::string(kNode) + ".z", "readme.txt 1\r\n");
-    box.WriteFile(std::string(kNode) + ".flo", "");
+    WriteFailedNode(box);
     const std::string source = std::string(kNode) + row.source;
     const std::string target = std::string(kNode) + row.target;
     box.WriteFile(source, Lines(0, kSourceLines));
@@ -149,7 +149,7 @@ TEST(MergeBatches, ATargetChangedBetweenTwoBatchesIsReadAgain) {
     SCOPED_TRACE(row.name);
     HookScope scope;
     Sandbox box;
-    box.WriteFile("c/work/vask.cfg", kConfig);
+    box.WriteFile("c/work/vask.cfg", kRecoverConfig);
     const std::string source = std::string(kNode) + ".req";
     const std::string target = std::string(kNode) + ".bac";
     box.WriteFile(source, first + second);
@@ -190,7 +190,7 @@ TEST(MergeBatches, ABatchTheHostTakesOnlyInPartLeavesNothingOfIt) {
     SCOPED_TRACE(row.name);
     HookScope scope;
     Sandbox box;
-    box.WriteFile("c/work/vask.cfg", kConfig);
+    box.WriteFile("c/work/vask.cfg", kRecoverConfig);
     box.WriteFile(std::string(kNode) + ".req", "a\r\nb\r\nc\r\n");
     if (row.backup) box.WriteFile(std::string(kNode) + ".bac", row.backup);
     const std::string host = box.Host(std::string(kNode) + ".bac");

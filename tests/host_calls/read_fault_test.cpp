@@ -8,6 +8,7 @@
 #include "host_calls.h"
 #include "platform/host.h"
 #include "platform/text_file.h"
+#include "recovery_node.h"
 #include "sandbox.h"
 
 namespace vask {
@@ -18,7 +19,16 @@ using testing::host_calls::Armed;
 using testing::host_calls::HookScope;
 using testing::host_calls::PathOf;
 
-constexpr const char* kConfig = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n";
+using testing::host_calls::kRecoverConfig;
+using testing::host_calls::WriteFailedNode;
+
+// The run ends with `message`, its exit code 10, and the node's flag given back.
+void ExpectEndedWith(Sandbox& box, const char* command, const std::string& message) {
+  EXPECT_EQ(box.RunVask({command}), 10);
+  const std::string& out = box.Output();
+  EXPECT_TRUE(out.ends_with(message + "\r\n")) << out;
+  EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
+}
 
 // More than the layer reads at once, so the fault comes after lines already read.
 std::string ManyLines() {
@@ -56,16 +66,11 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
     SCOPED_TRACE(row.name);
     HookScope scope;
     Sandbox box;
-    box.WriteFile("c/work/vask.cfg", kConfig);
-    box.WriteFile("d/out/01590043.z", "readme.txt 1\r\n");
-    box.WriteFile("d/out/01590043.flo", "");
+    WriteFailedNode(box);
     box.WriteFile("d/out/01590043.bac", ManyLines());
     box.WriteFile("d/out/01590043.req", ManyLines() + "other.zip\r\n");
     ReadsFailAfterTheFirst(box.Host(row.failing));
-    EXPECT_EQ(box.RunVask({row.command}), 10);
-    const std::string& out = box.Output();
-    EXPECT_TRUE(out.ends_with(std::string(row.message) + "\r\n")) << out;
-    EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
+    ExpectEndedWith(box, row.command, row.message);
   }
 }
 
@@ -112,16 +117,11 @@ TEST(CloseFault, AReadingThatCannotBeClosedEndsTheRun) {
     SCOPED_TRACE(row.name);
     HookScope scope;
     Sandbox box;
-    box.WriteFile("c/work/vask.cfg", kConfig);
-    box.WriteFile("d/out/01590043.z", "readme.txt 1\r\n");
-    box.WriteFile("d/out/01590043.flo", "");
+    WriteFailedNode(box);
     box.WriteFile("d/out/01590043.bac", "a.zip\r\n");
     box.WriteFile("d/out/01590043.req", "b.zip\r\n");
     ClosesFail(box.Host(row.target));
-    EXPECT_EQ(box.RunVask({row.command}), 10);
-    const std::string& out = box.Output();
-    EXPECT_TRUE(out.ends_with(std::string(row.message) + "\r\n")) << out;
-    EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
+    ExpectEndedWith(box, row.command, row.message);
   }
 }
 
@@ -130,7 +130,7 @@ TEST(CloseFault, AReadingThatCannotBeClosedEndsTheRun) {
 TEST(CloseFault, ListGoesOnAfterARequestThatCannotBeClosed) {
   HookScope scope;
   Sandbox box;
-  box.WriteFile("c/work/vask.cfg", kConfig);
+  box.WriteFile("c/work/vask.cfg", kRecoverConfig);
   box.WriteFile("d/out/01590043.req", "a.zip\r\nb.zip\r\n");
   box.WriteFile("d/out/01590044.req", "c.zip\r\n");
   ClosesFail(box.Host("d/out/01590043.req"));
