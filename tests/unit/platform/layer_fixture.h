@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -13,6 +14,22 @@
 #include "platform/text_file.h"
 
 namespace vask::platform::testing {
+
+// While one lives, descriptor 0 is free, as in a run started with standard
+// input closed; standard input is back once it ends.
+class StdinClosed {
+ public:
+  StdinClosed() : saved_(dup(0)) { close(0); }
+  ~StdinClosed() {
+    dup2(saved_, 0);
+    close(saved_);
+  }
+  StdinClosed(const StdinClosed&) = delete;
+  StdinClosed& operator=(const StdinClosed&) = delete;
+
+ private:
+  int saved_;
+};
 
 class LayerTest : public ::testing::Test {
  protected:

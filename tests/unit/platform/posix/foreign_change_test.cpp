@@ -341,16 +341,11 @@ TEST_F(LayerTest, AnOpenThatWorkedIsNotMadeAgainForASpareDescriptor) {
     box.MakeDirs(dir);
     ASSERT_GE(DirHandle(box.Host(dir)), 0);
   }
-  const int saved = dup(0);
-  ASSERT_GE(saved, 0);
-  close(0);
+  const StdinClosed noInput;
   errno = EMFILE;
   const int fd = WithSpareDescriptor([] { return open("/dev/null", O_RDONLY | O_CLOEXEC); });
-  const bool zeroIsOurs = fd == 0;
-  if (fd >= 0 && fd != 0) close(fd);
-  dup2(saved, 0);
-  close(saved);
-  EXPECT_TRUE(zeroIsOurs) << "descriptor " << fd;
+  EXPECT_EQ(fd, 0);
+  if (fd > 0) close(fd);
 }
 
 // The cache of directory descriptors gives up the one used longest ago, never

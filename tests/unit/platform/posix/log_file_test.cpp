@@ -29,18 +29,11 @@ TEST_F(LogFileTest, ANewLogIsMadeForTheGroup) {
 // file it opens: that is an open file like any other.
 TEST_F(LogFileTest, ALogOnDescriptorZeroIsOpen) {
   WriteThrough("D:\\WARM.TXT", &TextFile::Rewrite);  // the directory's descriptor is kept
-  const int input = dup(0);
-  close(0);
-  {
-    LogFile log;
-    const bool opened = log.Open("D:\\VASK.LOG");
-    const bool open = log.IsOpen();
-    log.Close();
-    dup2(input, 0);
-    close(input);
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(open);
-  }
+  const StdinClosed noInput;
+  LogFile log;
+  EXPECT_TRUE(log.Open("D:\\VASK.LOG"));
+  EXPECT_TRUE(log.IsOpen());
+  log.Close();
 }
 
 }  // namespace

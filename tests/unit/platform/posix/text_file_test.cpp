@@ -451,30 +451,21 @@ TEST_F(TextFileWriteTest, EachMisuseHasItsOwnCode) {
 // file it opens; a misuse of that file has the same code as of any other.
 TEST_F(TextFileWriteTest, AFileOnDescriptorZeroIsOpenLikeAnyOther) {
   WriteThrough("D:\\WARM.TXT", &TextFile::Rewrite);  // the directory's descriptor is kept
-  const int input = dup(0);
-  close(0);
+  const StdinClosed noInput;
   TextFile file;
   file.Assign("D:\\out.txt");
   file.Rewrite();  // gets descriptor 0
   file.Write("x\r\n");
-  const int written = IoResult();
+  EXPECT_EQ(IoResult(), 0);
   file.ReadLine();
-  const int misuse = IoResult();
+  EXPECT_EQ(IoResult(), 104);
   file.Close();
-  const int closed = IoResult();
-  const bool zeroFree = fcntl(0, F_GETFD) == -1;
-  file.Reset();  // descriptor 0 again
-  const std::string line = file.ReadLine();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(fcntl(0, F_GETFD), -1);  // closed, not kept
+  file.Reset();                      // descriptor 0 again
+  EXPECT_EQ(file.ReadLine(), "x");
   file.Close();
-  const int read = IoResult();
-  dup2(input, 0);
-  close(input);
-  EXPECT_EQ(written, 0);
-  EXPECT_EQ(misuse, 104);
-  EXPECT_EQ(closed, 0);
-  EXPECT_TRUE(zeroFree);
-  EXPECT_EQ(line, "x");
-  EXPECT_EQ(read, 0);
+  EXPECT_EQ(IoResult(), 0);
 }
 
 }  // namespace
