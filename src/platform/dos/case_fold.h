@@ -1,18 +1,53 @@
 // Letter case in code page 866: the one folding that names and texts share.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace vask::platform {
 
+namespace case_tables {
+
+// Tables, not branches: every name the layer indexes is folded or hashed byte by byte.
+constexpr std::array<unsigned char, 256> Table(bool upper) {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    int to = c;
+    if (upper) {
+      if ((c >= 0x61 && c <= 0x7A) || (c >= 0xA0 && c <= 0xAF)) to = c - 0x20;
+      if (c >= 0xE0 && c <= 0xEF) to = c - 0x50;
+    } else {
+      if ((c >= 0x41 && c <= 0x5A) || (c >= 0x80 && c <= 0x8F)) to = c + 0x20;
+      if (c >= 0x90 && c <= 0x9F) to = c + 0x50;
+    }
+    table[static_cast<size_t>(c)] = static_cast<unsigned char>(to);
+  }
+  return table;
+}
+
+inline constexpr std::array<unsigned char, 256> kUpper = Table(true);
+inline constexpr std::array<unsigned char, 256> kLower = Table(false);
+
+}  // namespace case_tables
+
 // Latin a-z, Cyrillic а-п (0xA0-0xAF) and р-я (0xE0-0xEF) become their
 // capitals; every other byte stays as it is.
-char UpperCp866(char c);
+inline char UpperCp866(char c) {
+  return static_cast<char>(case_tables::kUpper[static_cast<unsigned char>(c)]);
+}
+
+// The small letter of a capital that UpperCp866 makes; every other byte stays.
+inline char LowerCp866(char c) {
+  return static_cast<char>(case_tables::kLower[static_cast<unsigned char>(c)]);
+}
 
 // The capitals of UpperCp866 become small letters: the key that names are
 // looked up and sorted by. Two texts fold alike exactly when UpperCp866 makes
 // them equal.
 std::string FoldCase(std::string_view text);
+
+// True when FoldCase would leave `text` as it is.
+bool IsFolded(std::string_view text);
 
 }  // namespace vask::platform

@@ -1,6 +1,8 @@
 // MS-DOS wildcard matching without the 8.3 length limits.
 #include "platform/dos/wildcard.h"
 
+#include <algorithm>
+
 #include "platform/dos/case_fold.h"
 
 namespace vask::platform {
@@ -33,7 +35,9 @@ bool MatchesPart(std::string_view pattern, std::string_view text) {
 
 }  // namespace
 
-bool HasWildcards(std::string_view name) { return name.find_first_of("?*") != name.npos; }
+bool HasWildcards(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c == '?' || c == '*'; });
+}
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   const Parts p = SplitAtLastDot(pattern);

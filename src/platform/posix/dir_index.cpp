@@ -36,9 +36,11 @@ const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
   static const std::vector<std::string> kNone;
   Listing* listing = Current(dir);
   if (listing == nullptr) return nullptr;
-  const auto [first, last] = listing->names.equal_range(folded);
-  if (first == last) return &kNone;
+  const bool plain = listing->folded.Contains(folded);
+  const auto [first, last] = listing->others.equal_range(folded);
+  if (!plain && first == last) return &kNone;
   spellings_.assign(first, last);
+  if (plain) spellings_.push_back(folded);
   std::sort(spellings_.begin(), spellings_.end());
   return &spellings_;
 }
@@ -115,10 +117,9 @@ void DirIndex::CatchUp() {
     }
     const auto it = watched_.find(change.watch);
     if (it == watched_.end()) continue;
-    const std::string dir = it->second;
     if (change.kind == DirWatch::Kind::kGone) {
-      Drop(dir);
-    } else if (Listing* listing = Find(dir)) {
+      Drop(std::string(it->second));
+    } else if (Listing* listing = Find(it->second)) {
       if (change.kind == DirWatch::Kind::kAdded) {
         Insert(*listing, change.name);
       } else {
@@ -185,13 +186,21 @@ void DirIndex::Drop(const std::string& dir) {
 }
 
 void DirIndex::Insert(Listing& listing, const std::string& name) {
-  const auto [first, last] = listing.names.equal_range(name);
-  if (std::find(first, last, name) == last) listing.names.insert(name);
+  if (IsFolded(name)) {
+    listing.folded.Insert(name);
+    return;
+  }
+  const auto [first, last] = listing.others.equal_range(name);
+  if (std::find(first, last, name) == last) listing.others.insert(name);
 }
 
 void DirIndex::Erase(Listing& listing, const std::string& name) {
-  const auto [first, last] = listing.names.equal_range(name);
-  if (const auto found = std::find(first, last, name); found != last) listing.names.erase(found);
+  if (IsFolded(name)) {
+    listing.folded.Erase(name);
+    return;
+  }
+  const auto [first, last] = listing.others.equal_range(name);
+  if (const auto found = std::find(first, last, name); found != last) listing.others.erase(found);
 }
 
 void DirIndex::Clear() {
@@ -222,12 +231,18 @@ bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
 }
 
 std::optional<DirIndex::Listing> DirIndex::Scan(const std::string& dir, const Stamp& stamp) {
-  Listing listing{stamp, 0, 0, -1, 0, 0, {}};
+  Listing listing{stamp, 0, 0, -1, 0, 0, {}, {}};
   std::vector<std::string> names;
   if (ListDirectory(dir, names) != IoError::kNone) return std::nullopt;
   listing.entries = names.size();
-  listing.names.reserve(names.size());
-  for (std::string& name : names) listing.names.insert(std::move(name));
+  listing.folded.Reserve(names.size());
+  for (std::string& name : names) {
+    if (IsFolded(name)) {
+      listing.folded.Insert(name);
+    } else {
+      listing.others.insert(std::move(name));
+    }
+  }
   return listing;
 }
 

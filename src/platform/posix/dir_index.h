@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix/dir_watch.h"
+#include "platform/posix/name_set.h"
 
 namespace vask::platform {
 
@@ -23,8 +24,9 @@ namespace vask::platform {
 // starts one, so a call sees every change made before it started; a OneMoment
 // is one epoch. Before an own change the stamp is read once more unless this
 // very call read it, so the new stamp never covers another process's change.
-// Names hashed and compared by their folding, so a listing holds each name once
-// and no folded copy beside it: a big outbound's index stays small.
+// A name already in its folded spelling (nearly every name of an outbound:
+// Vask and mailers write small letters) is held as it is, in a flat set; only
+// the others are kept by their folding, hashed and compared by it.
 struct FoldHash {
   size_t operator()(const std::string& name) const;
 };
@@ -77,7 +79,8 @@ class DirIndex {
     int watch = -1;          // none: the stamp tells of changes
     uint64_t usedIn = 0;     // the epoch that last asked for it
     size_t entries = 0;      // when it was read
-    FoldedNames names;
+    NameSet folded;          // names that FoldCase leaves as they are
+    FoldedNames others;      // every other name
   };
 
   static bool ReadStamp(const std::string& dir, Stamp& stamp);

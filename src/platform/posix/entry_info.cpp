@@ -27,9 +27,15 @@ uint32_t ClippedSize(const struct stat& info) {
 }  // namespace
 
 uint32_t DosTimeOf(std::time_t when) {
+  // An outbound's files are mostly written in bursts: one conversion serves a
+  // listing's run of entries of the same second. A run starts with none.
+  auto& last = Layer().lastDosTime;
+  if (last && last->first == when) return last->second;
   std::tm local{};
-  if (localtime_r(&when, &local) == nullptr) return PackDosTime(std::tm{});
-  return PackDosTime(local);
+  const uint32_t dos = localtime_r(&when, &local) == nullptr ? PackDosTime(std::tm{})
+                                                             : PackDosTime(local);
+  last = {when, dos};
+  return dos;
 }
 
 std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,

@@ -58,11 +58,6 @@ std::string DosPathOf(const std::string& hostPath) {
 
 }  // namespace
 
-LayerState& Layer() {
-  static LayerState state;
-  return state;
-}
-
 Environment EnvironmentOfProcess() {
   Environment env;
   if (const char* drives = std::getenv("VASK_DRIVES")) env.drives = drives;

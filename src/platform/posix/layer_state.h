@@ -2,8 +2,11 @@
 // searches, descriptors, the pending error and the captured output.
 #pragma once
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
@@ -42,6 +45,7 @@ struct LayerState {
   std::optional<std::string> namedConfig;
   std::string systemConfig;
   MomentState moment;
+  std::optional<std::pair<std::time_t, uint32_t>> lastDosTime;  // the host time, its DOS time
   OpenSearches searches;
   DirHandles handles;
   IoError pendingError = IoError::kNone;
@@ -51,7 +55,11 @@ struct LayerState {
   std::string* capturedStdout = nullptr;
 };
 
-LayerState& Layer();
+// Inline: every call of the layer asks for it several times.
+inline LayerState& Layer() {
+  static LayerState state;
+  return state;
+}
 
 // Every public call of the layer starts with it: stamps read before it are not
 // trusted again, so the call sees whatever changed before it started; inside a
