@@ -91,9 +91,20 @@ struct FoundEntry {
 
 using SearchHandle = uint16_t;
 
+// How much a search tells of the entries its wildcards match.
+enum class SearchDetail {
+  kWhole,
+  // The name, and the directory, hidden and archive bits as the listing tells
+  // them: no read-only bit, time or size. An entry the listing types as a
+  // plain file or a directory is delivered as listed, without a look of its
+  // own, so it may have gone since; any other is looked at as usual.
+  kNames,
+};
+
 // Starts a search; 0 when `entry` holds the first match. A search that finds
 // nothing holds nothing. A pattern over kMaxFsName characters finds nothing.
-int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry);
+int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
+              SearchDetail detail = SearchDetail::kWhole);
 // 0 when `entry` holds the next match; otherwise the search is closed.
 int FindNext(SearchHandle handle, FoundEntry& entry);
 // Ends a search that its caller leaves early.

@@ -83,7 +83,8 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
 // Every file of `dir` that matches the pattern; returns how many were visited.
 int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
   int visits = 0;
-  DirSearch files(dir + use.pattern, kMaskFiles);
+  // Each file is looked at under its flag anyway, so the search only lists names.
+  DirSearch files(dir + use.pattern, kMaskFiles, platform::SearchDetail::kNames);
   RequireReadable(run, files, dir);
   for (const platform::FoundEntry& file : files) {
     VisitFile(run, use, dir + "\\" + file.name);

@@ -3,8 +3,9 @@
 
 namespace vask {
 
-DirSearch::DirSearch(std::string_view pattern, uint16_t mask)
-    : outcome_(static_cast<platform::IoError>(platform::FindFirst(pattern, mask, handle_, entry_))),
+DirSearch::DirSearch(std::string_view pattern, uint16_t mask, platform::SearchDetail detail)
+    : outcome_(static_cast<platform::IoError>(
+          platform::FindFirst(pattern, mask, handle_, entry_, detail))),
       open_(outcome_ == platform::IoError::kNone) {}
 
 DirSearch::~DirSearch() {

@@ -18,7 +18,8 @@ inline constexpr uint16_t kMaskFiles =
 // A search left before its end is closed by the destructor.
 class DirSearch {
  public:
-  DirSearch(std::string_view pattern, uint16_t mask);
+  DirSearch(std::string_view pattern, uint16_t mask,
+            platform::SearchDetail detail = platform::SearchDetail::kWhole);
   ~DirSearch();
   DirSearch(const DirSearch&) = delete;
   DirSearch& operator=(const DirSearch&) = delete;

@@ -197,11 +197,10 @@ UNREADABLE_DIRS = [
     *[Case(name=f"rest with {limit} descriptors: cached directories are given back",
            args=["rest"], config=RECOVER_CFG, dirs=["d/out", "d/out.003"], files=WALKED,
            preexec=limit_descriptors(limit), stdout=WALKED_DONE, changed=WALKED_CHANGES)
-      for limit in (7, 8, 9, 10)],
-    Case(name="rest with 6 descriptors: a point directory that cannot be listed ends it",
-         args=["rest"], config=RECOVER_CFG, dirs=["d/out", "d/out.003"], files=WALKED,
-         preexec=limit_descriptors(6), stdout=["Can't read dir D:\\out\\01590043.pnt"],
-         code=10),
+      for limit in (6, 7, 8, 9, 10)],
+    unlistable("rest: a point directory that cannot be listed ends it",
+               ["Can't read dir D:\\out\\01590043.pnt"], {}, WALKED,
+               [("d/out/01590043.pnt", 0o333)]),
     # Python starts its children with SIGXFSZ at its default, which would end the run.
     Case(name="send past a file size limit: the write fails, the flag goes",
          args=["send", "a.txt", "2:345/67"], config=CFG, dirs=["d/out"], files=SEND_FILES,

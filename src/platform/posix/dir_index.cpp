@@ -45,7 +45,23 @@ const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
   return &spellings_;
 }
 
+IoError DirIndex::List(const std::string& dir, std::vector<std::string>& names,
+                       std::vector<unsigned char>& types) {
+  // Only a walk asks for the index of nearly every directory it lists.
+  std::optional<IoError> scan;
+  if (watchEvery_) Current(dir, &names, &types, &scan);
+  if (scan) return *scan;
+  // Indexed already, or no directory to index: the plain listing.
+  return ListDirectory(dir, names, &types);
+}
+
 DirIndex::Listing* DirIndex::Current(const std::string& dir) {
+  return Current(dir, nullptr, nullptr, nullptr);
+}
+
+DirIndex::Listing* DirIndex::Current(const std::string& dir, std::vector<std::string>* names,
+                                     std::vector<unsigned char>* types,
+                                     std::optional<IoError>* scan) {
   CatchUp();
   Listing* listing = Find(dir);
   if (listing != nullptr && (listing->watch >= 0 || listing->checkedIn == epoch_)) {
@@ -69,18 +85,21 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir) {
   if (listing != nullptr) Drop(dir);
   // Watched before the scan, so no change made during it goes unreported.
   int watch = watchEvery_ || busy ? NewWatch(dir) : -1;
-  std::optional<Listing> scanned = Scan(dir, stamp);
+  std::vector<std::string> own;
+  Listing scanned;
+  const IoError error = Scan(dir, stamp, names ? *names : own, types, scanned);
+  if (scan != nullptr) *scan = error;
   // Short of descriptors, the scan may have ended the watches.
   if (!watch_.Open()) watch = -1;
-  if (!scanned) {
+  if (error != IoError::kNone) {
     if (watch >= 0) watch_.Unwatch(watch);
     return nullptr;
   }
-  scanned->watch = watch;
-  scanned->checkedIn = scanned->usedIn = epoch_;
-  scanned->checkedAt = call_;
+  scanned.watch = watch;
+  scanned.checkedIn = scanned.usedIn = epoch_;
+  scanned.checkedAt = call_;
   if (watch >= 0) watched_.emplace(watch, dir);
-  listing = &dirs_.insert_or_assign(dir, std::move(*scanned)).first->second;
+  listing = &dirs_.insert_or_assign(dir, std::move(scanned)).first->second;
   last_ = listing;
   lastDir_ = dir;
   return listing;
@@ -230,20 +249,20 @@ bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
   return true;
 }
 
-std::optional<DirIndex::Listing> DirIndex::Scan(const std::string& dir, const Stamp& stamp) {
-  Listing listing{stamp, 0, 0, -1, 0, 0, {}, {}};
-  std::vector<std::string> names;
-  if (ListDirectory(dir, names) != IoError::kNone) return std::nullopt;
+IoError DirIndex::Scan(const std::string& dir, const Stamp& stamp, std::vector<std::string>& names,
+                       std::vector<unsigned char>* types, Listing& listing) {
+  if (const IoError error = ListDirectory(dir, names, types); error != IoError::kNone) return error;
+  listing.stamp = stamp;
   listing.entries = names.size();
   listing.folded.Reserve(names.size());
-  for (std::string& name : names) {
+  for (const std::string& name : names) {
     if (IsFolded(name)) {
       listing.folded.Insert(name);
     } else {
-      listing.others.insert(std::move(name));
+      listing.others.insert(name);
     }
   }
-  return listing;
+  return IoError::kNone;
 }
 
 void DirIndex::Restamp(const std::string& dir, Listing& listing) {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/io_error.h"
 #include "platform/posix/dir_watch.h"
 #include "platform/posix/name_set.h"
 
@@ -48,6 +49,10 @@ class DirIndex {
   const std::vector<std::string>& Variants(const std::string& dir, const std::string& folded);
   // As Variants, but nullptr when `dir` can't be indexed at all.
   const std::vector<std::string>* Spellings(const std::string& dir, const std::string& folded);
+  // The names in `dir`, as ListDirectory gives them. Once every directory is
+  // watched, one whose index must be read anyway is indexed from this listing.
+  IoError List(const std::string& dir, std::vector<std::string>& names,
+               std::vector<unsigned char>& types);
 
   // Call before the layer changes `dir`: an index that is stale already must
   // not take the stamp of the change, or it would hide another process's entry.
@@ -84,14 +89,19 @@ class DirIndex {
   };
 
   static bool ReadStamp(const std::string& dir, Stamp& stamp);
-  // nullopt when the directory can't be read.
-  static std::optional<Listing> Scan(const std::string& dir, const Stamp& stamp);
+  // `names` as the host lists them now, and the listing made of them.
+  static IoError Scan(const std::string& dir, const Stamp& stamp, std::vector<std::string>& names,
+                      std::vector<unsigned char>* types, Listing& listing);
   static void Insert(Listing& listing, const std::string& name);
   static void Erase(Listing& listing, const std::string& name);
   // Applies what the watches reported, once per epoch.
   void CatchUp();
   // The listing of `dir` as the host has it now, or nullptr when it can't be read.
   Listing* Current(const std::string& dir);
+  // As Current; when the directory is read again, its names and their types
+  // go into `names` and `types`, and `scan` tells how the reading went.
+  Listing* Current(const std::string& dir, std::vector<std::string>* names,
+                   std::vector<unsigned char>* types, std::optional<IoError>* scan);
   // Takes the directory's stamp after an own change; drops the index when it can't.
   void Restamp(const std::string& dir, Listing& listing);
   // The listing of `dir`, or nullptr; most calls ask for the one asked for last.

@@ -11,7 +11,10 @@ namespace vask::platform {
 // Every entry name but "." and ".." in `names`. kNone also for a directory
 // that does not exist (it holds nothing); the host's failure for one that
 // exists but can't be read to its end.
-IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& names);
+// With `types`, each name's d_type beside it (DT_UNKNOWN where the file
+// system doesn't tell).
+IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& names,
+                      std::vector<unsigned char>* types = nullptr);
 
 // `dir` + "/" + `name`, without doubling the slash of the root.
 std::string JoinHost(const std::string& dir, const std::string& name);

@@ -1,4 +1,6 @@
 // Directory searches: a snapshot of the matching names, each entry looked at when delivered.
+#include <dirent.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -24,16 +26,29 @@ constexpr int Code(IoError error) { return static_cast<int>(error); }
 // Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
 // once, not at every comparison.
 IoError MatchingNames(const std::string& dir, const std::string& pattern,
-                      std::vector<std::string>& names) {
-  std::vector<std::pair<std::string, std::string>> keyed;  // folded, stored
+                      std::vector<Candidate>& matches) {
+  struct Keyed {
+    std::string folded;
+    std::string name;
+    unsigned char type;
+    bool operator<(const Keyed& other) const {
+      return folded != other.folded ? folded < other.folded : name < other.name;
+    }
+  };
+  std::vector<Keyed> keyed;
   std::vector<std::string> listed;
-  if (const IoError error = ListDirectory(dir, listed); error != IoError::kNone) return error;
-  for (std::string& name : listed) {
-    if (MatchesWildcard(pattern, name)) keyed.emplace_back(FoldCase(name), std::move(name));
+  std::vector<unsigned char> types;
+  if (const IoError error = Layer().index.List(dir, listed, types); error != IoError::kNone) {
+    return error;
+  }
+  for (size_t i = 0; i < listed.size(); ++i) {
+    std::string& name = listed[i];
+    if (MatchesWildcard(pattern, name))
+      keyed.push_back({FoldCase(name), std::move(name), types[i]});
   }
   std::sort(keyed.begin(), keyed.end());
-  names.reserve(keyed.size());
-  for (auto& [folded, name] : keyed) names.push_back(std::move(name));
+  matches.reserve(keyed.size());
+  for (Keyed& entry : keyed) matches.push_back({entry.name, std::move(entry.name), entry.type});
   return IoError::kNone;
 }
 
@@ -55,13 +70,8 @@ IoError Collect(std::string_view pattern, Search& search) {
     search.variantsPending = true;
     return IoError::kNone;
   }
-  std::vector<std::string> matches;
   // A directory that can't be read is no empty one.
-  if (const IoError error = MatchingNames(search.dir, name, matches); error != IoError::kNone) {
-    return error;
-  }
-  for (std::string& match : matches) search.candidates.push_back({match, match});
-  return IoError::kNone;
+  return MatchingNames(search.dir, name, search.candidates);
 }
 
 // The stored spellings of the name other than the exact one, in byte order.
@@ -73,6 +83,13 @@ void AddVariants(Search& search) {
   }
 }
 
+// The entry as the listing typed it, or nullopt when only a look can tell.
+std::optional<FoundEntry> ListedEntry(const Candidate& candidate) {
+  if (candidate.type != DT_REG && candidate.type != DT_DIR) return std::nullopt;
+  const EntryKind kind = candidate.type == DT_DIR ? EntryKind::kDirectory : EntryKind::kPlainFile;
+  return FoundEntry{AttributesOf(candidate.name, kind, 0222), 0, 0, candidate.name, false};
+}
+
 bool Deliver(Search& search, FoundEntry& entry) {
   for (;;) {
     if (search.next == search.candidates.size()) {
@@ -81,7 +98,9 @@ bool Deliver(Search& search, FoundEntry& entry) {
       continue;
     }
     const Candidate& candidate = search.candidates[search.next++];
-    std::optional<FoundEntry> found = DescribeEntry(search.dir, candidate.stored, candidate.name);
+    std::optional<FoundEntry> found =
+        search.detail == SearchDetail::kNames ? ListedEntry(candidate) : std::nullopt;
+    if (!found) found = DescribeEntry(search.dir, candidate.stored, candidate.name);
     if (found && MaskAdmits(search.mask, found->attribute)) {
       entry = std::move(*found);
       return true;
@@ -100,12 +119,14 @@ std::optional<SearchHandle> FreeHandle() {
 
 }  // namespace
 
-int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry) {
+int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
+              SearchDetail detail) {
   BeginCall();
   NoteCall(pattern);
   handle = 0;
   Search search;
   search.mask = mask;
+  search.detail = detail;
   const IoError error = Collect(pattern, search);
   if (error != IoError::kNone) {
     NoteFailure(error);

@@ -12,12 +12,14 @@
 namespace vask::platform {
 
 struct SearchCandidate {
-  std::string stored;  // entry of the search's directory; empty for the directory itself
-  std::string name;    // as delivered
+  std::string stored;      // entry of the search's directory; empty for the directory itself
+  std::string name;        // as delivered
+  unsigned char type = 0;  // d_type from the listing; DT_UNKNOWN when there was none
 };
 
 struct OpenSearch {
   uint16_t mask = 0;
+  SearchDetail detail = SearchDetail::kWhole;
   std::string dir;                          // host directory
   std::vector<SearchCandidate> candidates;  // in delivery order
   size_t next = 0;
