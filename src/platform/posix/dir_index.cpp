@@ -139,11 +139,7 @@ void DirIndex::CatchUp() {
     if (change.kind == DirWatch::Kind::kGone) {
       Drop(std::string(it->second));
     } else if (Listing* listing = Find(it->second)) {
-      if (change.kind == DirWatch::Kind::kAdded) {
-        Insert(*listing, change.name);
-      } else {
-        Erase(*listing, change.name);
-      }
+      Insert(*listing, change.name);
     }
   }
 }
@@ -171,6 +167,12 @@ void DirIndex::Removed(const std::string& dir, const std::string& name) {
   if (Listing* listing = Find(dir)) {
     Erase(*listing, name);
     Restamp(dir, *listing);
+  }
+}
+
+void DirIndex::Gone(const std::string& dir, const std::string& name) {
+  if (Listing* listing = Find(dir); listing != nullptr && listing->watch >= 0) {
+    Erase(*listing, name);
   }
 }
 

@@ -14,9 +14,11 @@
 
 namespace vask::platform {
 
-// A watched directory's index is kept current by the changes the kernel
+// A watched directory's index is kept current by the arrivals the kernel
 // reports, read once per epoch: a busy directory costs no rescan, and the
-// layer's own changes no stamps. A big directory gets a watch once another
+// layer's own changes no stamps. A name that another process removed may stay
+// in it until a look finds it gone, so whatever it offers is looked at on the
+// host before it counts. A big directory gets a watch once another
 // process is seen changing it; after WatchEvery, every directory does. Any other
 // index is trusted while the directory's stamp (inode, mtime, ctime) is the
 // one it was read under; a changed stamp means a rescan. The layer's own
@@ -59,6 +61,9 @@ class DirIndex {
   void BeforeChange(const std::string& dir);
   void Added(const std::string& dir, const std::string& name);
   void Removed(const std::string& dir, const std::string& name);
+  // A look on the host has just found no `name` in `dir`, with no catching up
+  // since: it leaves a watched index, which hears only of arrivals.
+  void Gone(const std::string& dir, const std::string& name);
   // A rename of the layer's own; one directory takes its new stamp once.
   void Moved(const std::string& dir, const std::string& name, const std::string& toDir,
              const std::string& toName);

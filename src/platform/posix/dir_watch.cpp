@@ -14,8 +14,10 @@
 namespace vask::platform {
 namespace {
 
-constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                           IN_MOVE_SELF | IN_ONLYDIR;
+// Only arrivals: a name that is gone can only make a lookup look once more,
+// and every create, rename and delete of a walk would otherwise queue twice
+// the reports.
+constexpr uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // A network or user-space file system learns of another machine's change only
 // when asked, so only the local ones are trusted to report all.
@@ -35,9 +37,7 @@ bool ReportsEveryChange(int dirFd) {
 }
 
 DirWatch::Kind KindOf(uint32_t mask) {
-  if (mask & (IN_CREATE | IN_MOVED_TO)) return DirWatch::Kind::kAdded;
-  if (mask & (IN_DELETE | IN_MOVED_FROM)) return DirWatch::Kind::kRemoved;
-  return DirWatch::Kind::kGone;
+  return mask & (IN_CREATE | IN_MOVED_TO) ? DirWatch::Kind::kAdded : DirWatch::Kind::kGone;
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 
 namespace vask::platform {
 
-// The kernel reports every change of a watched directory by the time the call
-// that made it returns, so whatever was read is applied at the start of the
-// next layer call. A directory gets no watch where not every change can be
+// The kernel reports every entry that arrives in a watched directory (made or
+// renamed in) by the time the call that made it returns, so whatever was read
+// is applied at the start of the next layer call. Entries that leave are not
+// reported. A directory gets no watch where not every change can be
 // reported (a network file system, the watch limits): its index keeps using
 // the stamp.
 class DirWatch {
@@ -25,11 +26,11 @@ class DirWatch {
   int Watch(int dirFd);
   void Unwatch(int watch);
 
-  enum class Kind { kAdded, kRemoved, kGone, kLost };
+  enum class Kind { kAdded, kGone, kLost };  // kGone: the directory itself
   struct Change {
     int watch;
     Kind kind;
-    std::string name;  // of an entry added or removed
+    std::string name;  // of an entry added
   };
   // The changes reported since the last call, in their order. kLost: some were
   // not kept, and every watch has been ended.

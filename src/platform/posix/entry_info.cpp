@@ -32,8 +32,8 @@ uint32_t DosTimeOf(std::time_t when) {
   auto& last = Layer().lastDosTime;
   if (last && last->first == when) return last->second;
   std::tm local{};
-  const uint32_t dos = localtime_r(&when, &local) == nullptr ? PackDosTime(std::tm{})
-                                                             : PackDosTime(local);
+  const uint32_t dos =
+      localtime_r(&when, &local) == nullptr ? PackDosTime(std::tm{}) : PackDosTime(local);
   last = {when, dos};
   return dos;
 }

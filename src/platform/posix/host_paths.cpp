@@ -106,13 +106,19 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
     return entry;
   }
   if (Seen(dir, name, entry.info)) return entry;
-  for (const std::string& spelling : Layer().index.Variants(dir, FoldCase(name))) {
+  DirIndex& index = Layer().index;
+  // Before the index catches up, so an arrival since the look still counts.
+  index.Gone(dir, name);
+  std::vector<std::string> gone;
+  for (const std::string& spelling : index.Variants(dir, FoldCase(name))) {
     if (spelling == name) continue;
     if (Seen(dir, spelling, entry.info)) {
       entry.name = spelling;
       return entry;
     }
+    gone.push_back(spelling);
   }
+  for (const std::string& spelling : gone) index.Gone(dir, spelling);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // Directory searches: order, masks, the directory itself, snapshots, handles and nesting.
 #include <chrono>
 #include <filesystem>
+#include <span>
 
 #include "platform/layer_fixture.h"
 #include "platform/posix/entry_info.h"
@@ -173,17 +174,87 @@ TEST_F(DirSearchTest, SearchHoldsAHandleUntilItEndsOrIsClosed) {
   EXPECT_NE(FindNext(second, entry), 0);
 }
 
-TEST_F(DirSearchTest, SnapshotAtFindFirstSkipsEntriesThatVanished) {
-  for (const char* name : {"a.txt", "b.txt", "c.txt"}) box.Write(std::string("d/") + name, "");
-  SearchHandle handle;
-  FoundEntry entry;
-  ASSERT_EQ(FindFirst("D:\\*.txt", 39, handle, entry), 0);
-  EXPECT_EQ(entry.name, "a.txt");
-  std::filesystem::remove(box.Host("d/b.txt"));
-  box.Write("d/bb.txt", "");
-  ASSERT_EQ(FindNext(handle, entry), 0);
-  EXPECT_EQ(entry.name, "c.txt");
-  EXPECT_NE(FindNext(handle, entry), 0);
+// The names are those of FindFirst. An entry that vanished since is left out
+// where entries are looked at when delivered, and delivered as listed where
+// only names were asked for.
+TEST_F(DirSearchTest, SnapshotAtFindFirst) {
+  struct Row {
+    const char* name;
+    SearchDetail detail;
+    std::vector<std::string> after;  // what follows a.txt
+  };
+  const Row rows[] = {
+      {"whole entries skip what vanished", SearchDetail::kWhole, {"c.txt"}},
+      {"names as listed", SearchDetail::kNames, {"b.txt", "c.txt"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) box.Write(std::string("d/") + name, "");
+    SearchHandle handle;
+    FoundEntry entry;
+    ASSERT_EQ(FindFirst("D:\\*.txt", 39, handle, entry, row.detail), 0);
+    EXPECT_EQ(entry.name, "a.txt");
+    std::filesystem::remove(box.Host("d/b.txt"));
+    box.Write("d/bb.txt", "");
+    std::vector<std::string> after;
+    while (FindNext(handle, entry) == 0) after.push_back(entry.name);
+    EXPECT_EQ(after, row.after);
+    std::filesystem::remove(box.Host("d/bb.txt"));
+  }
+}
+
+// Only names: plain files and directories as the listing types them, with no
+// time, size or read-only bit; a link is still looked at, so the mask and the
+// link rule see what it leads to.
+TEST_F(DirSearchTest, NamesOnlySearchTakesTypesFromTheListing) {
+  box.MakeDirs("d/OUT/sub.req");
+  box.Write("d/OUT/five.req", "12345");
+  box.Write("d/OUT/ro.req", "");
+  box.MakeReadOnly("d/OUT/ro.req");
+  box.Write("d/OUT/.hidden.req", "");
+  std::filesystem::create_symlink(box.Host("d/OUT/five.req"), box.Host("d/OUT/link.req"));
+  std::filesystem::create_directory_symlink(box.Host("d/OUT/sub.req"), box.Host("d/OUT/dir.req"));
+  struct Row {
+    const char* name;
+    uint8_t attribute;
+    uint32_t size;
+    bool link;
+  };
+  const Row files[] = {
+      {".hidden.req", kHidden | kArchive, 0, false},
+      {"five.req", kArchive, 0, false},
+      {"link.req", kArchive, 5, true},
+      {"ro.req", kArchive, 0, false},
+  };
+  const Row withDirectories[] = {
+      {"dir.req", kDirectory, 0, true},  {"five.req", kArchive, 0, false},
+      {"link.req", kArchive, 5, true},   {"ro.req", kArchive, 0, false},
+      {"sub.req", kDirectory, 0, false},
+  };
+  struct Case {
+    const char* name;
+    uint16_t mask;
+    std::span<const Row> rows;
+  };
+  const Case cases[] = {{"files", 39, files}, {"directories", 16, withDirectories}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchHandle handle;
+    FoundEntry entry;
+    size_t at = 0;
+    for (int rc = FindFirst("D:\\OUT\\*.req", c.mask, handle, entry, SearchDetail::kNames); rc == 0;
+         rc = FindNext(handle, entry), ++at) {
+      ASSERT_LT(at, c.rows.size()) << entry.name;
+      const Row& row = c.rows[at];
+      SCOPED_TRACE(row.name);
+      EXPECT_EQ(entry.name, row.name);
+      EXPECT_EQ(entry.attribute, row.attribute);
+      EXPECT_EQ(entry.size, row.size);
+      EXPECT_EQ(entry.link, row.link);
+      if (!row.link) EXPECT_EQ(entry.time, 0u);
+    }
+    EXPECT_EQ(at, c.rows.size());
+  }
 }
 
 TEST_F(DirSearchTest, NestedSearchesDeliverIndependently) {

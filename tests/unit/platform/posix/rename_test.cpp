@@ -1,4 +1,7 @@
 // The rename that never replaces: targets in any case, read-only sources, lower-case targets.
+#include <filesystem>
+#include <functional>
+
 #include "platform/layer_fixture.h"
 
 namespace vask::platform::testing {
@@ -62,6 +65,37 @@ TEST_F(RenameTest, MissingSourceOrTargetDirectoryFails) {
   Rename("D:\\OUT\\01590043.$$$", "D:\\NONE\\01590043.bsy");
   EXPECT_EQ(IoResult(), 3);
   EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.$$$"});
+}
+
+// A watch reports only what arrives, so a variant that another process took
+// away stays in the index until a look finds it gone; it must then hold the
+// name no more than a variant never made.
+TEST_F(RenameTest, AVariantThatAnotherProcessTookAwayNoLongerHoldsTheName) {
+  WatchDirectories();
+  struct Row {
+    const char* name;
+    std::function<void()> takeAway;
+  };
+  const Row rows[] = {
+      {"removed", [this] { std::filesystem::remove(box.Host("d/OUT/01590043.BSY")); }},
+      {"renamed away",
+       [this] {
+         std::filesystem::rename(box.Host("d/OUT/01590043.BSY"), box.Host("d/OUT/01590043.OLD"));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    box.Write("d/OUT/01590043.BSY", "mailer");
+    Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
+    ASSERT_NE(IoResult(), 0);
+    row.takeAway();
+    Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
+    EXPECT_EQ(IoResult(), 0);
+    EXPECT_TRUE(box.Exists("d/OUT/01590043.bsy"));
+    EXPECT_FALSE(box.Exists("d/OUT/01590043.$$$"));
+    std::filesystem::rename(box.Host("d/OUT/01590043.bsy"), box.Host("d/OUT/01590043.$$$"));
+    std::filesystem::remove(box.Host("d/OUT/01590043.OLD"));
+  }
 }
 
 TEST_F(RenameTest, MovesIntoAnotherDirectoryOfTheDrive) {
