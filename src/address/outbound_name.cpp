@@ -15,9 +15,9 @@ std::string_view Chars(std::string_view text, size_t first, size_t last) {
   return text.substr(first - 1, last - first + 1);
 }
 
-int16_t ZoneOf(const Settings& s, std::string dir, std::string_view dirExt) {
-  StripTrailingBackslash(dir);
-  if (UpcaseText(dir) == UpcaseText(s.outboundDir)) return s.defaultZone;
+int16_t ZoneOf(const Settings& s, std::string_view dir, std::string_view dirExt) {
+  if (dir.ends_with('\\')) dir.remove_suffix(1);
+  if (SameUpcased(dir, s.outboundDir)) return s.defaultZone;
   return HexValue(Chars(dirExt, 2, 4));
 }
 
@@ -30,7 +30,7 @@ bool DecodeOutboundName(const Settings& settings, std::string_view path, FidoAdd
   std::string fileDir = file.dir;
   StripTrailingBackslash(fileDir);
   PathParts dir = SplitPath(fileDir, PathLimits::Whole);
-  if (UpcaseText(std::string_view(dir.ext).substr(0, 4)) == ".PNT") {  // an 8.3 extension
+  if (SameUpcased(std::string_view(dir.ext).substr(0, 4), ".PNT")) {  // an 8.3 extension
     address.point = HexValue(Chars(file.name, 5, 8));
     address.node = HexValue(Chars(dir.name, 5, 8));
     address.net = HexValue(Chars(dir.name, 1, 4));

@@ -105,6 +105,8 @@ enum class SearchDetail {
 // nothing holds nothing. A pattern over kMaxFsName characters finds nothing.
 int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
               SearchDetail detail = SearchDetail::kWhole);
+// FindFirst for its first match alone: no search stays open, so none needs closing.
+int FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry);
 // 0 when `entry` holds the next match; otherwise the search is closed.
 int FindNext(SearchHandle handle, FoundEntry& entry);
 // Ends a search that its caller leaves early.

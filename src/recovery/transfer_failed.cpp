@@ -82,7 +82,7 @@ bool LogShowsFailure(Run& run, const std::string& name, const FidoAddress& node)
 bool XeniaFailed(Run& run, const FidoAddress& node) {
   const Settings& s = run.settings;
   if (LogShowsFailure(run, s.inboundDir + "\\bad-xfer.log", node)) return true;
-  if (UpcaseText(s.inboundDir) == UpcaseText(s.protInboundDir)) return false;
+  if (SameUpcased(s.inboundDir, s.protInboundDir)) return false;
   return LogShowsFailure(run, s.protInboundDir + "\\bad-xfer.log", node);
 }
 

@@ -34,6 +34,9 @@ bool DirExists(std::string_view path) { return DirectoryFound(path, Links::Follo
 
 bool OwnDirExists(std::string_view path) { return DirectoryFound(path, Links::Refused); }
 
-bool FileExists(std::string_view path) { return DirSearch(path, kMaskFiles).HasMatch(); }
+bool FileExists(std::string_view path) {
+  platform::FoundEntry entry;
+  return platform::FindOnce(path, kMaskFiles, entry) == 0;
+}
 
 }  // namespace vask

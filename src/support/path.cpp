@@ -16,8 +16,8 @@ std::string Cut(std::string_view s, size_t limit, PathLimits limits) {
 
 PathParts SplitPath(std::string_view path, PathLimits limits) {
   if (limits == PathLimits::Dos && path.size() > 79) path = path.substr(0, 79);
-  size_t sep = path.find_last_of(":\\");
-  size_t p = sep == std::string_view::npos ? 0 : sep + 1;
+  size_t p = path.size();  // after the last ':' or '\\'
+  while (p > 0 && path[p - 1] != ':' && path[p - 1] != '\\') --p;
   PathParts parts;
   parts.dir = Cut(path.substr(0, p), 67, limits);
   std::string_view rest = path.substr(p);

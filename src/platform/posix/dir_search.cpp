@@ -117,25 +117,39 @@ std::optional<SearchHandle> FreeHandle() {
   return std::nullopt;
 }
 
-}  // namespace
-
-int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
-              SearchDetail detail) {
+// The search's first match in `entry`; kNone when there is one.
+IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
   BeginCall();
   NoteCall(pattern);
-  handle = 0;
-  Search search;
-  search.mask = mask;
-  search.detail = detail;
   const IoError error = Collect(pattern, search);
   if (error != IoError::kNone) {
     NoteFailure(error);
-    return Code(error);
+    return error;
   }
   if (!Deliver(search, entry)) {
     NoteHostPath(search.dir, pattern.substr(LastComponentStart(pattern)));
     NoteFailure(IoError::kNoMoreFiles);
-    return Code(IoError::kNoMoreFiles);
+    return IoError::kNoMoreFiles;
+  }
+  return IoError::kNone;
+}
+
+}  // namespace
+
+int FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry) {
+  Search search;
+  search.mask = mask;
+  return Code(Begin(pattern, search, entry));
+}
+
+int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
+              SearchDetail detail) {
+  handle = 0;
+  Search search;
+  search.mask = mask;
+  search.detail = detail;
+  if (const IoError error = Begin(pattern, search, entry); error != IoError::kNone) {
+    return Code(error);
   }
   const std::optional<SearchHandle> free = FreeHandle();
   if (!free) return Code(IoError::kTooManyOpenFiles);

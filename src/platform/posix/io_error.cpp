@@ -64,13 +64,11 @@ void NoteCall(std::string_view dosPath) {
 }
 
 void NoteHostPath(std::string_view dir, std::string_view name) {
-  Layer().failureInProgress.hostPath.assign(dir);
-  if (!name.empty()) {
-    if (Layer().failureInProgress.hostPath.empty() ||
-        Layer().failureInProgress.hostPath.back() != '/')
-      Layer().failureInProgress.hostPath += '/';
-    Layer().failureInProgress.hostPath.append(name);
-  }
+  std::string& path = Layer().failureInProgress.hostPath;
+  path.assign(dir);
+  if (name.empty()) return;
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(name);
 }
 
 const FailureNote& LastFailure() { return Layer().lastFailure; }
