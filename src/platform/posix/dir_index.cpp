@@ -24,23 +24,15 @@ bool FoldEqual::operator()(const std::string& a, const std::string& b) const {
          });
 }
 
-const std::vector<std::string>& DirIndex::Variants(const std::string& dir,
-                                                   const std::string& folded) {
-  static const std::vector<std::string> kUnreadable;
-  const std::vector<std::string>* spellings = Spellings(dir, folded);
-  return spellings ? *spellings : kUnreadable;
-}
-
 const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
                                                     const std::string& folded) {
   static const std::vector<std::string> kNone;
   Listing* listing = Current(dir);
   if (listing == nullptr) return nullptr;
-  const bool plain = listing->folded.Contains(folded);
-  const auto [first, last] = listing->others.equal_range(folded);
-  if (!plain && first == last) return &kNone;
+  if (listing->names.empty()) return &kNone;
+  const auto [first, last] = listing->names.equal_range(folded);
+  if (first == last) return &kNone;
   spellings_.assign(first, last);
-  if (plain) spellings_.push_back(folded);
   std::sort(spellings_.begin(), spellings_.end());
   return &spellings_;
 }
@@ -207,21 +199,15 @@ void DirIndex::Drop(const std::string& dir) {
 }
 
 void DirIndex::Insert(Listing& listing, const std::string& name) {
-  if (IsFolded(name)) {
-    listing.folded.Insert(name);
-    return;
-  }
-  const auto [first, last] = listing.others.equal_range(name);
-  if (std::find(first, last, name) == last) listing.others.insert(name);
+  if (IsFolded(name)) return;
+  const auto [first, last] = listing.names.equal_range(name);
+  if (std::find(first, last, name) == last) listing.names.insert(name);
 }
 
 void DirIndex::Erase(Listing& listing, const std::string& name) {
-  if (IsFolded(name)) {
-    listing.folded.Erase(name);
-    return;
-  }
-  const auto [first, last] = listing.others.equal_range(name);
-  if (const auto found = std::find(first, last, name); found != last) listing.others.erase(found);
+  if (IsFolded(name) || listing.names.empty()) return;
+  const auto [first, last] = listing.names.equal_range(name);
+  if (const auto found = std::find(first, last, name); found != last) listing.names.erase(found);
 }
 
 void DirIndex::Clear() {
@@ -256,13 +242,8 @@ IoError DirIndex::Scan(const std::string& dir, const Stamp& stamp, std::vector<s
   if (const IoError error = ListDirectory(dir, names, types); error != IoError::kNone) return error;
   listing.stamp = stamp;
   listing.entries = names.size();
-  listing.folded.Reserve(names.size());
   for (const std::string& name : names) {
-    if (IsFolded(name)) {
-      listing.folded.Insert(name);
-    } else {
-      listing.others.insert(name);
-    }
+    if (!IsFolded(name)) listing.names.insert(name);
   }
   return IoError::kNone;
 }

@@ -10,7 +10,6 @@
 
 #include "platform/io_error.h"
 #include "platform/posix/dir_watch.h"
-#include "platform/posix/name_set.h"
 
 namespace vask::platform {
 
@@ -27,9 +26,11 @@ namespace vask::platform {
 // starts one, so a call sees every change made before it started; a OneMoment
 // is one epoch. Before an own change the stamp is read once more unless this
 // very call read it, so the new stamp never covers another process's change.
-// A name already in its folded spelling (nearly every name of an outbound:
-// Vask and mailers write small letters) is held as it is, in a flat set; only
-// the others are kept by their folding, hashed and compared by it.
+// The index holds only the names that FoldCase would change. Nearly every
+// name of an outbound is in its folded spelling already (Vask and mailers
+// write small letters): whether one exists, a stat of it tells, and the index
+// stays nearly empty however big the directory. Names are hashed and compared
+// by their folding.
 struct FoldHash {
   size_t operator()(const std::string& name) const;
 };
@@ -46,10 +47,9 @@ class DirIndex {
   // From now on every directory indexed gets a watch where it can have one.
   void WatchEvery() { watchEvery_ = true; }
 
-  // The stored spellings of `folded` (FoldCase) in `dir`, in byte order; empty when none.
-  // Valid until the next call on the index.
-  const std::vector<std::string>& Variants(const std::string& dir, const std::string& folded);
-  // As Variants, but nullptr when `dir` can't be indexed at all.
+  // The stored spellings of `folded` (FoldCase) in `dir` other than `folded`
+  // itself, in byte order; nullptr when `dir` can't be indexed at all. Valid
+  // until the next call on the index.
   const std::vector<std::string>* Spellings(const std::string& dir, const std::string& folded);
   // The names in `dir`, as ListDirectory gives them. Once every directory is
   // watched, one whose index must be read anyway is indexed from this listing.
@@ -89,8 +89,7 @@ class DirIndex {
     int watch = -1;          // none: the stamp tells of changes
     uint64_t usedIn = 0;     // the epoch that last asked for it
     size_t entries = 0;      // when it was read
-    NameSet folded;          // names that FoldCase leaves as they are
-    FoldedNames others;      // every other name
+    FoldedNames names;       // those that FoldCase changes
   };
 
   static bool ReadStamp(const std::string& dir, Stamp& stamp);

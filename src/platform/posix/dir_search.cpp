@@ -78,8 +78,8 @@ IoError Collect(std::string_view pattern, Search& search) {
 void AddVariants(Search& search) {
   search.variantsPending = false;
   const std::string& name = search.variantsOf;
-  for (const std::string& spelling : Layer().index.Variants(search.dir, FoldCase(name))) {
-    if (spelling != name) search.candidates.push_back({spelling, spelling});
+  for (const std::string& spelling : OtherSpellings(search.dir, name)) {
+    search.candidates.push_back({spelling, spelling});
   }
 }
 

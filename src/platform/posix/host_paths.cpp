@@ -1,6 +1,8 @@
 // Resolution of DOS paths to host paths, component by component, ignoring letter case.
 #include "platform/posix/host_paths.h"
 
+#include <algorithm>
+
 #include "platform/dos/attributes.h"
 #include "platform/dos/case_fold.h"
 #include "platform/host.h"
@@ -99,6 +101,21 @@ bool Seen(const std::string& dir, const std::string& name, struct stat& info) {
 
 }  // namespace
 
+const std::vector<std::string>& OtherSpellings(const std::string& dir, const std::string& name) {
+  std::vector<std::string>& others = Layer().otherSpellings;
+  others.clear();
+  const std::string folded = FoldCase(name);
+  const std::vector<std::string>* indexed = Layer().index.Spellings(dir, folded);
+  if (indexed == nullptr) return others;
+  for (const std::string& spelling : *indexed) {
+    if (spelling != name) others.push_back(spelling);
+  }
+  if (folded != name) {
+    others.insert(std::lower_bound(others.begin(), others.end(), folded), folded);
+  }
+  return others;
+}
+
 std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name) {
   StoredEntry entry{name, {}};
   if (const struct stat* seen = Layer().moment.SeenOf(dir, name)) {
@@ -110,8 +127,7 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
   // Before the index catches up, so an arrival since the look still counts.
   index.Gone(dir, name);
   std::vector<std::string> gone;
-  for (const std::string& spelling : index.Variants(dir, FoldCase(name))) {
-    if (spelling == name) continue;
+  for (const std::string& spelling : OtherSpellings(dir, name)) {
     if (Seen(dir, spelling, entry.info)) {
       entry.name = spelling;
       return entry;
@@ -133,9 +149,8 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   if (dir.error != IoError::kNone) return Refused(dir.error);
   if (dir.name.empty()) return Refused(IoError::kPathNotFound);
   FileTarget target{IoError::kNone, dir.walked->host, LowerAscii(dir.name), std::nullopt};
-  if (use == TargetUse::Create) {
-    const std::vector<std::string>* spellings =
-        Layer().index.Spellings(target.dir, FoldCase(target.name));
+  if (use == TargetUse::Create && IsFolded(target.name)) {
+    const std::vector<std::string>* spellings = Layer().index.Spellings(target.dir, target.name);
     if (spellings && spellings->empty()) {
       target.unseen = true;
       return target;

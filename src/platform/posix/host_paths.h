@@ -44,6 +44,12 @@ struct StoredEntry {
   struct stat info;  // after following a link that stays beneath the drive
 };
 
+// The spellings other than `name` that `dir` may hold of its folding, in byte
+// order: those of the index, and the folded spelling itself, which the index
+// leaves to a stat. Empty when the directory can't be indexed. Valid until the
+// next call.
+const std::vector<std::string>& OtherSpellings(const std::string& dir, const std::string& name);
+
 // The entry of `dir` named `name` in any case; the exact spelling wins,
 // otherwise the smallest in byte order. A link that leads out of the drive is
 // no entry. Inside a OneMoment, an exact name that the moment saw is taken as
@@ -56,8 +62,9 @@ struct FileTarget {
   std::string dir;   // host directory holding the entry
   std::string name;  // stored name; for a new entry, the name lower-cased
   std::optional<struct stat> existing;
-  // The index, checked in this call, holds no spelling of the name, so nothing
-  // was looked at: a create must still refuse an entry that appeared since.
+  // The index, checked in this call, holds no other spelling of the name, so
+  // nothing was looked at: the name itself may be there, and an entry may have
+  // appeared since. Only a create that refuses an existing name may rely on it.
   bool unseen = false;
   // Why the entry may not be written, deleted or renamed: the lookup's error,
   // or kAccessDenied for a read-only entry; kNone when nothing is in the way.
@@ -65,8 +72,9 @@ struct FileTarget {
 };
 
 // Refuses names longer than kMaxFsName and paths that name a directory itself.
-// What the caller is about to do with the name: a create may skip the stat of
-// a name that the checked index holds in no spelling at all.
+// What the caller is about to do with the name: a create that the host
+// refuses for an existing name (exclusive, or a rename that never replaces)
+// may skip the stat of one that the checked index holds in no other spelling.
 enum class TargetUse { Open, Create };
 FileTarget LocateTarget(std::string_view dosPath, TargetUse use = TargetUse::Open);
 // As LocateTarget, and the entry must exist.

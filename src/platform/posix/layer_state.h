@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
@@ -45,6 +46,7 @@ struct LayerState {
   std::optional<std::string> namedConfig;
   std::string systemConfig;
   MomentState moment;
+  std::vector<std::string> otherSpellings;                      // the answer of OtherSpellings
   std::optional<std::pair<std::time_t, uint32_t>> lastDosTime;  // the host time, its DOS time
   OpenSearches searches;
   DirHandles handles;

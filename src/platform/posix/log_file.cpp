@@ -37,7 +37,8 @@ bool LogFile::Open(std::string_view dosPath) {
   // The note of the run's last failure stays as it is.
   const FailureNote kept = LastFailure();
   BeginCall();
-  const FileTarget target = LocateTarget(dosPath, TargetUse::Create);
+  // Looked up, not only indexed: a read-only log that exists is left alone.
+  const FileTarget target = LocateTarget(dosPath);
   if (target.ChangeRefused() == IoError::kNone) {
     const auto open = [&] {
       fd_ = OpenAt(target);

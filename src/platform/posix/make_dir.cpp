@@ -13,7 +13,8 @@ namespace vask::platform {
 void MakeDir(std::string_view path) {
   BeginCall();
   NoteCall(path);
-  const FileTarget target = LocateTarget(path, TargetUse::Create);
+  // Looked up, not only indexed: the error for a name that exists is the layer's own.
+  const FileTarget target = LocateTarget(path);
   if (target.error != IoError::kNone) {
     HoldError(target.error);
     return;

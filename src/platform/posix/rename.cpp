@@ -1,5 +1,6 @@
 // The rename that never replaces an entry of the new name, in any letter case.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,10 +43,16 @@ bool Move(const std::string& dir, const std::string& name, const std::string& to
 // A spelling of `name` in `dir` other than `name` itself, from the index that
 // the rename has just restamped: a variant that another process made before
 // that shows; re-reading the directory instead would make every rename cost a
-// scan of a large outbound.
+// scan of a large outbound. The folded spelling, which the index leaves out,
+// is looked at.
 bool OtherSpellingExists(const std::string& dir, const std::string& name) {
-  for (const std::string& spelling : Layer().index.Variants(dir, FoldCase(name))) {
-    if (spelling != name) return true;
+  const std::string folded = FoldCase(name);
+  for (const std::string& spelling : OtherSpellings(dir, name)) {
+    if (spelling != folded) return true;
+    const AtName at(dir, spelling);
+    struct stat info;
+    if (fstatat(at.fd(), at.path(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+      return true;
   }
   return false;
 }

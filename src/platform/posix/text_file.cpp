@@ -150,9 +150,11 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
   use_ = Use::kWriting;
   needsLineBreak_ = false;
   StartReading(0);
-  FileTarget target =
-      (mode & O_CREAT) ? LocateTarget(name_, TargetUse::Create) : LocateExisting(name_);
-  if (target.unseen) {
+  // A file that is to be cut is looked up first: one that was there is cut,
+  // one that another process made meanwhile never is.
+  const TargetUse use = (mode & O_TRUNC) ? TargetUse::Open : TargetUse::Create;
+  FileTarget target = (mode & O_CREAT) ? LocateTarget(name_, use) : LocateExisting(name_);
+  if (target.unseen || ((mode & O_CREAT) && target.error == IoError::kNone && !target.existing)) {
     // Exclusive, so a file that another process made meanwhile is never cut
     // or written unchecked: it is looked at as usual then.
     const bool created = EntryChange::Add(target.dir, target.name).Make([&] {
