@@ -15,9 +15,13 @@ std::string_view Chars(std::string_view text, size_t first, size_t last) {
   return text.substr(first - 1, last - first + 1);
 }
 
+std::string_view WithoutTrailingBackslash(std::string_view text) {
+  if (text.ends_with('\\')) text.remove_suffix(1);
+  return text;
+}
+
 int16_t ZoneOf(const Settings& s, std::string_view dir, std::string_view dirExt) {
-  if (dir.ends_with('\\')) dir.remove_suffix(1);
-  if (SameUpcased(dir, s.outboundDir)) return s.defaultZone;
+  if (SameUpcased(WithoutTrailingBackslash(dir), s.outboundDir)) return s.defaultZone;
   return HexValue(Chars(dirExt, 2, 4));
 }
 
@@ -26,17 +30,13 @@ int16_t ZoneOf(const Settings& s, std::string_view dir, std::string_view dirExt)
 bool DecodeOutboundName(const Settings& settings, std::string_view path, FidoAddress& address,
                         std::string& addressText) {
   // Whole paths: a cut one could name another node's directory.
-  PathParts file = SplitPath(path, PathLimits::Whole);
-  std::string fileDir = file.dir;
-  StripTrailingBackslash(fileDir);
-  PathParts dir = SplitPath(fileDir, PathLimits::Whole);
-  if (SameUpcased(std::string_view(dir.ext).substr(0, 4), ".PNT")) {  // an 8.3 extension
+  const PathViews file = SplitWhole(path);
+  const PathViews dir = SplitWhole(WithoutTrailingBackslash(file.dir));
+  if (SameUpcased(dir.ext.substr(0, 4), ".PNT")) {  // an 8.3 extension
     address.point = HexValue(Chars(file.name, 5, 8));
     address.node = HexValue(Chars(dir.name, 5, 8));
     address.net = HexValue(Chars(dir.name, 1, 4));
-    std::string parent = dir.dir;
-    StripTrailingBackslash(parent);
-    address.zone = ZoneOf(settings, dir.dir, SplitPath(parent, PathLimits::Whole).ext);
+    address.zone = ZoneOf(settings, dir.dir, SplitWhole(WithoutTrailingBackslash(dir.dir)).ext);
   } else {
     address.point = 0;
     address.node = HexValue(Chars(file.name, 5, 8));

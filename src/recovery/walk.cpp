@@ -59,8 +59,9 @@ WalkUse UseOf(const Run& run, WalkKind kind) {
 }
 
 void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
-  PathParts parts = SplitPath(path, PathLimits::Whole);
-  run.nodeBase = parts.dir + parts.name;
+  const PathViews parts = SplitWhole(path);
+  run.nodeBase.assign(parts.dir);
+  run.nodeBase.append(parts.name);
   run.addressText = path;
   if (!DecodeOutboundName(run.settings, run.addressText, run.currentAddress, run.addressText)) {
     EndRun(run, ExitCode::UndecodableName, "Internal program error ");

@@ -14,21 +14,22 @@ std::string Cut(std::string_view s, size_t limit, PathLimits limits) {
 
 }  // namespace
 
-PathParts SplitPath(std::string_view path, PathLimits limits) {
-  if (limits == PathLimits::Dos && path.size() > 79) path = path.substr(0, 79);
+PathViews SplitWhole(std::string_view path) {
   size_t p = path.size();  // after the last ':' or '\\'
   while (p > 0 && path[p - 1] != ':' && path[p - 1] != '\\') --p;
+  const std::string_view rest = path.substr(p);
+  const size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) return {path.substr(0, p), rest, {}};
+  return {path.substr(0, p), rest.substr(0, dot), rest.substr(dot)};
+}
+
+PathParts SplitPath(std::string_view path, PathLimits limits) {
+  if (limits == PathLimits::Dos && path.size() > 79) path = path.substr(0, 79);
+  const PathViews views = SplitWhole(path);
   PathParts parts;
-  parts.dir = Cut(path.substr(0, p), 67, limits);
-  std::string_view rest = path.substr(p);
-  size_t dot = rest.find('.');
-  if (dot == std::string_view::npos) {
-    parts.name = Cut(rest, 8, limits);
-  } else {
-    parts.name = Cut(rest.substr(0, dot), 8, limits);
-    parts.ext = limits == PathLimits::Dos ? std::string(rest.substr(dot, 4))
-                                          : std::string(rest.substr(dot));
-  }
+  parts.dir = Cut(views.dir, 67, limits);
+  parts.name = Cut(views.name, 8, limits);
+  parts.ext = Cut(views.ext, 4, limits);
   return parts;
 }
 

@@ -18,6 +18,14 @@ enum class PathLimits { Dos, Whole };
 
 PathParts SplitPath(std::string_view path, PathLimits limits = PathLimits::Dos);
 
+// The parts of SplitPath with PathLimits::Whole, as views into `path`.
+struct PathViews {
+  std::string_view dir;
+  std::string_view name;
+  std::string_view ext;
+};
+PathViews SplitWhole(std::string_view path);
+
 // Removes one closing "\".
 void StripTrailingBackslash(std::string& text);
 

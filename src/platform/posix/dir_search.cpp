@@ -27,28 +27,23 @@ constexpr int Code(IoError error) { return static_cast<int>(error); }
 // once, not at every comparison.
 IoError MatchingNames(const std::string& dir, const std::string& pattern,
                       std::vector<Candidate>& matches) {
-  struct Keyed {
-    std::string folded;
-    std::string name;
-    unsigned char type;
-    bool operator<(const Keyed& other) const {
-      return folded != other.folded ? folded < other.folded : name < other.name;
-    }
-  };
-  std::vector<Keyed> keyed;
   std::vector<std::string> listed;
   std::vector<unsigned char> types;
   if (const IoError error = Layer().index.List(dir, listed, types); error != IoError::kNone) {
     return error;
   }
-  for (size_t i = 0; i < listed.size(); ++i) {
-    std::string& name = listed[i];
-    if (MatchesWildcard(pattern, name))
-      keyed.push_back({FoldCase(name), std::move(name), types[i]});
+  std::vector<uint32_t> order;  // of the matches in `listed`: sorting moves no names
+  std::vector<std::string> folded(listed.size());
+  for (uint32_t i = 0; i < listed.size(); ++i) {
+    if (!MatchesWildcard(pattern, listed[i])) continue;
+    order.push_back(i);
+    folded[i] = FoldCase(listed[i]);
   }
-  std::sort(keyed.begin(), keyed.end());
-  matches.reserve(keyed.size());
-  for (Keyed& entry : keyed) matches.push_back({entry.name, std::move(entry.name), entry.type});
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return folded[a] != folded[b] ? folded[a] < folded[b] : listed[a] < listed[b];
+  });
+  matches.reserve(order.size());
+  for (const uint32_t i : order) matches.push_back({listed[i], std::move(listed[i]), types[i]});
   return IoError::kNone;
 }
 

@@ -37,10 +37,17 @@ void MomentState::Keep(const std::string& dir, const std::string& name, const st
                        bool sizeKnown) {
   if (!open_) return;
   if (Seen* seen = Find(dir, name)) {
-    *seen = {dir, name, info, sizeKnown};
+    seen->info = info;
+    seen->sizeKnown = sizeKnown;
     return;
   }
-  seen_.push_back({dir, name, info, sizeKnown});
+  size_t at = DirOf(dir);
+  if (at == dirs_.size()) dirs_.push_back(dir);
+  seen_.push_back({at, name, info, sizeKnown});
+}
+
+size_t MomentState::DirOf(const std::string& dir) const {
+  return static_cast<size_t>(std::find(dirs_.begin(), dirs_.end(), dir) - dirs_.begin());
 }
 
 void MomentState::Writing(const std::string& dir, const std::string& name) {
@@ -60,21 +67,28 @@ std::optional<uint64_t> MomentState::SizeSeen(const std::string& dir,
 }
 
 void MomentState::Forget(const std::string& dir, const std::string& name) {
-  std::erase_if(seen_, [&](const Seen& seen) { return seen.name == name && seen.dir == dir; });
+  if (seen_.empty()) return;
+  const size_t at = DirOf(dir);
+  std::erase_if(seen_, [&](const Seen& seen) { return seen.dir == at && seen.name == name; });
 }
 
 void MomentState::Moved(const std::string& dir, const std::string& name, const std::string& toDir,
                         const std::string& toName) {
   Forget(toDir, toName);
   if (Seen* seen = Find(dir, name)) {
-    seen->dir = toDir;
+    size_t at = DirOf(toDir);
+    if (at == dirs_.size()) dirs_.push_back(toDir);
+    seen->dir = at;
     seen->name = toName;
   }
 }
 
 MomentState::Seen* MomentState::Find(const std::string& dir, const std::string& name) {
+  if (seen_.empty()) return nullptr;
+  const size_t at = DirOf(dir);
+  if (at == dirs_.size()) return nullptr;
   const auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& seen) {
-    return seen.name == name && seen.dir == dir;
+    return seen.dir == at && seen.name == name;
   });
   return it == seen_.end() ? nullptr : &*it;
 }

@@ -18,6 +18,8 @@ class MomentState {
   void End() {
     open_ = false;
     seen_.clear();
+    // The walk's next node is mostly in the same directory: its name is kept.
+    if (dirs_.size() > kKeptDirs) dirs_.clear();
   }
 
   // The entry `name` of host directory `dir` as a stat showed it; a link is never kept.
@@ -36,8 +38,9 @@ class MomentState {
              const std::string& toName);
 
  private:
+  static constexpr size_t kKeptDirs = 8;
   struct Seen {
-    std::string dir;
+    size_t dir;  // in dirs_
     std::string name;
     struct stat info;
     bool sizeKnown;
@@ -45,10 +48,13 @@ class MomentState {
   void Keep(const std::string& dir, const std::string& name, const struct stat& info,
             bool sizeKnown);
   Seen* Find(const std::string& dir, const std::string& name);
+  // Where dirs_ holds `dir`, or dirs_.size() when it doesn't.
+  size_t DirOf(const std::string& dir) const;
 
   bool open_ = false;
   std::optional<mode_t> newFileMode_;
-  std::vector<Seen> seen_;  // a node's few files
+  std::vector<std::string> dirs_;  // of the entries seen
+  std::vector<Seen> seen_;         // a node's few files
 };
 
 }  // namespace vask::platform
