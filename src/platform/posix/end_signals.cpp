@@ -69,7 +69,7 @@ std::string HostPathOf(std::string_view path) {
   const auto& renamed = Layer().lastRename;
   if (renamed.to == path) return renamed.host;
   const FileTarget target = LocateExisting(path);
-  return target.error == IoError::kNone ? JoinHost(target.dir, target.name) : std::string();
+  return target.error == IoError::kNone ? JoinHost(target.Dir(), target.name) : std::string();
 }
 
 }  // namespace

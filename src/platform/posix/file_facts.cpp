@@ -37,8 +37,8 @@ FileFacts InspectFile(std::string_view dosPath) {
   FileFacts facts;
   const FileTarget target = LocateExisting(dosPath);
   if (target.error == IoError::kNone) {
-    facts.hostPath = JoinHost(target.dir, target.name);
-    const AtName at(target.dir, target.name);
+    facts.hostPath = JoinHost(target.Dir(), target.name);
+    const AtName at(target.Dir(), target.name);
     const int fd = openat(at.fd(), at.path(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info;
     if (fd >= 0 && fstat(fd, &info) == 0) {

@@ -73,7 +73,7 @@ FileLook Look(std::string_view dosPath, size_t headBytes) {
     look.error = target.error;
     return look;
   }
-  const AtName at(target.dir, target.name);
+  const AtName at(target.Dir(), target.name);
   const int fd = WithSpareDescriptor(
       [&] { return openat(at.fd(), at.path(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) {
@@ -110,7 +110,7 @@ JudgedErase EraseIfUnchanged(std::string_view dosPath, const FileStamp& stamp) {
     HoldError(refusal);
     return JudgedErase::Failed;
   }
-  const AtName at(target.dir, target.name);
+  const AtName at(target.Dir(), target.name);
   struct stat now;
   if (fstatat(at.fd(), at.path(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return JudgedErase::Gone;
@@ -118,7 +118,7 @@ JudgedErase EraseIfUnchanged(std::string_view dosPath, const FileStamp& stamp) {
     return JudgedErase::Failed;
   }
   if (S_ISLNK(now.st_mode) || !(StampOf(now) == stamp)) return JudgedErase::Changed;
-  const bool removed = EntryChange::Remove(target.dir, target.name).Make([&] {
+  const bool removed = EntryChange::Remove(target.Dir(), target.name).Make([&] {
     return unlinkat(at.fd(), at.path(), 0) == 0;
   });
   if (removed) return JudgedErase::Erased;

@@ -148,15 +148,17 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   const ParentDir dir = LocateParent(dosPath);
   if (dir.error != IoError::kNone) return Refused(dir.error);
   if (dir.name.empty()) return Refused(IoError::kPathNotFound);
-  FileTarget target{IoError::kNone, dir.walked->host, LowerAscii(dir.name), std::nullopt};
+  FileTarget target;
+  target.dir = &dir.walked->host;
+  target.name = LowerAscii(dir.name);
   if (use == TargetUse::Create && IsFolded(target.name)) {
-    const std::vector<std::string>* spellings = Layer().index.Spellings(target.dir, target.name);
+    const std::vector<std::string>* spellings = Layer().index.Spellings(target.Dir(), target.name);
     if (spellings && spellings->empty()) {
       target.unseen = true;
       return target;
     }
   }
-  if (std::optional<StoredEntry> entry = LookUpEntry(target.dir, std::string(dir.name))) {
+  if (std::optional<StoredEntry> entry = LookUpEntry(target.Dir(), std::string(dir.name))) {
     target.name = std::move(entry->name);
     target.existing = entry->info;
   }

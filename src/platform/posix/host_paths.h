@@ -59,7 +59,10 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
 // A name that a file operation opens, creates, deletes or renames.
 struct FileTarget {
   IoError error = IoError::kNone;
-  std::string dir;   // host directory holding the entry
+  // The host directory holding the entry: the walk that led to it, which
+  // lasts as long as the run.
+  const std::string& Dir() const { return dir != nullptr ? *dir : kNoDir; }
+  const std::string* dir = nullptr;
   std::string name;  // stored name; for a new entry, the name lower-cased
   std::optional<struct stat> existing;
   // The index, checked in this call, holds no other spelling of the name, so
@@ -69,6 +72,9 @@ struct FileTarget {
   // Why the entry may not be written, deleted or renamed: the lookup's error,
   // or kAccessDenied for a read-only entry; kNone when nothing is in the way.
   IoError ChangeRefused() const;
+
+ private:
+  static inline const std::string kNoDir;
 };
 
 // Refuses names longer than kMaxFsName and paths that name a directory itself.

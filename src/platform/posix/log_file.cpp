@@ -22,7 +22,7 @@ namespace {
 constexpr mode_t kLogMode = 0660;
 
 int OpenAt(const FileTarget& target) {
-  const AtName at(target.dir, target.name);
+  const AtName at(target.Dir(), target.name);
   return openat(at.fd(), at.path(),
                 O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                 kLogMode);
@@ -47,7 +47,7 @@ bool LogFile::Open(std::string_view dosPath) {
     if (target.existing) {
       open();
     } else {
-      EntryChange::Add(target.dir, target.name).Make(open);
+      EntryChange::Add(target.Dir(), target.name).Make(open);
     }
   }
   struct stat info;

@@ -23,8 +23,8 @@ void MakeDir(std::string_view path) {
     HoldError(IoError::kAccessDenied);
     return;
   }
-  const bool made = EntryChange::Add(target.dir, target.name).Make([&] {
-    const AtName at(target.dir, target.name);
+  const bool made = EntryChange::Add(target.Dir(), target.name).Make([&] {
+    const AtName at(target.Dir(), target.name);
     return mkdirat(at.fd(), at.path(), 0777) == 0;
   });
   if (!made) HoldHostError();

@@ -71,17 +71,17 @@ void Rename(std::string_view from, std::string_view to) {
     HoldError(refusal);
     return;
   }
-  if (!Move(source.dir, source.name, target.dir, target.name)) {
+  if (!Move(source.Dir(), source.name, target.Dir(), target.name)) {
     HoldHostError();
     return;
   }
-  if (OtherSpellingExists(target.dir, target.name)) {
+  if (OtherSpellingExists(target.Dir(), target.name)) {
     // Another process made a case variant meanwhile: it holds the name, not us.
-    Move(target.dir, target.name, source.dir, source.name);
+    Move(target.Dir(), target.name, source.Dir(), source.name);
     HoldError(IoError::kAccessDenied);
     return;
   }
-  Layer().lastRename = {std::string(to), JoinHost(target.dir, target.name)};
+  Layer().lastRename = {std::string(to), JoinHost(target.Dir(), target.name)};
 }
 
 }  // namespace vask::platform

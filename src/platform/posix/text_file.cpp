@@ -72,7 +72,10 @@ TextEnd CutEndMark(int fd) {
 TextFile::~TextFile() { CloseSilently(fd_); }
 
 void TextFile::Opened(const std::string& dir, const std::string& name) {
-  hostPath_ = JoinHost(dir, name);
+  // In place: the run's work file is opened again and again.
+  hostPath_.assign(dir);
+  if (!hostPath_.ends_with('/')) hostPath_ += '/';
+  hostPath_ += name;
 }
 
 void TextFile::HoldOwnError(IoError layerError) const {
@@ -106,13 +109,13 @@ void TextFile::OpenForReading(int follow) {
     HoldError(IoError::kAccessDenied);
     return;
   }
-  const AtName at(target.dir, target.name);
+  const AtName at(target.Dir(), target.name);
   fd_ = WithSpareDescriptor(
       [&] { return openat(at.fd(), at.path(), O_RDONLY | O_CLOEXEC | follow); });
   if (fd_ < 0) HoldHostError();
-  Opened(target.dir, target.name);
+  Opened(target.Dir(), target.name);
   use_ = Use::kReading;
-  StartReading(Layer().moment.SizeSeen(target.dir, target.name).value_or(UINT64_MAX));
+  StartReading(Layer().moment.SizeSeen(target.Dir(), target.name).value_or(UINT64_MAX));
 }
 
 void TextFile::StartReading(uint64_t end) {
@@ -157,16 +160,16 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
   if (target.unseen || ((mode & O_CREAT) && target.error == IoError::kNone && !target.existing)) {
     // Exclusive, so a file that another process made meanwhile is never cut
     // or written unchecked: it is looked at as usual then.
-    const bool created = EntryChange::Add(target.dir, target.name).Make([&] {
-      const AtName at(target.dir, target.name);
+    const bool created = EntryChange::Add(target.Dir(), target.name).Make([&] {
+      const AtName at(target.Dir(), target.name);
       fd_ = WithSpareDescriptor([&] {
         return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
       });
       return fd_ >= 0;
     });
     if (created) {
-      Layer().moment.Made(target.dir, target.name);
-      Opened(target.dir, target.name);
+      Layer().moment.Made(target.Dir(), target.name);
+      Opened(target.Dir(), target.name);
       return Opening::kCreated;
     }
     if (errno != EEXIST) {
@@ -182,7 +185,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
     return Opening::kFailed;
   }
   const auto open = [&] {
-    const AtName at(target.dir, target.name);
+    const AtName at(target.Dir(), target.name);
     // O_NOFOLLOW: a link in the outbound must not lead a write elsewhere.
     fd_ = WithSpareDescriptor([&] {
       return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | mode, 0666);
@@ -190,13 +193,13 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
     return fd_ >= 0;
   };
   const bool opened =
-      target.existing ? open() : EntryChange::Add(target.dir, target.name).Make(open);
+      target.existing ? open() : EntryChange::Add(target.Dir(), target.name).Make(open);
   if (!opened) {
     HoldHostError();
     return Opening::kFailed;
   }
-  Layer().moment.Writing(target.dir, target.name);
-  Opened(target.dir, target.name);
+  Layer().moment.Writing(target.Dir(), target.name);
+  Opened(target.Dir(), target.name);
   return Opening::kFound;
 }
 
@@ -222,8 +225,8 @@ void TextFile::Erase() {
     HoldError(refusal);
     return;
   }
-  const bool removed = EntryChange::Remove(target.dir, target.name).Make([&] {
-    const AtName at(target.dir, target.name);
+  const bool removed = EntryChange::Remove(target.Dir(), target.name).Make([&] {
+    const AtName at(target.Dir(), target.name);
     return unlinkat(at.fd(), at.path(), 0) == 0;
   });
   if (!removed) HoldHostError();
