@@ -74,6 +74,9 @@ class TextFile {
   void OpenForReading(int follow);
   bool EndMarkFollows();
   Opening OpenForWriting(int mode);
+  // Opens the plain, writable file `name` that an exclusive create found in
+  // `dir`; false, with nothing open, when what the name leads to is anything else.
+  bool OpenFound(const std::string& dir, const std::string& name, int mode);
   void StartReading(uint64_t end);
   void TakeTail(Opening opening);
   void Opened(const std::string& dir, const std::string& name);
@@ -92,6 +95,7 @@ class TextFile {
   uint64_t heldCtrlZ_ = 0;  // a run of Ctrl-Z read past that turned out to be data
   uint64_t readEnd_ = 0;    // reading stops there
   uint64_t transferred_ = 0;
+  int64_t openedSize_ = -1;  // as the open just looked at it; -1: not looked at
 };
 
 }  // namespace vask::platform

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos/attributes.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
@@ -44,9 +45,13 @@ struct TextEnd {
 // Cuts the run of Ctrl-Z bytes that reaches the file's end, however long, and
 // tells how the text left ends: CR LF goes before the first write to one that
 // lacks a line end.
-TextEnd CutEndMark(int fd) {
+TextEnd CutEndMark(int fd, int64_t knownSize) {
   struct stat info;
-  if (fstat(fd, &info) != 0) return {Tail::kHostFailed};
+  if (knownSize >= 0) {
+    info.st_size = knownSize;
+  } else if (fstat(fd, &info) != 0) {
+    return {Tail::kHostFailed};
+  }
   off_t end = info.st_size;
   std::string chunk;
   while (end > 0) {
@@ -140,7 +145,7 @@ void TextFile::TakeTail(Opening opening) {
   use_ = Use::kAppending;
   // A file just created exclusively is empty: no end mark, no open line.
   if (opening == Opening::kCreated) return;
-  const TextEnd end = CutEndMark(fd_);
+  const TextEnd end = CutEndMark(fd_, openedSize_);
   if (end.tail == Tail::kHostFailed) HoldOwnError();
   needsLineBreak_ = end.tail == Tail::kLacksLineEnd;
   StartReading(end.size);
@@ -152,6 +157,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
   CloseSilently(fd_);
   use_ = Use::kWriting;
   needsLineBreak_ = false;
+  openedSize_ = -1;
   StartReading(0);
   // A file that is to be cut is looked up first: one that was there is cut,
   // one that another process made meanwhile never is.
@@ -178,6 +184,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
     }
     // Another process's file now: it is never cut.
     mode &= ~O_TRUNC;
+    if (OpenFound(target.Dir(), target.name, mode)) return Opening::kFound;
     target = LocateTarget(name_);
   }
   if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
@@ -201,6 +208,26 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
   Layer().moment.Writing(target.Dir(), target.name);
   Opened(target.Dir(), target.name);
   return Opening::kFound;
+}
+
+bool TextFile::OpenFound(const std::string& dir, const std::string& name, int mode) {
+  const AtName at(dir, name);
+  const int fd = WithSpareDescriptor([&] {
+    return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (mode & ~O_CREAT));
+  });
+  struct stat info;
+  // What was opened is looked at: a plain file that may be written.
+  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !IsReadOnlyMode(info.st_mode)) {
+    fd_ = fd;
+    openedSize_ = info.st_size;
+    Layer().moment.Saw(dir, name, info);
+    Layer().moment.Writing(dir, name);
+    Opened(dir, name);
+    return true;
+  }
+  // Anything else goes the way of a name looked up, with its own refusal.
+  if (fd >= 0) close(fd);
+  return false;
 }
 
 void TextFile::Close() {
