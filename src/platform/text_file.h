@@ -69,14 +69,23 @@ class TextFile {
  private:
   enum class Use { kReading, kWriting, kAppending };  // kAppending: readable until a write
   enum class Opening { kFailed, kCreated, kFound };
+  // Whether a file that an open may create is likely there already.
+  enum class Likely { kMissing, kEither };
+  enum class Found { kOpened, kMissing, kOther };
 
   bool FillBuffer();
   void OpenForReading(int follow);
   bool EndMarkFollows();
-  Opening OpenForWriting(int mode);
-  // Opens the plain, writable file `name` that an exclusive create found in
-  // `dir`; false, with nothing open, when what the name leads to is anything else.
-  bool OpenFound(const std::string& dir, const std::string& name, int mode);
+  Opening OpenForWriting(int mode, Likely likely = Likely::kMissing);
+  // A name the index holds in no other spelling: opened as it is found, or
+  // created exclusively, so that a file another process made meanwhile is
+  // never cut or written unchecked. nullopt: what the name leads to is to be
+  // looked up as usual, and `mode` no longer cuts.
+  std::optional<Opening> OpenUnseen(const std::string& dir, const std::string& name, int& mode,
+                                    Likely likely);
+  // Opens `name` in `dir` when it is a plain file that may be written;
+  // otherwise nothing is left open.
+  Found OpenFound(const std::string& dir, const std::string& name, int mode);
   void StartReading(uint64_t end);
   void TakeTail(Opening opening);
   void Opened(const std::string& dir, const std::string& name);

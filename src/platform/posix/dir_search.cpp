@@ -122,6 +122,8 @@ IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
     return error;
   }
   if (!Deliver(search, entry)) {
+    // A name without wildcards that no spelling of delivered.
+    if (!search.variantsOf.empty()) Layer().moment.SawNone(search.dir, search.variantsOf);
     NoteHostPath(search.dir, pattern.substr(LastComponentStart(pattern)));
     NoteFailure(IoError::kNoMoreFiles);
     return IoError::kNoMoreFiles;

@@ -135,6 +135,7 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
     gone.push_back(spelling);
   }
   for (const std::string& spelling : gone) index.Gone(dir, spelling);
+  Layer().moment.SawNone(dir, name);
   return std::nullopt;
 }
 

@@ -34,16 +34,26 @@ void MomentState::Made(const std::string& dir, const std::string& name) {
 }
 
 void MomentState::Keep(const std::string& dir, const std::string& name, const struct stat& info,
-                       bool sizeKnown) {
+                       bool sizeKnown, bool exists) {
   if (!open_) return;
   if (Seen* seen = Find(dir, name)) {
     seen->info = info;
     seen->sizeKnown = sizeKnown;
+    seen->exists = exists;
     return;
   }
   size_t at = DirOf(dir);
   if (at == dirs_.size()) dirs_.push_back(dir);
-  seen_.push_back({at, name, info, sizeKnown});
+  seen_.push_back({at, name, info, sizeKnown, exists});
+}
+
+void MomentState::SawNone(const std::string& dir, const std::string& name) {
+  Keep(dir, name, {}, false, false);
+}
+
+bool MomentState::SawNoneOf(const std::string& dir, const std::string& name) const {
+  const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
+  return seen != nullptr && !seen->exists;
 }
 
 size_t MomentState::DirOf(const std::string& dir) const {
@@ -56,13 +66,15 @@ void MomentState::Writing(const std::string& dir, const std::string& name) {
 
 const struct stat* MomentState::SeenOf(const std::string& dir, const std::string& name) const {
   const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
-  return seen != nullptr ? &seen->info : nullptr;
+  return seen != nullptr && seen->exists ? &seen->info : nullptr;
 }
 
 std::optional<uint64_t> MomentState::SizeSeen(const std::string& dir,
                                               const std::string& name) const {
   const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
-  if (seen == nullptr || !seen->sizeKnown || seen->info.st_size < 0) return std::nullopt;
+  if (seen == nullptr || !seen->exists || !seen->sizeKnown || seen->info.st_size < 0) {
+    return std::nullopt;
+  }
   return static_cast<uint64_t>(seen->info.st_size);
 }
 

@@ -29,6 +29,11 @@ class MomentState {
   void Made(const std::string& dir, const std::string& name);
   // The layer opened the file for writing: its size is no longer the one seen.
   void Writing(const std::string& dir, const std::string& name);
+  // A look found no entry `name` in `dir`, in any spelling.
+  void SawNone(const std::string& dir, const std::string& name);
+  // Whether the last look of this moment at `name` found none; a hint, since
+  // another process may have made it since.
+  bool SawNoneOf(const std::string& dir, const std::string& name) const;
   // What this moment saw of the entry, or nullptr.
   const struct stat* SeenOf(const std::string& dir, const std::string& name) const;
   // The size a stat showed in this moment, unless the layer has written the file since.
@@ -44,9 +49,10 @@ class MomentState {
     std::string name;
     struct stat info;
     bool sizeKnown;
+    bool exists = true;
   };
   void Keep(const std::string& dir, const std::string& name, const struct stat& info,
-            bool sizeKnown);
+            bool sizeKnown, bool exists = true);
   Seen* Find(const std::string& dir, const std::string& name);
   // Where dirs_ holds `dir`, or dirs_.size() when it doesn't.
   size_t DirOf(const std::string& dir) const;

@@ -138,7 +138,7 @@ void TextFile::OpenKeep() { OpenForWriting(O_CREAT); }
 
 void TextFile::Append() { TakeTail(OpenForWriting(0)); }
 
-void TextFile::AppendOrCreate() { TakeTail(OpenForWriting(O_CREAT)); }
+void TextFile::AppendOrCreate() { TakeTail(OpenForWriting(O_CREAT, Likely::kEither)); }
 
 void TextFile::TakeTail(Opening opening) {
   if (opening == Opening::kFailed) return;
@@ -151,7 +151,7 @@ void TextFile::TakeTail(Opening opening) {
   StartReading(end.size);
 }
 
-TextFile::Opening TextFile::OpenForWriting(int mode) {
+TextFile::Opening TextFile::OpenForWriting(int mode, Likely likely) {
   BeginCall();
   NoteCall(name_);
   CloseSilently(fd_);
@@ -164,27 +164,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
   const TargetUse use = (mode & O_TRUNC) ? TargetUse::Open : TargetUse::Create;
   FileTarget target = (mode & O_CREAT) ? LocateTarget(name_, use) : LocateExisting(name_);
   if (target.unseen || ((mode & O_CREAT) && target.error == IoError::kNone && !target.existing)) {
-    // Exclusive, so a file that another process made meanwhile is never cut
-    // or written unchecked: it is looked at as usual then.
-    const bool created = EntryChange::Add(target.Dir(), target.name).Make([&] {
-      const AtName at(target.Dir(), target.name);
-      fd_ = WithSpareDescriptor([&] {
-        return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
-      });
-      return fd_ >= 0;
-    });
-    if (created) {
-      Layer().moment.Made(target.Dir(), target.name);
-      Opened(target.Dir(), target.name);
-      return Opening::kCreated;
-    }
-    if (errno != EEXIST) {
-      HoldHostError();
-      return Opening::kFailed;
-    }
-    // Another process's file now: it is never cut.
-    mode &= ~O_TRUNC;
-    if (OpenFound(target.Dir(), target.name, mode)) return Opening::kFound;
+    if (const auto opening = OpenUnseen(target.Dir(), target.name, mode, likely)) return *opening;
     target = LocateTarget(name_);
   }
   if (const IoError refusal = target.ChangeRefused(); refusal != IoError::kNone) {
@@ -210,24 +190,57 @@ TextFile::Opening TextFile::OpenForWriting(int mode) {
   return Opening::kFound;
 }
 
-bool TextFile::OpenFound(const std::string& dir, const std::string& name, int mode) {
+std::optional<TextFile::Opening> TextFile::OpenUnseen(const std::string& dir,
+                                                      const std::string& name, int& mode,
+                                                      Likely likely) {
+  // A file likely there is opened first, unless this moment found it missing.
+  if (likely == Likely::kEither && !Layer().moment.SawNoneOf(dir, name)) {
+    const Found found = OpenFound(dir, name, mode);
+    if (found == Found::kOpened) return Opening::kFound;
+    if (found == Found::kOther) return std::nullopt;
+  }
+  const bool created = EntryChange::Add(dir, name).Make([&] {
+    const AtName at(dir, name);
+    fd_ = WithSpareDescriptor([&] {
+      return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
+    });
+    return fd_ >= 0;
+  });
+  if (created) {
+    Layer().moment.Made(dir, name);
+    Opened(dir, name);
+    return Opening::kCreated;
+  }
+  if (errno != EEXIST) {
+    HoldHostError();
+    return Opening::kFailed;
+  }
+  // Another process's file now: it is never cut.
+  mode &= ~O_TRUNC;
+  if (OpenFound(dir, name, mode) == Found::kOpened) return Opening::kFound;
+  return std::nullopt;
+}
+
+TextFile::Found TextFile::OpenFound(const std::string& dir, const std::string& name, int mode) {
   const AtName at(dir, name);
   const int fd = WithSpareDescriptor([&] {
-    return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (mode & ~O_CREAT));
+    return openat(at.fd(), at.path(),
+                  O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (mode & ~(O_CREAT | O_TRUNC)));
   });
+  if (fd < 0) return errno == ENOENT ? Found::kMissing : Found::kOther;
   struct stat info;
   // What was opened is looked at: a plain file that may be written.
-  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !IsReadOnlyMode(info.st_mode)) {
-    fd_ = fd;
-    openedSize_ = info.st_size;
-    Layer().moment.Saw(dir, name, info);
-    Layer().moment.Writing(dir, name);
-    Opened(dir, name);
-    return true;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || IsReadOnlyMode(info.st_mode)) {
+    // Anything else goes the way of a name looked up, with its own refusal.
+    close(fd);
+    return Found::kOther;
   }
-  // Anything else goes the way of a name looked up, with its own refusal.
-  if (fd >= 0) close(fd);
-  return false;
+  fd_ = fd;
+  openedSize_ = info.st_size;
+  Layer().moment.Saw(dir, name, info);
+  Layer().moment.Writing(dir, name);
+  Opened(dir, name);
+  return Found::kOpened;
 }
 
 void TextFile::Close() {
