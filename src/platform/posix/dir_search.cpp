@@ -6,6 +6,7 @@
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/case_fold.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/wildcard.h"
 #include "platform/host.h"
 #include "platform/posix/dir_listing.h"
@@ -123,7 +124,9 @@ IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
   }
   if (!Deliver(search, entry)) {
     // A name without wildcards that no spelling of delivered.
-    if (!search.variantsOf.empty()) Layer().moment.SawNone(search.dir, search.variantsOf);
+    if (!search.variantsOf.empty()) {
+      Layer().moment.SawNone(search.dir, LowerAscii(search.variantsOf));  // as a create stores it
+    }
     NoteHostPath(search.dir, pattern.substr(LastComponentStart(pattern)));
     NoteFailure(IoError::kNoMoreFiles);
     return IoError::kNoMoreFiles;

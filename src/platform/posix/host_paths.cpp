@@ -135,7 +135,8 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
     gone.push_back(spelling);
   }
   for (const std::string& spelling : gone) index.Gone(dir, spelling);
-  Layer().moment.SawNone(dir, name);
+  // As a create would store it.
+  Layer().moment.SawNone(dir, LowerAscii(name));
   return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ class MomentState {
   void Made(const std::string& dir, const std::string& name);
   // The layer opened the file for writing: its size is no longer the one seen.
   void Writing(const std::string& dir, const std::string& name);
-  // A look found no entry `name` in `dir`, in any spelling.
+  // A look found no entry in `dir` in any spelling of `name` (as a create would store it).
   void SawNone(const std::string& dir, const std::string& name);
   // Whether the last look of this moment at `name` found none; a hint, since
   // another process may have made it since.

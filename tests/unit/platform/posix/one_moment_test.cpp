@@ -160,6 +160,46 @@ TEST_F(OneMomentTest, AReadOnlyFileInPlaceOfOneSeenIsNeverChanged) {
   }
 }
 
+// A name the moment found missing is created at once, and exclusively: a file
+// that another process made since is taken as found, never cut, and refused
+// when it is read-only.
+TEST_F(OneMomentTest, ANameFoundMissingIsCreatedUnlessAnotherProcessMadeItSince) {
+  struct Row {
+    const char* name;
+    std::function<void(OneMomentTest&)> since;
+    int code;
+    std::string after;
+  };
+  const Row rows[] = {
+      {"still missing: created", [](OneMomentTest&) {}, 0, "C\r\n"},
+      {"made since: appended to", [](OneMomentTest& t) { t.Foreign("0159004b.flo"); }, 0,
+       "B\r\nC\r\n"},
+      {"made read-only since: left alone",
+       [](OneMomentTest& t) { t.Foreign("0159004b.flo", true); }, 5, "B\r\n"},
+  };
+  for (const Watches watches : {Watches::kNone, Watches::kEvery}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (watches == Watches::kEvery ? ", watched" : ""));
+      Prepare(watches);
+      {
+        const OneMoment moment;
+        ASSERT_FALSE(Found("D:\\OUT\\0159004B.FLO"));
+        row.since(*this);
+        TextFile file;
+        file.Assign("D:\\OUT\\0159004B.FLO");
+        file.AppendOrCreate();
+        EXPECT_EQ(IoResult(), row.code);
+        if (file.IsOpen()) {
+          file.Write("C\r\n");
+          file.Close();
+          EXPECT_EQ(IoResult(), 0);
+        }
+      }
+      EXPECT_EQ(box.Read("d/OUT/0159004b.flo"), row.after);
+    }
+  }
+}
+
 // Reading stops at the size the moment saw, so a file another process adds to
 // during the moment reads as it was; what the layer itself wrote is read.
 TEST_F(OneMomentTest, AFileReadsAsTheMomentSawItUnlessTheLayerWroteIt) {
