@@ -53,7 +53,7 @@ IoError Collect(std::string_view pattern, Search& search) {
   if (pattern.size() > kMaxFsName) return IoError::kNameTooLong;
   const ParentDir dir = LocateParent(pattern);
   if (dir.error != IoError::kNone) return dir.error;
-  search.dir = dir.walked->host;
+  search.dir = &dir.walked->host;
   const std::string name(dir.name);
   if (name.empty()) {
     const DirComponents& stored = dir.walked->stored;
@@ -61,20 +61,19 @@ IoError Collect(std::string_view pattern, Search& search) {
     return IoError::kNone;
   }
   if (!HasWildcards(name)) {
-    search.candidates.push_back({name, name});
     search.variantsOf = name;
-    search.variantsPending = true;
+    search.exactPending = search.variantsPending = true;
     return IoError::kNone;
   }
   // A directory that can't be read is no empty one.
-  return MatchingNames(search.dir, name, search.candidates);
+  return MatchingNames(search.Dir(), name, search.candidates);
 }
 
 // The stored spellings of the name other than the exact one, in byte order.
 void AddVariants(Search& search) {
   search.variantsPending = false;
   const std::string& name = search.variantsOf;
-  for (const std::string& spelling : OtherSpellings(search.dir, name)) {
+  for (const std::string& spelling : OtherSpellings(search.Dir(), name)) {
     search.candidates.push_back({spelling, spelling});
   }
 }
@@ -86,22 +85,35 @@ std::optional<FoundEntry> ListedEntry(const Candidate& candidate) {
   return FoundEntry{AttributesOf(candidate.name, kind, 0222), 0, 0, candidate.name, false};
 }
 
+// The search's next entry, described in `found` (empty for one that is gone by
+// now); false when none is left.
+bool Next(Search& search, std::optional<FoundEntry>& found) {
+  found.reset();
+  if (search.exactPending) {
+    search.exactPending = false;
+    found = DescribeEntry(search.Dir(), search.variantsOf, search.variantsOf);
+    return true;
+  }
+  if (search.next == search.candidates.size()) {
+    if (!search.variantsPending) return false;
+    AddVariants(search);
+    return true;
+  }
+  const Candidate& candidate = search.candidates[search.next++];
+  if (search.detail == SearchDetail::kNames) found = ListedEntry(candidate);
+  if (!found) found = DescribeEntry(search.Dir(), candidate.stored, candidate.name);
+  return true;
+}
+
 bool Deliver(Search& search, FoundEntry& entry) {
-  for (;;) {
-    if (search.next == search.candidates.size()) {
-      if (!search.variantsPending) return false;
-      AddVariants(search);
-      continue;
-    }
-    const Candidate& candidate = search.candidates[search.next++];
-    std::optional<FoundEntry> found =
-        search.detail == SearchDetail::kNames ? ListedEntry(candidate) : std::nullopt;
-    if (!found) found = DescribeEntry(search.dir, candidate.stored, candidate.name);
+  std::optional<FoundEntry> found;
+  while (Next(search, found)) {
     if (found && MaskAdmits(search.mask, found->attribute)) {
       entry = std::move(*found);
       return true;
     }
   }
+  return false;
 }
 
 std::optional<SearchHandle> FreeHandle() {
@@ -125,9 +137,9 @@ IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
   if (!Deliver(search, entry)) {
     // A name without wildcards that no spelling of delivered.
     if (!search.variantsOf.empty()) {
-      Layer().moment.SawNone(search.dir, LowerAscii(search.variantsOf));  // as a create stores it
+      Layer().moment.SawNone(search.Dir(), LowerAscii(search.variantsOf));  // as a create stores it
     }
-    NoteHostPath(search.dir, pattern.substr(LastComponentStart(pattern)));
+    NoteHostPath(search.Dir(), pattern.substr(LastComponentStart(pattern)));
     NoteFailure(IoError::kNoMoreFiles);
     return IoError::kNoMoreFiles;
   }

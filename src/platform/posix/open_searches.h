@@ -20,12 +20,16 @@ struct SearchCandidate {
 struct OpenSearch {
   uint16_t mask = 0;
   SearchDetail detail = SearchDetail::kWhole;
-  std::string dir;                          // host directory
+  // The host directory: a walked one, which lasts as long as the run.
+  const std::string& Dir() const { return *dir; }
+  const std::string* dir = nullptr;
   std::vector<SearchCandidate> candidates;  // in delivery order
   size_t next = 0;
-  // A name without wildcards: its other spellings, looked up once the exact
-  // one is delivered or missing, so an existence test costs one stat.
+  // A name without wildcards: delivered first, then its other spellings,
+  // looked up once the exact one is delivered or missing, so an existence test
+  // costs one stat.
   std::string variantsOf;
+  bool exactPending = false;
   bool variantsPending = false;
 };
 
