@@ -6,7 +6,10 @@
 namespace vask {
 
 bool FitsOneLine(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\x1A\0", 4)) == std::string_view::npos;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n' || c == '\x1A' || c == '\0') return false;
+  }
+  return true;
 }
 
 std::string UpcaseText(std::string_view text) {

@@ -35,6 +35,16 @@ bool ReadAt(int fd, std::string& bytes, off_t offset) {
   return true;
 }
 
+// Where the first CR or LF, or with `ctrlZ` also Ctrl-Z, lies from `from` on;
+// npos when none. A loop: find_first_of looks each byte up in its set by a call.
+size_t FindStop(const std::string& text, size_t from, bool ctrlZ) {
+  for (size_t at = from; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\r' || c == '\n' || (ctrlZ && c == kCtrlZ)) return at;
+  }
+  return std::string::npos;
+}
+
 enum class Tail { kEndsLine, kLacksLineEnd, kHostFailed };
 
 struct TextEnd {
@@ -322,7 +332,7 @@ bool TextFile::Eof() {
 bool TextFile::NextLineBuffered() const {
   if (atEnd_ || transferred_ >= readEnd_) return true;
   // A Ctrl-Z before the line end is followed by it, so it needs no read either.
-  const size_t stop = buffer_.find_first_of("\r\n", pos_);
+  const size_t stop = FindStop(buffer_, pos_, false);
   return stop != std::string::npos && (buffer_[stop] == '\n' || stop + 1 < buffer_.size());
 }
 
@@ -335,7 +345,7 @@ std::string TextFile::ReadLine() {
       heldCtrlZ_ = 0;
     }
     if (pos_ < buffer_.size() || FillBuffer()) {
-      const size_t stop = buffer_.find_first_of("\r\n\x1A", pos_);
+      const size_t stop = FindStop(buffer_, pos_, true);
       const size_t end = stop == std::string::npos ? buffer_.size() : stop;
       line.append(buffer_, pos_, end - pos_);
       pos_ = end;
