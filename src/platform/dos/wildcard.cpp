@@ -44,7 +44,8 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   const Parts n = SplitAtLastDot(name);
   // A DOS name is never without its name part; only "*" stands in for a missing one.
   if (n.name.empty() && !p.name.empty() && p.name[0] != '*') return false;
-  return MatchesPart(p.name, n.name) && MatchesPart(p.extension, n.extension);
+  // The extension first: in a listing it tells most names apart soonest.
+  return MatchesPart(p.extension, n.extension) && MatchesPart(p.name, n.name);
 }
 
 }  // namespace vask::platform

@@ -2,6 +2,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 #include "platform/dos/attributes.h"
@@ -34,14 +35,16 @@ IoError MatchingNames(const std::string& dir, const std::string& pattern,
     return error;
   }
   std::vector<uint32_t> order;  // of the matches in `listed`: sorting moves no names
-  std::vector<std::string> folded(listed.size());
+  std::vector<std::string_view> keys(listed.size());
+  std::deque<std::string> folded;  // of the few names that folding changes
   for (uint32_t i = 0; i < listed.size(); ++i) {
     if (!MatchesWildcard(pattern, listed[i])) continue;
     order.push_back(i);
-    folded[i] = FoldCase(listed[i]);
+    keys[i] = IsFolded(listed[i]) ? listed[i] : folded.emplace_back(FoldCase(listed[i]));
   }
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return folded[a] != folded[b] ? folded[a] < folded[b] : listed[a] < listed[b];
+    const int byKey = keys[a].compare(keys[b]);
+    return byKey != 0 ? byKey < 0 : listed[a] < listed[b];
   });
   matches.reserve(order.size());
   for (const uint32_t i : order) matches.push_back({listed[i], std::move(listed[i]), types[i]});
