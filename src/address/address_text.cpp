@@ -1,6 +1,7 @@
 // Address text, comparison and the number rule.
 #include "address/address_text.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "address/hex.h"
@@ -8,8 +9,17 @@
 namespace vask {
 
 std::string AddressTextOf(const FidoAddress& a) {
-  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
-         std::to_string(a.point);
+  // Into one buffer: a walk writes one for every node it visits.
+  char text[32];
+  char* end = text + sizeof text;
+  char* at = std::to_chars(text, end, a.zone).ptr;
+  *at++ = ':';
+  at = std::to_chars(at, end, a.net).ptr;
+  *at++ = '/';
+  at = std::to_chars(at, end, a.node).ptr;
+  *at++ = '.';
+  at = std::to_chars(at, end, a.point).ptr;
+  return std::string(text, at);
 }
 
 bool SameAddress(FidoAddress a, FidoAddress b) {
