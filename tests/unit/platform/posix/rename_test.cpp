@@ -83,18 +83,21 @@ TEST_F(RenameTest, AVariantThatAnotherProcessTookAwayNoLongerHoldsTheName) {
          std::filesystem::rename(box.Host("d/OUT/01590043.BSY"), box.Host("d/OUT/01590043.OLD"));
        }},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    box.Write("d/OUT/01590043.BSY", "mailer");
-    Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
-    ASSERT_NE(IoResult(), 0);
-    row.takeAway();
-    Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
-    EXPECT_EQ(IoResult(), 0);
-    EXPECT_TRUE(box.Exists("d/OUT/01590043.bsy"));
-    EXPECT_FALSE(box.Exists("d/OUT/01590043.$$$"));
-    std::filesystem::rename(box.Host("d/OUT/01590043.bsy"), box.Host("d/OUT/01590043.$$$"));
-    std::filesystem::remove(box.Host("d/OUT/01590043.OLD"));
+  // The new name as a caller writes it: folded, or in the variant's own spelling.
+  for (const char* to : {"D:\\OUT\\01590043.bsy", "D:\\OUT\\01590043.BSY"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + ", to " + to);
+      box.Write("d/OUT/01590043.BSY", "mailer");
+      Rename("D:\\OUT\\01590043.$$$", to);
+      ASSERT_NE(IoResult(), 0);
+      row.takeAway();
+      Rename("D:\\OUT\\01590043.$$$", to);
+      EXPECT_EQ(IoResult(), 0);
+      EXPECT_TRUE(box.Exists("d/OUT/01590043.bsy"));
+      EXPECT_FALSE(box.Exists("d/OUT/01590043.$$$"));
+      std::filesystem::rename(box.Host("d/OUT/01590043.bsy"), box.Host("d/OUT/01590043.$$$"));
+      std::filesystem::remove(box.Host("d/OUT/01590043.OLD"));
+    }
   }
 }
 
