@@ -28,9 +28,10 @@ class IndexCostTest : public LayerTest {
     Disarm();
     LayerTest::TearDown();
   }
-  void Prepare() {
+  void Prepare(bool watched = false) {
     std::filesystem::remove_all(box.Host("d/OUT"));
     Start(box.Env());
+    if (watched) WatchDirectories();
     Disarm();
     box.MakeDirs("d/OUT");
     box.Write("d/OUT/0159004a.req", "");
@@ -73,6 +74,30 @@ TEST_F(IndexCostTest, OwnChangesAreTakenIntoTheIndexWithoutARescan) {
     row.change();
     EXPECT_EQ(IoResult(), 0);
     EXPECT_EQ(Found(row.lookup), row.found);
+    EXPECT_EQ(Listings(), 0);
+  }
+}
+
+// With a watch, what another process brings into the directory reaches the
+// index from the kernel's reports, not from a listing read again.
+TEST_F(IndexCostTest, AnotherProcessesArrivalsReachAWatchedIndexWithoutARescan) {
+  struct Row {
+    const char* name;
+    std::function<void()> arrive;
+  };
+  const Row rows[] = {
+      {"made", [this] { box.Write("d/OUT/0159004F.BSY", ""); }},
+      {"renamed in",
+       [this] {
+         box.Write("d/0159004F.BSY", "");
+         std::filesystem::rename(box.Host("d/0159004F.BSY"), box.Host("d/OUT/0159004F.BSY"));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare(true);
+    row.arrive();
+    EXPECT_TRUE(Found("D:\\OUT\\0159004f.bsy"));
     EXPECT_EQ(Listings(), 0);
   }
 }
