@@ -251,7 +251,9 @@ TEST_F(DirSearchTest, NamesOnlySearchTakesTypesFromTheListing) {
       EXPECT_EQ(entry.attribute, row.attribute);
       EXPECT_EQ(entry.size, row.size);
       EXPECT_EQ(entry.link, row.link);
-      if (!row.link) EXPECT_EQ(entry.time, 0u);
+      if (!row.link) {
+        EXPECT_EQ(entry.time, 0u);
+      }
     }
     EXPECT_EQ(at, c.rows.size());
   }
