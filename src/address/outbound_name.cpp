@@ -2,8 +2,8 @@
 #include "address/outbound_name.h"
 
 #include "address/hex.h"
+#include "platform/dos/case_fold.h"
 #include "support/path.h"
-#include "support/text.h"
 
 namespace vask {
 
@@ -21,7 +21,7 @@ std::string_view WithoutTrailingBackslash(std::string_view text) {
 }
 
 int16_t ZoneOf(const Settings& s, std::string_view dir, std::string_view dirExt) {
-  if (SameUpcased(WithoutTrailingBackslash(dir), s.outboundDir)) return s.defaultZone;
+  if (platform::FoldAlike(WithoutTrailingBackslash(dir), s.outboundDir)) return s.defaultZone;
   return HexValue(Chars(dirExt, 2, 4));
 }
 
@@ -32,7 +32,7 @@ bool DecodeOutboundName(const Settings& settings, std::string_view path, FidoAdd
   // Whole paths: a cut one could name another node's directory.
   const PathViews file = SplitWhole(path);
   const PathViews dir = SplitWhole(WithoutTrailingBackslash(file.dir));
-  if (SameUpcased(dir.ext.substr(0, 4), ".PNT")) {  // an 8.3 extension
+  if (platform::FoldAlike(dir.ext.substr(0, 4), ".PNT")) {  // an 8.3 extension
     address.point = HexValue(Chars(file.name, 5, 8));
     address.node = HexValue(Chars(dir.name, 5, 8));
     address.net = HexValue(Chars(dir.name, 1, 4));

@@ -2,6 +2,7 @@
 #include "recovery/transfer_failed.h"
 
 #include "address/address_text.h"
+#include "platform/dos/case_fold.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/path.h"
@@ -82,7 +83,7 @@ bool LogShowsFailure(Run& run, const std::string& name, const FidoAddress& node)
 bool XeniaFailed(Run& run, const FidoAddress& node) {
   const Settings& s = run.settings;
   if (LogShowsFailure(run, s.inboundDir + "\\bad-xfer.log", node)) return true;
-  if (SameUpcased(s.inboundDir, s.protInboundDir)) return false;
+  if (platform::FoldAlike(s.inboundDir, s.protInboundDir)) return false;
   return LogShowsFailure(run, s.protInboundDir + "\\bad-xfer.log", node);
 }
 

@@ -18,14 +18,6 @@ std::string UpcaseText(std::string_view text) {
   return out;
 }
 
-bool SameUpcased(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (platform::UpperCp866(a[i]) != platform::UpperCp866(b[i])) return false;
-  }
-  return true;
-}
-
 int LastPos(char c, std::string_view text) {
   size_t p = text.rfind(c);
   return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;

@@ -10,8 +10,6 @@ namespace vask {
 
 // Latin a-z, Cyrillic а-п (0xA0-0xAF) and р-я (0xE0-0xEF) to their capitals.
 std::string UpcaseText(std::string_view text);
-// UpcaseText(a) == UpcaseText(b), without making either.
-bool SameUpcased(std::string_view a, std::string_view b);
 
 // The first character, or NUL for an empty text.
 inline char FirstChar(std::string_view text) { return text.empty() ? '\0' : text.front(); }

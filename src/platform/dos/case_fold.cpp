@@ -1,6 +1,7 @@
 // Upper-casing and folding with the code page 866 letter table.
 #include "platform/dos/case_fold.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,12 @@ std::string FoldCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = LowerCp866(c);
   return out;
+}
+
+bool FoldAlike(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperCp866(x) == UpperCp866(y);
+         });
 }
 
 bool IsFolded(std::string_view text) {

@@ -47,6 +47,9 @@ inline char LowerCp866(char c) {
 // them equal.
 std::string FoldCase(std::string_view text);
 
+// UpperCp866 makes `a` and `b` equal: they fold alike, without a copy of either.
+bool FoldAlike(std::string_view a, std::string_view b);
+
 // True when FoldCase would leave `text` as it is.
 bool IsFolded(std::string_view text);
 

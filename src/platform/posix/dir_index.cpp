@@ -19,9 +19,7 @@ size_t FoldHash::operator()(const std::string& name) const {
 }
 
 bool FoldEqual::operator()(const std::string& a, const std::string& b) const {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperCp866(x) == UpperCp866(y);
-         });
+  return FoldAlike(a, b);
 }
 
 const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
