@@ -66,7 +66,16 @@ IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& name
 }
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
-  return dir.ends_with('/') ? dir + name : dir + "/" + name;
+  std::string path;
+  JoinHostInto(path, dir, name);
+  return path;
+}
+
+void JoinHostInto(std::string& path, std::string_view dir, std::string_view name) {
+  path.reserve(dir.size() + 1 + name.size());
+  path.assign(dir);
+  if (!path.ends_with('/')) path += '/';
+  path.append(name);
 }
 
 }  // namespace vask::platform

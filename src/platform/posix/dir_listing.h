@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/io_error.h"
@@ -18,5 +19,7 @@ IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& name
 
 // `dir` + "/" + `name`, without doubling the slash of the root.
 std::string JoinHost(const std::string& dir, const std::string& name);
+// JoinHost into `path`, whose room is used again.
+void JoinHostInto(std::string& path, std::string_view dir, std::string_view name);
 
 }  // namespace vask::platform

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/host.h"
+#include "platform/posix/dir_listing.h"
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {
@@ -65,10 +66,11 @@ void NoteCall(std::string_view dosPath) {
 
 void NoteHostPath(std::string_view dir, std::string_view name) {
   std::string& path = Layer().failureInProgress.hostPath;
-  path.assign(dir);
-  if (name.empty()) return;
-  if (path.empty() || path.back() != '/') path += '/';
-  path.append(name);
+  if (name.empty()) {
+    path.assign(dir);
+  } else {
+    JoinHostInto(path, dir, name);
+  }
 }
 
 const FailureNote& LastFailure() { return Layer().lastFailure; }

@@ -88,9 +88,7 @@ TextFile::~TextFile() { CloseSilently(fd_); }
 
 void TextFile::Opened(const std::string& dir, const std::string& name) {
   // In place: the run's work file is opened again and again.
-  hostPath_.assign(dir);
-  if (!hostPath_.ends_with('/')) hostPath_ += '/';
-  hostPath_ += name;
+  JoinHostInto(hostPath_, dir, name);
 }
 
 void TextFile::HoldOwnError(IoError layerError) const {
