@@ -139,9 +139,7 @@ IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
   }
   if (!Deliver(search, entry)) {
     // A name without wildcards that no spelling of delivered.
-    if (!search.variantsOf.empty()) {
-      Layer().moment.SawNone(search.Dir(), LowerAscii(search.variantsOf));  // as a create stores it
-    }
+    if (!search.variantsOf.empty()) Layer().moment.SawNone(search.Dir(), search.variantsOf);
     NoteHostPath(search.Dir(), pattern.substr(LastComponentStart(pattern)));
     NoteFailure(IoError::kNoMoreFiles);
     return IoError::kNoMoreFiles;

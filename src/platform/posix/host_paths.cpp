@@ -135,8 +135,7 @@ std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string
     gone.push_back(spelling);
   }
   for (const std::string& spelling : gone) index.Gone(dir, spelling);
-  // As a create would store it.
-  Layer().moment.SawNone(dir, LowerAscii(name));
+  Layer().moment.SawNone(dir, name);
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/dos/dos_path.h"
 #include "platform/host.h"
 #include "platform/posix/layer_state.h"
 
@@ -47,8 +48,8 @@ void MomentState::Keep(const std::string& dir, const std::string& name, const st
   seen_.push_back({at, name, info, sizeKnown, exists});
 }
 
-void MomentState::SawNone(const std::string& dir, const std::string& name) {
-  Keep(dir, name, {}, false, false);
+void MomentState::SawNone(const std::string& dir, std::string_view name) {
+  Keep(dir, LowerAscii(name), {}, false, false);
 }
 
 bool MomentState::SawNoneOf(const std::string& dir, const std::string& name) const {

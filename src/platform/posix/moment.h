@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vask::platform {
@@ -29,10 +30,11 @@ class MomentState {
   void Made(const std::string& dir, const std::string& name);
   // The layer opened the file for writing: its size is no longer the one seen.
   void Writing(const std::string& dir, const std::string& name);
-  // A look found no entry in `dir` in any spelling of `name` (as a create would store it).
-  void SawNone(const std::string& dir, const std::string& name);
-  // Whether the last look of this moment at `name` found none; a hint, since
-  // another process may have made it since.
+  // A look found no entry in `dir` in any spelling of `name`; it is kept
+  // under the name a create would store.
+  void SawNone(const std::string& dir, std::string_view name);
+  // Whether the last look of this moment at the stored `name` found none; a
+  // hint, since another process may have made it since.
   bool SawNoneOf(const std::string& dir, const std::string& name) const;
   // What this moment saw of the entry, or nullptr.
   const struct stat* SeenOf(const std::string& dir, const std::string& name) const;
