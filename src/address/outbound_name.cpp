@@ -15,11 +15,6 @@ std::string_view Chars(std::string_view text, size_t first, size_t last) {
   return text.substr(first - 1, last - first + 1);
 }
 
-std::string_view WithoutTrailingBackslash(std::string_view text) {
-  if (text.ends_with('\\')) text.remove_suffix(1);
-  return text;
-}
-
 int16_t ZoneOf(const Settings& s, std::string_view dir, std::string_view dirExt) {
   if (platform::FoldAlike(WithoutTrailingBackslash(dir), s.outboundDir)) return s.defaultZone;
   return HexValue(Chars(dirExt, 2, 4));

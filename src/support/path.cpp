@@ -34,7 +34,12 @@ PathParts SplitPath(std::string_view path, PathLimits limits) {
 }
 
 void StripTrailingBackslash(std::string& text) {
-  if (!text.empty() && text.back() == '\\') text.pop_back();
+  text.resize(WithoutTrailingBackslash(text).size());
+}
+
+std::string_view WithoutTrailingBackslash(std::string_view text) {
+  if (text.ends_with('\\')) text.remove_suffix(1);
+  return text;
 }
 
 namespace {

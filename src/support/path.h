@@ -28,6 +28,8 @@ PathViews SplitWhole(std::string_view path);
 
 // Removes one closing "\".
 void StripTrailingBackslash(std::string& text);
+// `text` without one closing "\".
+std::string_view WithoutTrailingBackslash(std::string_view text);
 
 // The directory as an absolute path with its drive, ending in one "\". Reads
 // the platform's current directories and leaves them as they were.
