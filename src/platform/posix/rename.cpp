@@ -46,9 +46,9 @@ bool Move(const std::string& dir, const std::string& name, const std::string& to
 // scan of a large outbound. The folded spelling, which the index leaves out,
 // is looked at.
 bool OtherSpellingExists(const std::string& dir, const std::string& name) {
-  const std::string folded = FoldCase(name);
   for (const std::string& spelling : OtherSpellings(dir, name)) {
-    if (spelling != folded) return true;
+    // The index holds no folded name: a folded one is the spelling left to a stat.
+    if (!IsFolded(spelling)) return true;
     const AtName at(dir, spelling);
     struct stat info;
     if (fstatat(at.fd(), at.path(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
