@@ -44,8 +44,11 @@ void ReleaseDirHandles();
 // The calls that follow work through many entries of a few directories, as a
 // walk does: their indexes follow the changes the kernel reports from the
 // start, which saves calls per entry but costs milliseconds at the end of the
-// process. Start ends it.
-void WatchDirectories();
+// process, the more the more directories were watched. A walk's small
+// directories (a point's few files) are cheaper with stamps: kBigDirectories
+// watches only those whose size tells of hundreds of entries. Start ends it.
+enum class WatchScope { kBigDirectories, kEveryDirectory };
+void WatchDirectories(WatchScope scope);
 
 // While one lives, the layer's calls count as one moment of the outbound,
 // as a node's visit under its busy flag is: news of other processes' changes

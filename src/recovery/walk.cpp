@@ -98,7 +98,7 @@ int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
 
 void WalkOutbound(Run& run, WalkKind kind) {
   const WalkUse use = UseOf(run, kind);
-  platform::WatchDirectories();
+  platform::WatchDirectories(platform::WatchScope::kBigDirectories);
   long visits = 0;
   ForEachNodeDir(run, [&](const std::string& dir) { visits += VisitFilesIn(run, use, dir); });
   if (visits != 0) PrintLine("");

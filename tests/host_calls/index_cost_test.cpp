@@ -31,7 +31,7 @@ class IndexCostTest : public LayerTest {
   void Prepare(bool watched = false) {
     std::filesystem::remove_all(box.Host("d/OUT"));
     Start(box.Env());
-    if (watched) WatchDirectories();
+    if (watched) WatchDirectories(WatchScope::kEveryDirectory);
     Disarm();
     box.MakeDirs("d/OUT");
     box.Write("d/OUT/0159004a.req", "");

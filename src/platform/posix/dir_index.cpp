@@ -39,7 +39,7 @@ IoError DirIndex::List(const std::string& dir, std::vector<std::string>& names,
                        std::vector<unsigned char>& types) {
   // Only a walk asks for the index of nearly every directory it lists.
   std::optional<IoError> scan;
-  if (watchEvery_) Current(dir, &names, &types, &scan);
+  if (watchScope_) Current(dir, &names, &types, &scan);
   if (scan) return *scan;
   // Indexed already, or no directory to index: the plain listing.
   return ListDirectory(dir, names, &types);
@@ -74,7 +74,7 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir, std::vector<std::st
   const bool busy = listing != nullptr && listing->entries >= kBusyEntries;
   if (listing != nullptr) Drop(dir);
   // Watched before the scan, so no change made during it goes unreported.
-  int watch = watchEvery_ || busy ? NewWatch(dir) : -1;
+  int watch = WatchedFromStart(stamp) || busy ? NewWatch(dir) : -1;
   std::vector<std::string> own;
   Listing scanned;
   const IoError error = Scan(dir, stamp, names ? *names : own, types, scanned);
@@ -93,6 +93,15 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir, std::vector<std::st
   last_ = listing;
   lastDir_ = dir;
   return listing;
+}
+
+bool DirIndex::WatchedFromStart(const Stamp& stamp) const {
+  // Two blocks on ext4, some 400 entries on tmpfs. Below that a watch's share
+  // of the wait at the process's end costs more than the stamps of the few
+  // nodes in the directory.
+  constexpr int64_t kBigDirSize = 8192;
+  if (!watchScope_) return false;
+  return *watchScope_ == WatchScope::kEveryDirectory || stamp.size >= kBigDirSize;
 }
 
 int DirIndex::NewWatch(const std::string& dir) {
@@ -230,8 +239,8 @@ bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
   struct stat info;
   const int fd = DirHandle(dir);
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  stamp = {info.st_dev,          info.st_ino,         info.st_mtim.tv_sec,
-           info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+  stamp = {info.st_dev,         info.st_ino,          info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
+           info.st_ctim.tv_sec, info.st_ctim.tv_nsec, info.st_size};
   return true;
 }
 

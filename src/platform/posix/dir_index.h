@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_watch.h"
 
@@ -18,7 +19,7 @@ namespace vask::platform {
 // layer's own changes no stamps. A name that another process removed may stay
 // in it until a look finds it gone, so whatever it offers is looked at on the
 // host before it counts. A big directory gets a watch once another
-// process is seen changing it; after WatchEvery, every directory does. Any other
+// process is seen changing it; after Watch, every directory in its scope does. Any other
 // index is trusted while the directory's stamp (inode, mtime, ctime) is the
 // one it was read under; a changed stamp means a rescan. The layer's own
 // changes edit it in place and take the new stamp, so they cost no rescan.
@@ -44,8 +45,8 @@ class DirIndex {
   void NewEpoch() { ++epoch_; }
   // Each public call of the layer starts one, also inside an epoch of several calls.
   void NewCall() { ++call_; }
-  // From now on every directory indexed gets a watch where it can have one.
-  void WatchEvery() { watchEvery_ = true; }
+  // From now on every directory indexed in `scope` gets a watch where it can have one.
+  void Watch(WatchScope scope) { watchScope_ = scope; }
 
   // The stored spellings of `folded` (FoldCase) in `dir` other than `folded`
   // itself, in byte order; nullptr when `dir` can't be indexed at all. Valid
@@ -80,6 +81,7 @@ class DirIndex {
     int64_t mtimeNsec = 0;
     int64_t ctimeSec = 0;
     int64_t ctimeNsec = 0;
+    int64_t size = 0;  // tells roughly how many entries, on every local file system
     bool operator==(const Stamp&) const = default;
   };
   struct Listing {
@@ -93,6 +95,8 @@ class DirIndex {
   };
 
   static bool ReadStamp(const std::string& dir, Stamp& stamp);
+  // Whether a directory indexed anew under `stamp` gets a watch from its start.
+  bool WatchedFromStart(const Stamp& stamp) const;
   // `names` as the host lists them now, and the listing made of them.
   static IoError Scan(const std::string& dir, const Stamp& stamp, std::vector<std::string>& names,
                       std::vector<unsigned char>* types, Listing& listing);
@@ -123,7 +127,7 @@ class DirIndex {
   DirWatch watch_;
   std::unordered_map<int, std::string> watched_;  // watch: its directory
   uint64_t caughtUpIn_ = 0;
-  bool watchEvery_ = false;
+  std::optional<WatchScope> watchScope_;  // none: watches only for busy directories
 };
 
 }  // namespace vask::platform

@@ -84,7 +84,7 @@ void Start(const Environment& env) {
   }
 }
 
-void WatchDirectories() { Layer().index.WatchEvery(); }
+void WatchDirectories(WatchScope scope) { Layer().index.Watch(scope); }
 
 std::string ProgramPath() {
   const std::string& exe = Layer().exePath;

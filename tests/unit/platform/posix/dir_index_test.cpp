@@ -138,7 +138,7 @@ TEST_F(AgedIndexTest, PlainNameSearchDeliversVariantsOnlyWhenAskedForThem) {
 // kernel drops some, the index is read again. Each row changes d/OUT, whose
 // names are upper case, and looks up lower-case spellings.
 TEST_F(AgedIndexTest, WatchedIndexFollowsAnotherProcessesChanges) {
-  WatchDirectories();
+  WatchDirectories(WatchScope::kEveryDirectory);
   box.Write("d/OUT/0159004B.REQ", "");  // a rescan, now with a watch
   box.AgeDir("d/OUT");
   ASSERT_TRUE(Found("D:\\OUT\\0159004b.req"));
@@ -192,6 +192,46 @@ int OpenDescriptors() {
     ++count;
   }
   return count;
+}
+
+// Whether the process holds an instance of directory watches.
+bool WatchesOpen() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == "anon_inode:inotify") return true;
+  }
+  return false;
+}
+
+// A walk watches the directories that hold hundreds of entries; a point
+// directory's few files cost less in stamps than a watch costs at the end.
+TEST_F(DirIndexTest, AWalkWatchesOnlyBigDirectories) {
+  box.MakeDirs("d/OUT/0159004A.PNT");
+  box.Write("d/OUT/0159004A.PNT/0000002a.req", "");
+  for (int i = 0; i < 1000; ++i) box.Write("d/OUT/" + std::to_string(i) + ".req", "");
+  struct Row {
+    const char* name;
+    WatchScope scope;
+    const char* pattern;
+    bool watched;
+  };
+  const Row rows[] = {
+      {"small, every directory watched", WatchScope::kEveryDirectory,
+       "D:\\OUT\\0159004A.PNT\\*.REQ", true},
+      {"small, big directories watched", WatchScope::kBigDirectories,
+       "D:\\OUT\\0159004A.PNT\\*.REQ", false},
+      {"big, big directories watched", WatchScope::kBigDirectories, "D:\\OUT\\*.REQ", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start(box.Env());
+    WatchDirectories(row.scope);
+    ASSERT_TRUE(Found(row.pattern));
+    if (row.scope == WatchScope::kEveryDirectory && !WatchesOpen()) {
+      GTEST_SKIP() << "this file system gets no watches";
+    }
+    EXPECT_EQ(WatchesOpen(), row.watched);
+  }
 }
 
 // The layer keeps descriptors of the directories it works in, but only a few,

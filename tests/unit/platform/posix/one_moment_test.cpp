@@ -31,7 +31,7 @@ class OneMomentTest : public LayerTest {
   void Prepare(Watches watches) {
     std::filesystem::remove_all(box.Host("d/OUT"));
     Start(box.Env());
-    if (watches == Watches::kEvery) WatchDirectories();
+    if (watches == Watches::kEvery) WatchDirectories(WatchScope::kEveryDirectory);
     box.MakeDirs("d/OUT");
     box.Write("d/OUT/0159004a.req", "A\r\n");
     box.Write("d/OUT/x.$$$", "");
@@ -241,7 +241,7 @@ TEST_F(OneMomentTest, AFileMadeInTheMomentHasTheModeTheUmaskLeaves) {
       box.MakeDirs("d/OUT");
       const mode_t before = umask(mask);
       Start(box.Env());  // a fresh layer reads the umask anew
-      WatchDirectories();
+      WatchDirectories(WatchScope::kEveryDirectory);
       std::string outcome;
       {
         std::optional<OneMoment> moment;

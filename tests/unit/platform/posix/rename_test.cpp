@@ -71,7 +71,7 @@ TEST_F(RenameTest, MissingSourceOrTargetDirectoryFails) {
 // away stays in the index until a look finds it gone; it must then hold the
 // name no more than a variant never made.
 TEST_F(RenameTest, AVariantThatAnotherProcessTookAwayNoLongerHoldsTheName) {
-  WatchDirectories();
+  WatchDirectories(WatchScope::kEveryDirectory);
   struct Row {
     const char* name;
     std::function<void()> takeAway;
