@@ -46,7 +46,8 @@ void ReleaseDirHandles();
 // start, which saves calls per entry but costs milliseconds at the end of the
 // process, the more the more directories were watched. A walk's small
 // directories (a point's few files) are cheaper with stamps: kBigDirectories
-// watches only those whose size tells of hundreds of entries. Start ends it.
+// leaves out those whose size tells of a few dozen entries at most, which
+// ext4, telling whole blocks, never does. Start ends it.
 enum class WatchScope { kBigDirectories, kEveryDirectory };
 void WatchDirectories(WatchScope scope);
 

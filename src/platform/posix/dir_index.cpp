@@ -96,12 +96,13 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir, std::vector<std::st
 }
 
 bool DirIndex::WatchedFromStart(const Stamp& stamp) const {
-  // Two blocks on ext4, some 400 entries on tmpfs. Below that a watch's share
-  // of the wait at the process's end costs more than the stamps of the few
-  // nodes in the directory.
-  constexpr int64_t kBigDirSize = 8192;
+  // Below this, a directory on tmpfs, Btrfs or XFS holds a few dozen entries
+  // at most: a point's few nodes cost less in stamps than a watch's share of
+  // the wait at the process's end. ext4 tells whole blocks: there every
+  // directory counts as big.
+  constexpr int64_t kSmallDirSize = 512;
   if (!watchScope_) return false;
-  return *watchScope_ == WatchScope::kEveryDirectory || stamp.size >= kBigDirSize;
+  return *watchScope_ == WatchScope::kEveryDirectory || stamp.size >= kSmallDirSize;
 }
 
 int DirIndex::NewWatch(const std::string& dir) {

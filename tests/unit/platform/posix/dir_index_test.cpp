@@ -1,7 +1,9 @@
 // The name index sees other processes' changes through the directory's stamp and its own at once.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/layer_fixture.h"
 
@@ -203,12 +205,26 @@ bool WatchesOpen() {
   return false;
 }
 
-// A walk watches the directories that hold hundreds of entries; a point
+// A sandbox on tmpfs, where a directory's size counts its entries; nullptr
+// where the host has no /dev/shm.
+std::unique_ptr<Sandbox> SandboxInMemory() {
+  if (!std::filesystem::is_directory("/dev/shm")) return nullptr;
+  const char* tmpdir = getenv("TMPDIR");
+  const std::string saved = tmpdir ? tmpdir : "";
+  setenv("TMPDIR", "/dev/shm", 1);
+  auto memory = std::make_unique<Sandbox>();
+  tmpdir ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+  return memory;
+}
+
+// A walk watches all but the directories that hold a few entries: a point
 // directory's few files cost less in stamps than a watch costs at the end.
-TEST_F(DirIndexTest, AWalkWatchesOnlyBigDirectories) {
-  box.MakeDirs("d/OUT/0159004A.PNT");
-  box.Write("d/OUT/0159004A.PNT/0000002a.req", "");
-  for (int i = 0; i < 1000; ++i) box.Write("d/OUT/" + std::to_string(i) + ".req", "");
+TEST_F(DirIndexTest, AWalkLeavesSmallDirectoriesToStamps) {
+  const std::unique_ptr<Sandbox> memory = SandboxInMemory();
+  if (!memory) GTEST_SKIP() << "no /dev/shm";
+  memory->MakeDirs("d/OUT/0159004A.PNT");
+  memory->Write("d/OUT/0159004A.PNT/0000002a.req", "");
+  for (int i = 0; i < 100; ++i) memory->Write("d/OUT/" + std::to_string(i) + ".req", "");
   struct Row {
     const char* name;
     WatchScope scope;
@@ -224,12 +240,9 @@ TEST_F(DirIndexTest, AWalkWatchesOnlyBigDirectories) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Start(box.Env());
+    Start(memory->Env());
     WatchDirectories(row.scope);
     ASSERT_TRUE(Found(row.pattern));
-    if (row.scope == WatchScope::kEveryDirectory && !WatchesOpen()) {
-      GTEST_SKIP() << "this file system gets no watches";
-    }
     EXPECT_EQ(WatchesOpen(), row.watched);
   }
 }
