@@ -52,8 +52,13 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir) {
 DirIndex::Listing* DirIndex::Current(const std::string& dir, std::vector<std::string>* names,
                                      std::vector<unsigned char>* types,
                                      std::optional<IoError>* scan) {
-  CatchUp();
+  // The reports are news for watched indexes only: a directory that is left
+  // to its stamp, or read now, makes no read of them.
   Listing* listing = Find(dir);
+  if (listing != nullptr && listing->watch >= 0) {
+    CatchUp();
+    listing = Find(dir);
+  }
   if (listing != nullptr && (listing->watch >= 0 || listing->checkedIn == epoch_)) {
     listing->usedIn = epoch_;
     return listing;
