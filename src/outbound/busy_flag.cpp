@@ -92,7 +92,7 @@ void ReleaseBusyFlag(Run& run) {
     // Unguarded first: once deleted, the name may be another run's flag.
     const platform::EndSignalsDeferred deferred;
     platform::UnguardFile();
-    DeleteChecked(run, run.workFile, run.nodeBase + ".bsy");
+    DeleteChecked(run, run.workFile, run.state.busyName);
   }
   run.state.busyHeld = false;
   run.state.busyName.clear();

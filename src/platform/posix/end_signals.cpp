@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstring>
 
 #include "platform/host.h"
 #include "platform/posix/dir_listing.h"
@@ -65,11 +64,12 @@ EndSignalsDeferred::~EndSignalsDeferred() {
 
 namespace {
 
-std::string HostPathOf(std::string_view path) {
-  const auto& renamed = Layer().lastRename;
-  if (renamed.to == path) return renamed.host;
-  const FileTarget target = LocateExisting(path);
-  return target.error == IoError::kNone ? JoinHost(target.Dir(), target.name) : std::string();
+// Whether `host` fits the guard; it is copied there when it does.
+bool FitsGuard(std::string_view host) {
+  if (host.empty() || host.size() >= sizeof guardedPath) return false;
+  host.copy(guardedPath, host.size());
+  guardedPath[host.size()] = '\0';
+  return true;
 }
 
 }  // namespace
@@ -77,11 +77,15 @@ std::string HostPathOf(std::string_view path) {
 void GuardFile(std::string_view path) {
   BeginCall();
   guarded = 0;
-  const std::string host = HostPathOf(path);
-  if (host.empty()) return;
-  if (host.size() >= sizeof guardedPath) return;
-  std::memcpy(guardedPath, host.c_str(), host.size() + 1);
-  guarded = 1;
+  // The flag just taken: its host path is known, no lookup needed.
+  if (const auto& renamed = Layer().lastRename; renamed.to == path) {
+    if (FitsGuard(renamed.host)) guarded = 1;
+    return;
+  }
+  const FileTarget target = LocateExisting(path);
+  if (target.error == IoError::kNone && FitsGuard(JoinHost(target.Dir(), target.name))) {
+    guarded = 1;
+  }
 }
 
 void UnguardFile() { guarded = 0; }

@@ -10,6 +10,14 @@
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {
+namespace {
+
+// A node's names differ mostly in their last letters (.bac, .bsy, .req).
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+}
+
+}  // namespace
 
 OneMoment::OneMoment() {
   BeginCall();
@@ -82,7 +90,8 @@ std::optional<uint64_t> MomentState::SizeSeen(const std::string& dir,
 void MomentState::Forget(const std::string& dir, const std::string& name) {
   if (seen_.empty()) return;
   const size_t at = DirOf(dir);
-  std::erase_if(seen_, [&](const Seen& seen) { return seen.dir == at && seen.name == name; });
+  std::erase_if(seen_,
+                [&](const Seen& seen) { return seen.dir == at && SameName(seen.name, name); });
 }
 
 void MomentState::Moved(const std::string& dir, const std::string& name, const std::string& toDir,
@@ -101,7 +110,7 @@ MomentState::Seen* MomentState::Find(const std::string& dir, const std::string& 
   const size_t at = DirOf(dir);
   if (at == dirs_.size()) return nullptr;
   const auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& seen) {
-    return seen.dir == at && seen.name == name;
+    return seen.dir == at && SameName(seen.name, name);
   });
   return it == seen_.end() ? nullptr : &*it;
 }

@@ -81,7 +81,9 @@ void Rename(std::string_view from, std::string_view to) {
     HoldError(IoError::kAccessDenied);
     return;
   }
-  Layer().lastRename = {std::string(to), JoinHost(target.Dir(), target.name)};
+  // In place: a walk renames once per node.
+  Layer().lastRename.to.assign(to);
+  JoinHostInto(Layer().lastRename.host, target.Dir(), target.name);
 }
 
 }  // namespace vask::platform

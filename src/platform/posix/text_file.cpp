@@ -28,13 +28,6 @@ void CloseSilently(int& fd) {
   fd = -1;
 }
 
-bool ReadAt(int fd, std::string& bytes, off_t offset) {
-  const ssize_t got = pread(fd, bytes.data(), bytes.size(), offset);
-  if (got < 0) return false;
-  bytes.resize(static_cast<size_t>(got));
-  return true;
-}
-
 // Where the first CR or LF, or with `ctrlZ` also Ctrl-Z, lies from `from` on;
 // npos when none. A loop: find_first_of looks each byte up in its set by a call.
 size_t FindStop(const std::string& text, size_t from, bool ctrlZ) {
@@ -63,11 +56,12 @@ TextEnd CutEndMark(int fd, int64_t knownSize) {
     return {Tail::kHostFailed};
   }
   off_t end = info.st_size;
-  std::string chunk;
+  char bytes[kReadChunk];  // on the stack: every append reads its file's tail
   while (end > 0) {
     const off_t start = end > static_cast<off_t>(kReadChunk) ? end - kReadChunk : 0;
-    chunk.assign(static_cast<size_t>(end - start), '\0');
-    if (!ReadAt(fd, chunk, start)) return {Tail::kHostFailed};
+    const ssize_t got = pread(fd, bytes, static_cast<size_t>(end - start), start);
+    if (got < 0) return {Tail::kHostFailed};
+    const std::string_view chunk(bytes, static_cast<size_t>(got));
     const size_t last = chunk.find_last_not_of(kCtrlZ);
     if (last == std::string::npos) {
       end = start;
