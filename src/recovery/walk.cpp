@@ -58,7 +58,8 @@ WalkUse UseOf(const Run& run, WalkKind kind) {
   return {kRequestPattern, "Process request for address ", "request already gone.", ProcessRequest};
 }
 
-void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
+// `line` is the caller's, reused from file to file.
+void VisitFile(Run& run, const WalkUse& use, const std::string& path, std::string& line) {
   const PathViews parts = SplitWhole(path);
   run.nodeBase.assign(parts.dir);
   run.nodeBase.append(parts.name);
@@ -66,7 +67,10 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path) {
   if (!DecodeOutboundName(run.settings, run.addressText, run.currentAddress, run.addressText)) {
     EndRun(run, ExitCode::UndecodableName, "Internal program error ");
   }
-  Print(use.head + run.addressText + ", ");
+  line.assign(use.head);
+  line += run.addressText;
+  line += ", ";
+  Print(line);
   // Under its busy flag the node's files are this run's: the outbound is looked
   // at once for the whole visit, not again for each of its files.
   const platform::OneMoment visit;
@@ -87,8 +91,13 @@ int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
   // Each file is looked at under its flag anyway, so the search only lists names.
   DirSearch files(dir + use.pattern, kMaskFiles, platform::SearchDetail::kNames);
   RequireReadable(run, files, dir);
+  std::string path;
+  std::string line;
   for (const platform::FoundEntry& file : files) {
-    VisitFile(run, use, dir + "\\" + file.name);
+    path.assign(dir);
+    path += '\\';
+    path += file.name;
+    VisitFile(run, use, path, line);
     ++visits;
   }
   return visits;
