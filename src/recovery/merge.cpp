@@ -167,11 +167,11 @@ class Appender {
 void MergeMissingLines(Run& run, const std::string& source, const std::string& target,
                        const MergeTexts& texts) {
   // Created now, even when nothing is appended.
-  platform::TextFile out;
+  platform::TextFile& out = run.mergeTarget;
   OpenAppendOrCreate(run, out, target);
   TargetLines lines(run, out, target, texts);
   Appender appender(run, out, target, lines, texts);
-  platform::TextFile in;
+  platform::TextFile& in = run.mergeSource;
   OpenForReading(run, in, source);
   while (!in.Eof()) {
     std::string line = in.ReadLine();

@@ -35,6 +35,8 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
   CloseQuietly(run.workFile);
   // Nothing of a request backup may stay in limbo after the run.
   CloseQuietly(run.backupFile);
+  CloseQuietly(run.mergeSource);
+  CloseQuietly(run.mergeTarget);
   if (run.state.busyHeld) {
     const platform::EndSignalsDeferred deferred;
     platform::UnguardFile();

@@ -42,6 +42,10 @@ struct Run {
   std::string nodeBase;
   platform::TextFile workFile;
   platform::TextFile backupFile;
+  // The merge's own two handles. They live as long as the run, so a walk's
+  // merges use their names' and buffers' room again.
+  platform::TextFile mergeSource;
+  platform::TextFile mergeTarget;
   RunLog log;
 
   int ArgCount() const { return static_cast<int>(args.size()) - 1; }

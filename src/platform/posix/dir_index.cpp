@@ -55,7 +55,7 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir, std::vector<std::st
   // The reports are news for watched indexes only: a directory that is left
   // to its stamp, or read now, makes no read of them.
   Listing* listing = Find(dir);
-  if (listing != nullptr && listing->watch >= 0) {
+  if (listing != nullptr && listing->watch >= 0 && caughtUpIn_ != epoch_) {
     CatchUp();
     listing = Find(dir);
   }

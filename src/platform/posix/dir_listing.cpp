@@ -72,10 +72,13 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
 }
 
 void JoinHostInto(std::string& path, std::string_view dir, std::string_view name) {
-  path.reserve(dir.size() + 1 + name.size());
-  path.assign(dir);
-  if (!path.ends_with('/')) path += '/';
-  path.append(name);
+  // Sized once and copied into: every call of the layer joins a path or two.
+  const size_t slash = dir.ends_with('/') ? 0 : 1;
+  path.resize(dir.size() + slash + name.size());
+  char* out = path.data();
+  dir.copy(out, dir.size());
+  if (slash != 0) out[dir.size()] = '/';
+  name.copy(out + dir.size() + slash, name.size());
 }
 
 }  // namespace vask::platform
