@@ -1,6 +1,8 @@
 // Lexical handling of DOS paths: drive, separators, "." and "..", ASCII case.
 #include "platform/dos/dos_path.h"
 
+#include <string.h>  // memrchr
+
 namespace vask::platform {
 namespace {
 
@@ -65,8 +67,14 @@ std::optional<DosPath> ParseDosPath(std::string_view path, char currentDrive,
 }
 
 size_t LastComponentStart(std::string_view path) {
-  size_t start = path.size();
-  while (start > 0 && !IsSeparator(path[start - 1])) --start;
+  if (path.empty()) return 0;
+  // Every call of the layer names a path: memrchr looks at many bytes a step.
+  const char* data = path.data();
+  const void* backslash = memrchr(data, '\\', path.size());
+  size_t start = backslash == nullptr ? 0 : static_cast<const char*>(backslash) - data + 1;
+  if (const void* slash = memrchr(data + start, '/', path.size() - start)) {
+    start = static_cast<const char*>(slash) - data + 1;
+  }
   if (start < 2 && path.size() >= 2 && path[1] == ':') start = 2;
   return start;
 }

@@ -67,10 +67,15 @@ TEST(DosPathTest, LastComponentStartsWhereTheParsedNameStarts) {
     size_t start;
   };
   const Case cases[] = {
-      {"absolute", "C:\\OUT\\file.txt", 7}, {"forward slash last", "C:\\OUT/file.txt", 7},
-      {"drive-relative", "C:file.txt", 2},  {"bare name", "file.txt", 0},
-      {"rooted", "\\file.txt", 1},          {"names a directory", "C:\\OUT\\", 7},
-      {"dot dot", "C:\\OUT\\..", 7},        {"colon later in the name", "ab:c", 0},
+      {"absolute", "C:\\OUT\\file.txt", 7},
+      {"forward slash last", "C:\\OUT/file.txt", 7},
+      {"drive-relative", "C:file.txt", 2},
+      {"bare name", "file.txt", 0},
+      {"rooted", "\\file.txt", 1},
+      {"names a directory", "C:\\OUT\\", 7},
+      {"dot dot", "C:\\OUT\\..", 7},
+      {"colon later in the name", "ab:c", 0},
+      {"backslash after a forward slash", "C:/OUT\\file.txt", 7},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
