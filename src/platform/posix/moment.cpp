@@ -45,14 +45,15 @@ void MomentState::Made(const std::string& dir, const std::string& name) {
 void MomentState::Keep(const std::string& dir, const std::string& name, const struct stat& info,
                        bool sizeKnown, bool exists) {
   if (!open_) return;
-  if (Seen* seen = Find(dir, name)) {
+  const size_t at = DirOf(dir);
+  if (at == dirs_.size()) {
+    dirs_.push_back(dir);
+  } else if (Seen* seen = FindIn(at, name)) {
     seen->info = info;
     seen->sizeKnown = sizeKnown;
     seen->exists = exists;
     return;
   }
-  size_t at = DirOf(dir);
-  if (at == dirs_.size()) dirs_.push_back(dir);
   seen_.push_back({at, name, info, sizeKnown, exists});
 }
 
@@ -108,9 +109,12 @@ void MomentState::Moved(const std::string& dir, const std::string& name, const s
 MomentState::Seen* MomentState::Find(const std::string& dir, const std::string& name) {
   if (seen_.empty()) return nullptr;
   const size_t at = DirOf(dir);
-  if (at == dirs_.size()) return nullptr;
+  return at == dirs_.size() ? nullptr : FindIn(at, name);
+}
+
+MomentState::Seen* MomentState::FindIn(size_t dir, const std::string& name) {
   const auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& seen) {
-    return seen.dir == at && SameName(seen.name, name);
+    return seen.dir == dir && SameName(seen.name, name);
   });
   return it == seen_.end() ? nullptr : &*it;
 }

@@ -56,6 +56,8 @@ class MomentState {
   void Keep(const std::string& dir, const std::string& name, const struct stat& info,
             bool sizeKnown, bool exists = true);
   Seen* Find(const std::string& dir, const std::string& name);
+  // The entry `name` of the directory at `dir` in dirs_, or nullptr.
+  Seen* FindIn(size_t dir, const std::string& name);
   // Where dirs_ holds `dir`, or dirs_.size() when it doesn't.
   size_t DirOf(const std::string& dir) const;
 
