@@ -50,10 +50,13 @@ HostDir LocateDir(char drive, const DirComponents& dir) {
   }
   WalkedDir out{*root, {}};
   for (const std::string& part : dir) {
-    const std::optional<StoredEntry> entry = LookUpEntry(out.host, part);
-    if (!entry || !S_ISDIR(entry->info.st_mode)) return {IoError::kPathNotFound, nullptr};
-    out.host = JoinHost(out.host, entry->name);
-    out.stored.push_back(entry->name);
+    std::string stored;
+    struct stat info;
+    if (!LookUpEntry(out.host, part, stored, info) || !S_ISDIR(info.st_mode)) {
+      return {IoError::kPathNotFound, nullptr};
+    }
+    out.host = JoinHost(out.host, stored);
+    out.stored.push_back(std::move(stored));
   }
   return {IoError::kNone, &walked.emplace(WalkKey(drive, dir), std::move(out)).first->second};
 }
@@ -116,27 +119,31 @@ const std::vector<std::string>& OtherSpellings(const std::string& dir, const std
   return others;
 }
 
-std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name) {
-  StoredEntry entry{name, {}};
+bool LookUpEntry(const std::string& dir, const std::string& name, std::string& stored,
+                 struct stat& info) {
   if (const struct stat* seen = Layer().moment.SeenOf(dir, name)) {
-    entry.info = *seen;
-    return entry;
+    stored = name;
+    info = *seen;
+    return true;
   }
-  if (Seen(dir, name, entry.info)) return entry;
+  if (Seen(dir, name, info)) {
+    stored = name;
+    return true;
+  }
   DirIndex& index = Layer().index;
   // Before the index catches up, so an arrival since the look still counts.
   index.Gone(dir, name);
   std::vector<std::string> gone;
   for (const std::string& spelling : OtherSpellings(dir, name)) {
-    if (Seen(dir, spelling, entry.info)) {
-      entry.name = spelling;
-      return entry;
+    if (Seen(dir, spelling, info)) {
+      stored = spelling;
+      return true;
     }
     gone.push_back(spelling);
   }
   for (const std::string& spelling : gone) index.Gone(dir, spelling);
   Layer().moment.SawNone(dir, name);
-  return std::nullopt;
+  return false;
 }
 
 IoError FileTarget::ChangeRefused() const {
@@ -159,10 +166,8 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
       return target;
     }
   }
-  if (std::optional<StoredEntry> entry = LookUpEntry(target.Dir(), std::string(dir.name))) {
-    target.name = std::move(entry->name);
-    target.existing = entry->info;
-  }
+  struct stat info;
+  if (LookUpEntry(target.Dir(), std::string(dir.name), target.name, info)) target.existing = info;
   return target;
 }
 

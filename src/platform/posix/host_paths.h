@@ -39,11 +39,6 @@ struct ParentDir {
 };
 ParentDir LocateParent(std::string_view dosPath);
 
-struct StoredEntry {
-  std::string name;  // as the host stores it
-  struct stat info;  // after following a link that stays beneath the drive
-};
-
 // The spellings other than `name` that `dir` may hold of its folding, in byte
 // order: those of the index, and the folded spelling itself, which the index
 // leaves to a stat. Empty when the directory can't be indexed. Valid until the
@@ -53,8 +48,11 @@ const std::vector<std::string>& OtherSpellings(const std::string& dir, const std
 // The entry of `dir` named `name` in any case; the exact spelling wins,
 // otherwise the smallest in byte order. A link that leads out of the drive is
 // no entry. Inside a OneMoment, an exact name that the moment saw is taken as
-// it was seen.
-std::optional<StoredEntry> LookUpEntry(const std::string& dir, const std::string& name);
+// it was seen. When there is one, `stored` becomes its name as the host stores
+// it and `info` what it is, after following a link that stays beneath the
+// drive; otherwise `stored` stays as it was and `info` tells nothing.
+bool LookUpEntry(const std::string& dir, const std::string& name, std::string& stored,
+                 struct stat& info);
 
 // A name that a file operation opens, creates, deletes or renames.
 struct FileTarget {
