@@ -139,12 +139,14 @@ void DirIndex::CatchUp() {
       last_ = nullptr;
       return;
     }
+    // The index holds no folded name: the layer's own arrivals are news to none.
+    if (change.kind == DirWatch::Kind::kAdded && IsFolded(change.name)) continue;
     const auto it = watched_.find(change.watch);
     if (it == watched_.end()) continue;
     if (change.kind == DirWatch::Kind::kGone) {
       Drop(std::string(it->second));
     } else if (Listing* listing = Find(it->second)) {
-      Insert(*listing, change.name);
+      Insert(*listing, std::string(change.name));
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace vask::platform {
@@ -109,7 +110,7 @@ bool DirWatch::ReadQueued(std::vector<Change>& changes) {
       std::memcpy(&head, events + at, sizeof head);
       if (head.mask & IN_Q_OVERFLOW) return false;
       const char* name = events + at + sizeof head;
-      changes.push_back({head.wd, KindOf(head.mask), head.len ? std::string(name) : std::string()});
+      changes.push_back({head.wd, KindOf(head.mask), head.len ? std::string_view(name) : ""});
       at += sizeof head + head.len;
     }
     // Room for one more event left: the queue was empty after this read.

@@ -1,7 +1,7 @@
 // Name changes in host directories as the kernel reports them, so an index needs no rescan.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vask::platform {
@@ -30,7 +30,7 @@ class DirWatch {
   struct Change {
     int watch;
     Kind kind;
-    std::string name;  // of an entry added
+    std::string_view name;  // of an entry added; valid until the next Read
   };
   // The changes reported since the last call, in their order. kLost: some were
   // not kept, and every watch has been ended.
