@@ -40,12 +40,21 @@ bool HasWildcards(std::string_view name) {
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  return Wildcard(pattern).Matches(name);
+}
+
+Wildcard::Wildcard(std::string_view pattern) {
   const Parts p = SplitAtLastDot(pattern);
+  name_ = p.name;
+  extension_ = p.extension;
+}
+
+bool Wildcard::Matches(std::string_view name) const {
   const Parts n = SplitAtLastDot(name);
   // A DOS name is never without its name part; only "*" stands in for a missing one.
-  if (n.name.empty() && !p.name.empty() && p.name[0] != '*') return false;
+  if (n.name.empty() && !name_.empty() && name_[0] != '*') return false;
   // The extension first: in a listing it tells most names apart soonest.
-  return MatchesPart(p.extension, n.extension) && MatchesPart(p.name, n.name);
+  return MatchesPart(extension_, n.extension) && MatchesPart(name_, n.name);
 }
 
 }  // namespace vask::platform

@@ -12,4 +12,15 @@ bool HasWildcards(std::string_view name);
 // length limit, so `????????.req` still takes at most eight characters.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
+// A pattern split once, for a listing's many names; it views the pattern's text.
+class Wildcard {
+ public:
+  explicit Wildcard(std::string_view pattern);
+  bool Matches(std::string_view name) const;
+
+ private:
+  std::string_view name_;
+  std::string_view extension_;
+};
+
 }  // namespace vask::platform

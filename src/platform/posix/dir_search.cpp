@@ -37,8 +37,9 @@ IoError MatchingNames(const std::string& dir, const std::string& pattern,
   std::vector<uint32_t> order;  // of the matches in `listed`: sorting moves no names
   std::vector<std::string_view> keys(listed.size());
   std::deque<std::string> folded;  // of the few names that folding changes
+  const Wildcard wildcard(pattern);
   for (uint32_t i = 0; i < listed.size(); ++i) {
-    if (!MatchesWildcard(pattern, listed[i])) continue;
+    if (!wildcard.Matches(listed[i])) continue;
     order.push_back(i);
     keys[i] = IsFolded(listed[i]) ? listed[i] : folded.emplace_back(FoldCase(listed[i]));
   }

@@ -107,7 +107,9 @@ bool Seen(const std::string& dir, const std::string& name, struct stat& info) {
 const std::vector<std::string>& OtherSpellings(const std::string& dir, const std::string& name) {
   std::vector<std::string>& others = Layer().otherSpellings;
   others.clear();
-  const std::string folded = FoldCase(name);
+  // Nearly every name is folded already: no copy of it is made.
+  std::string refolded;
+  const std::string& folded = IsFolded(name) ? name : (refolded = FoldCase(name));
   const std::vector<std::string>* indexed = Layer().index.Spellings(dir, folded);
   if (indexed == nullptr) return others;
   for (const std::string& spelling : *indexed) {
