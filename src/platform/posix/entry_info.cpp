@@ -7,7 +7,7 @@
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos_time.h"
-#include "platform/posix/dir_handles.h"
+#include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {
@@ -41,10 +41,8 @@ uint32_t DosTimeOf(std::time_t when) {
 std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,
                                         const std::string& name) {
   struct stat info;
-  const AtName at(dir, stored);
   bool link = false;
-  if (!StatBeneath(at, dir, stored, info, &link)) return std::nullopt;
-  if (!link) Layer().moment.Saw(dir, stored, info);
+  if (!LookAt(dir, stored, info, &link)) return std::nullopt;
   return FoundEntry{AttributesOf(name, KindOf(info.st_mode), info.st_mode),
                     DosTimeOf(info.st_mtime), ClippedSize(info), name, link};
 }

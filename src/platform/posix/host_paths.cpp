@@ -92,17 +92,14 @@ ParentDir LocateParent(std::string_view dosPath) {
   return {IoError::kNone, dir.walked, tail};
 }
 
-namespace {
-
-bool Seen(const std::string& dir, const std::string& name, struct stat& info) {
+bool LookAt(const std::string& dir, const std::string& name, struct stat& info, bool* viaLink) {
   const AtName at(dir, name);
   bool link = false;
   if (!StatBeneath(at, dir, name, info, &link)) return false;
   if (!link) Layer().moment.Saw(dir, name, info);
+  if (viaLink != nullptr) *viaLink = link;
   return true;
 }
-
-}  // namespace
 
 const std::vector<std::string>& OtherSpellings(const std::string& dir, const std::string& name) {
   std::vector<std::string>& others = Layer().otherSpellings;
@@ -128,7 +125,7 @@ bool LookUpEntry(const std::string& dir, const std::string& name, std::string& s
     info = *seen;
     return true;
   }
-  if (Seen(dir, name, info)) {
+  if (LookAt(dir, name, info)) {
     stored = name;
     return true;
   }
@@ -137,7 +134,7 @@ bool LookUpEntry(const std::string& dir, const std::string& name, std::string& s
   index.Gone(dir, name);
   std::vector<std::string> gone;
   for (const std::string& spelling : OtherSpellings(dir, name)) {
-    if (Seen(dir, spelling, info)) {
+    if (LookAt(dir, spelling, info)) {
       stored = spelling;
       return true;
     }

@@ -39,6 +39,11 @@ struct ParentDir {
 };
 ParentDir LocateParent(std::string_view dosPath);
 
+// A stat of `name` in `dir` as StatBeneath makes it; what it shows of an entry
+// that is no link is kept for the moment. False (errno set) when there is none.
+bool LookAt(const std::string& dir, const std::string& name, struct stat& info,
+            bool* viaLink = nullptr);
+
 // The spellings other than `name` that `dir` may hold of its folding, in byte
 // order: those of the index, and the folded spelling itself, which the index
 // leaves to a stat. Empty when the directory can't be indexed. Valid until the
