@@ -45,10 +45,8 @@ void MomentState::Made(const std::string& dir, const std::string& name) {
 void MomentState::Keep(const std::string& dir, const std::string& name, const struct stat& info,
                        bool sizeKnown, bool exists) {
   if (!open_) return;
-  const size_t at = DirOf(dir);
-  if (at == dirs_.size()) {
-    dirs_.push_back(dir);
-  } else if (Seen* seen = FindIn(at, name)) {
+  const size_t at = DirSlot(dir);
+  if (Seen* seen = FindIn(at, name)) {
     seen->info = info;
     seen->sizeKnown = sizeKnown;
     seen->exists = exists;
@@ -68,6 +66,12 @@ bool MomentState::SawNoneOf(const std::string& dir, const std::string& name) con
 
 size_t MomentState::DirOf(const std::string& dir) const {
   return static_cast<size_t>(std::find(dirs_.begin(), dirs_.end(), dir) - dirs_.begin());
+}
+
+size_t MomentState::DirSlot(const std::string& dir) {
+  const size_t at = DirOf(dir);
+  if (at == dirs_.size()) dirs_.push_back(dir);
+  return at;
 }
 
 void MomentState::Writing(const std::string& dir, const std::string& name) {
@@ -99,9 +103,7 @@ void MomentState::Moved(const std::string& dir, const std::string& name, const s
                         const std::string& toName) {
   Forget(toDir, toName);
   if (Seen* seen = Find(dir, name)) {
-    size_t at = DirOf(toDir);
-    if (at == dirs_.size()) dirs_.push_back(toDir);
-    seen->dir = at;
+    seen->dir = DirSlot(toDir);
     seen->name = toName;
   }
 }

@@ -60,6 +60,8 @@ class MomentState {
   Seen* FindIn(size_t dir, const std::string& name);
   // Where dirs_ holds `dir`, or dirs_.size() when it doesn't.
   size_t DirOf(const std::string& dir) const;
+  // Where dirs_ holds `dir`, which it does from now on.
+  size_t DirSlot(const std::string& dir);
 
   bool open_ = false;
   std::optional<mode_t> newFileMode_;
