@@ -13,13 +13,13 @@
 
 namespace vask::testing {
 
-// Made under the system's temporary directory; removed with everything in it,
-// read-only entries too, when it goes.
+// Made under the system's temporary directory, or under `base`; removed with
+// everything in it, read-only entries too, when it goes.
 class TempTree {
  public:
-  explicit TempTree(std::string_view prefix) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+  explicit TempTree(std::string_view prefix,
+                    const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed: " + pattern);
     root_ = pattern;
   }

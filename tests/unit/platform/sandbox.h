@@ -19,7 +19,8 @@ namespace vask::platform::testing {
 
 class Sandbox : public vask::testing::TempTree {
  public:
-  Sandbox() : TempTree("vask-host-") {
+  explicit Sandbox(const std::filesystem::path& base = std::filesystem::temp_directory_path())
+      : TempTree("vask-host-", base) {
     for (const char* drive : {"c", "d", "e"}) MakeDirs(drive);
   }
 

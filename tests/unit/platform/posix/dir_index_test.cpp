@@ -1,6 +1,5 @@
 // The name index sees other processes' changes through the directory's stamp and its own at once.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -209,12 +208,7 @@ bool WatchesOpen() {
 // where the host has no /dev/shm.
 std::unique_ptr<Sandbox> SandboxInMemory() {
   if (!std::filesystem::is_directory("/dev/shm")) return nullptr;
-  const char* tmpdir = getenv("TMPDIR");
-  const std::string saved = tmpdir ? tmpdir : "";
-  setenv("TMPDIR", "/dev/shm", 1);
-  auto memory = std::make_unique<Sandbox>();
-  tmpdir ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
-  return memory;
+  return std::make_unique<Sandbox>("/dev/shm");
 }
 
 // A walk watches all but the directories that hold a few entries: a point
