@@ -14,13 +14,21 @@
 // lacks appended in one write, and the flag deleted. It leaves the tree as
 // BACK leaves it.
 //
-// Usage: minimal_walk [--back] TREE (a tree made by walk_bench.generate).
+// With --watch it also pays what keeping a case-insensitive index of a big
+// directory current by the kernel's reports costs: a watch for every directory
+// of 512 bytes or more (as a walk sets them), and one read of the reports per
+// node in such a directory. It is no floor; it shows how much of a walk's time
+// the watches take.
+//
+// Usage: minimal_walk [--back] [--watch] TREE (a tree made by walk_bench.generate).
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +46,23 @@ std::vector<std::string> NamesEndingIn(int dirFd, const std::string& ext) {
   closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+int reports = -1;        // the watches' descriptor, with --watch
+bool inWatched = false;  // the directory being walked has a watch
+
+void Watch(int dirFd) {
+  struct stat info;
+  inWatched = reports >= 0 && fstat(dirFd, &info) == 0 && info.st_size >= 512;
+  if (!inWatched) return;
+  const std::string path = "/proc/self/fd/" + std::to_string(dirFd);
+  inotify_add_watch(reports, path.c_str(),
+                    IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+}
+
+void ReadReports() {
+  static char buffer[65536];
+  if (inWatched && read(reports, buffer, sizeof buffer) < 0 && errno != EAGAIN) perror("read");
 }
 
 void Say(const std::string& text) {
@@ -93,6 +118,7 @@ std::string ReadAll(int fd) {
 }
 
 void VisitRequest(int dirFd, const std::string& base) {
+  ReadReports();
   struct stat info;
   fstatat(dirFd, (base + ".req").c_str(), &info, 0);
   Say("Process request for address " + base + ", ");
@@ -109,6 +135,7 @@ void VisitRequest(int dirFd, const std::string& base) {
 }
 
 void Visit(int dirFd, const std::string& base) {
+  ReadReports();
   struct stat info;
   fstatat(dirFd, (base + ".bac").c_str(), &info, 0);
   Say("Process backup for address " + base + ", ");
@@ -141,6 +168,7 @@ bool back = false;
 int VisitDir(int parentFd, const std::string& name) {
   const int dirFd = openat(parentFd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return 0;
+  Watch(dirFd);
   const std::vector<std::string> files = NamesEndingIn(dirFd, back ? ".req" : ".bac");
   for (const std::string& file : files) {
     const std::string base = file.substr(0, file.size() - 4);
@@ -153,11 +181,23 @@ int VisitDir(int parentFd, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  back = argc == 3 && std::string(argv[1]) == "--back";
-  if (argc != 2 + back) {
-    std::fprintf(stderr, "usage: minimal_walk [--back] TREE\n");
+  bool watch = false;
+  int at = 1;
+  for (; at < argc - 1; ++at) {
+    const std::string option = argv[at];
+    if (option == "--back") {
+      back = true;
+    } else if (option == "--watch") {
+      watch = true;
+    } else {
+      break;
+    }
+  }
+  if (at != argc - 1) {
+    std::fprintf(stderr, "usage: minimal_walk [--back] [--watch] TREE\n");
     return 2;
   }
+  if (watch) reports = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   const char* tree = argv[argc - 1];
   const int root = open(tree, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) {

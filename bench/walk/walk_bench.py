@@ -2,12 +2,16 @@
 """Times REST and BACK over generated outbounds and counts system calls per visited node.
 
 Usage: walk_bench.py --binary build/vask2 [--runs 7] [--dir DIR] [--sizes 1000,10000]
-                     [--no-bars] [--syscalls] [--trace-dir DIR]
+                     [--no-bars] [--syscalls] [--trace-dir DIR] [--watched-floor]
 
 The trees lie in DIR, by default /dev/shm where it exists: in memory, the
 figures are those of the program and the kernel, not of a disk's journal.
 `--dir /var/tmp` measures on a disk; the floor walk (build/bench/minimal_walk)
 shows there what any walk that takes a busy flag per node must pay.
+
+With --watched-floor the floor walks are also timed with the watches that a
+walk keeping its case-insensitive index current by the kernel's reports sets
+(minimal_walk --watch): what share of the time above the floor they take.
 
 BACK has a floor walk of its own (minimal_walk --back). Before timing, REST
 and BACK each run once on a copy of every tree beside their floor walks, and
@@ -132,12 +136,13 @@ def time_find(tree):
     subprocess.run(["find", tree], stdout=subprocess.DEVNULL, check=True)
 
 
-def floor_walk(binary, command="rest"):
-    """The walk that makes only the calls REST (or BACK) cannot do without."""
+def floor_walk(binary, command="rest", watch=False):
+    """The walk that makes only the calls REST (or BACK) cannot do without;
+    with `watch`, plus the watches that keep a big directory's index current."""
     path = os.path.join(os.path.dirname(binary), "bench", "minimal_walk")
     if not os.access(path, os.X_OK):
         sys.exit(f"{path} is missing: build the minimal_walk target")
-    options = ["--back"] if command == "back" else []
+    options = (["--back"] if command == "back" else []) + (["--watch"] if watch else [])
     return lambda tree: output_of([path, *options, tree], tree, check=True)
 
 
@@ -230,6 +235,8 @@ def main():
     parser.add_argument("--syscalls", action="store_true", help="also count calls per node (needs strace)")
     parser.add_argument("--syscall-nodes", type=int, default=200)
     parser.add_argument("--trace-dir", help="keep an strace -f log of a 3-node REST run here")
+    parser.add_argument("--watched-floor", action="store_true",
+                        help="also time the floor walks with the watches of the big directories")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     small, large = (int(n) for n in args.sizes.split(","))
@@ -246,6 +253,10 @@ def main():
             generate(masters[count], count)
             check_same_effects(masters[count], binary, floor)
             check_same_effects(masters[count], binary, floor_back, "back")
+            if args.watched_floor:
+                check_same_effects(masters[count], binary, floor_walk(binary, watch=True))
+                check_same_effects(masters[count], binary,
+                                   floor_walk(binary, "back", watch=True), "back")
         actions = {
             # A run of find is short and jittery: more of them steady its median.
             "find": (3, time_find),
@@ -254,6 +265,9 @@ def main():
             "back": (1, lambda tree: run_vask(binary, tree, "back")),
             "floorback": (1, floor_back),
         }
+        if args.watched_floor:
+            actions["floorwatch"] = (1, floor_walk(binary, watch=True))
+            actions["floorbackwatch"] = (1, floor_walk(binary, "back", watch=True))
         timed = timed_rounds(list(masters.values()), args.runs, actions)
         for count, master in masters.items():
             for name in actions:
@@ -268,10 +282,12 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"median of {args.runs} runs, seconds")
-    print(f"{'':10}{f'{small:,} nodes':>12}{f'{large:,} nodes':>14}{'ratio':>8}")
-    for what in ("find", "floor", "rest", "floorback", "back"):
+    print(f"{'':15}{f'{small:,} nodes':>12}{f'{large:,} nodes':>14}{'ratio':>8}")
+    for what in ("find", "floor", "rest", "floorback", "back", "floorwatch", "floorbackwatch"):
+        if (what, small) not in medians:
+            continue
         a, b = medians[(what, small)], medians[(what, large)]
-        print(f"{what:10}{a:12.4f}{b:14.4f}{b / a:8.2f}")
+        print(f"{what:15}{a:12.4f}{b:14.4f}{b / a:8.2f}")
     missed = []
     scaling_bar = 1.1 * large / small
     for command in ("rest", "back"):
@@ -290,6 +306,11 @@ def main():
         print(f"on {large:,} nodes: {command} / its floor walk {ratio:.2f}")
         if ratio > 1.25:
             missed.append(f"{command} on {large:,} nodes takes {ratio:.2f} times its floor walk (bar 1.25)")
+        if (floor_name + "watch", large) in medians:
+            watched = medians[(floor_name + "watch", large)]
+            print(f"on {large:,} nodes: its floor walk with watches / without "
+                  f"{watched / medians[(floor_name, large)]:.2f}, {command} / that walk "
+                  f"{medians[(command, large)] / watched:.2f}")
 
     if args.syscalls:
         table = syscalls_per_node(binary, args.syscall_nodes)
