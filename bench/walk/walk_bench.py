@@ -243,6 +243,10 @@ def main():
 
     floor = floor_walk(binary)
     floor_back = floor_walk(binary, "back")
+    watched = {}
+    if args.watched_floor:
+        watched = {"floorwatch": (floor_walk(binary, watch=True), "rest"),
+                   "floorbackwatch": (floor_walk(binary, "back", watch=True), "back")}
     work = tempfile.mkdtemp(prefix="vask-bench-", dir=args.dir)
     print(f"trees in {work} ({file_system_of(os.path.realpath(work))})")
     medians = {}
@@ -253,10 +257,8 @@ def main():
             generate(masters[count], count)
             check_same_effects(masters[count], binary, floor)
             check_same_effects(masters[count], binary, floor_back, "back")
-            if args.watched_floor:
-                check_same_effects(masters[count], binary, floor_walk(binary, watch=True))
-                check_same_effects(masters[count], binary,
-                                   floor_walk(binary, "back", watch=True), "back")
+            for walk, command in watched.values():
+                check_same_effects(masters[count], binary, walk, command)
         actions = {
             # A run of find is short and jittery: more of them steady its median.
             "find": (3, time_find),
@@ -265,9 +267,7 @@ def main():
             "back": (1, lambda tree: run_vask(binary, tree, "back")),
             "floorback": (1, floor_back),
         }
-        if args.watched_floor:
-            actions["floorwatch"] = (1, floor_walk(binary, watch=True))
-            actions["floorbackwatch"] = (1, floor_walk(binary, "back", watch=True))
+        actions.update({name: (1, walk) for name, (walk, _) in watched.items()})
         timed = timed_rounds(list(masters.values()), args.runs, actions)
         for count, master in masters.items():
             for name in actions:
@@ -307,10 +307,10 @@ def main():
         if ratio > 1.25:
             missed.append(f"{command} on {large:,} nodes takes {ratio:.2f} times its floor walk (bar 1.25)")
         if (floor_name + "watch", large) in medians:
-            watched = medians[(floor_name + "watch", large)]
+            with_watches = medians[(floor_name + "watch", large)]
             print(f"on {large:,} nodes: its floor walk with watches / without "
-                  f"{watched / medians[(floor_name, large)]:.2f}, {command} / that walk "
-                  f"{medians[(command, large)] / watched:.2f}")
+                  f"{with_watches / medians[(floor_name, large)]:.2f}, {command} / that walk "
+                  f"{medians[(command, large)] / with_watches:.2f}")
 
     if args.syscalls:
         table = syscalls_per_node(binary, args.syscall_nodes)
