@@ -20,6 +20,7 @@ namespace {
   // Asked before any configuration, so a packager's check needs no node.
   if (AsksForVersion(run)) EndRun(run, ExitCode::Success, "");
   ReadConfig(run);
+  platform::GuardNodeTree(run.settings.outboundDir);
   run.log.Open(run.settings.logFile);
   const CommandRow& command = ParseCommandLine(run);
   const RunOutcome outcome = command.action(run);

@@ -122,6 +122,13 @@ size_t OpenSearchCount();
 // Each leaves its failure pending (see IoResult) and carries out regardless of
 // an error already pending.
 
+// The outbound's own directories: every directory below `outboundDir`, and the
+// zone directories beside it (its name up to a dot, a dot, anything) with every
+// directory below them, are opened from their parent's descriptor and never
+// through a link: a link in their place is no directory. The outbound itself
+// may be a link. Start forgets it.
+void GuardNodeTree(std::string_view outboundDir);
+
 // Creates one directory level; the parent must exist.
 void MakeDir(std::string_view path);
 // Renames a file; never replaces an entry of the new name in any letter case.

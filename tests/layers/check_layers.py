@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a folder above its own, or a folder that has no floor yet."""
+"""Fails when a source file includes a folder above its own, or a folder that has no floor yet,
+or when a file outside the platform includes the platform's inside (platform/posix/)."""
 
 import argparse
 import os
@@ -20,6 +21,9 @@ FLOORS = [
     "commands",
     "driver",
 ]
+
+# Reached only through the face: the host calls stay behind platform/'s headers.
+BASEMENT = "platform/posix"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -47,6 +51,8 @@ def violations(src: str):
                     yield f"{rel}: includes {target}, whose folder has no floor"
                 elif floor[other] > floor[own]:
                     yield f"{rel}: includes {target}, a floor above {own}/"
+                elif other == BASEMENT and not own.startswith("platform"):
+                    yield f"{rel}: includes {target}, the platform's inside; use its face"
 
 
 def main() -> int:

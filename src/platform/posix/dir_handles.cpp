@@ -13,18 +13,26 @@
 #include "platform/io_error.h"
 #include "platform/posix/dir_listing.h"
 #include "platform/posix/layer_state.h"
+#include "platform/posix/node_tree.h"
 
 namespace vask::platform {
 namespace {
 
 DirHandles& Cache() { return Layer().handles; }
 
+// In use now: pinned by a name, or just handed out to a call that opens beneath it.
+bool Busy(const DirHandles& cache, const DirHandles::Entry& entry) {
+  return entry.second.pins > 0 || &entry == cache.last;
+}
+
+// A descriptor in use stays, and the cache grows for the call instead.
 void EvictOldest(DirHandles& cache) {
-  auto oldest = cache.open.begin();
+  auto oldest = cache.open.end();
   for (auto it = cache.open.begin(); it != cache.open.end(); ++it) {
-    if (it->second.used < oldest->second.used) oldest = it;
+    if (Busy(cache, *it)) continue;
+    if (oldest == cache.open.end() || it->second.used < oldest->second.used) oldest = it;
   }
-  if (&*oldest == cache.last) cache.last = nullptr;
+  if (oldest == cache.open.end()) return;
   close(oldest->second.fd);
   cache.open.erase(oldest);
 }
@@ -132,6 +140,18 @@ std::optional<BeneathPath> SplitAtDrive(const std::string& hostPath) {
   return BeneathPath{*drives.Root(place->drive), RelativeText(place->rest)};
 }
 
+// A link in place of a directory, beneath the drive's directory as before.
+int OpenThroughLink(const BeneathPath& split) {
+  const int rootFd = DirHandle(split.root);
+  if (rootFd < 0) return -1;
+  const std::string& real = RealRoot(split.root, rootFd);
+  const int fd = WithSpareDescriptor(
+      [&] { return OpenBeneath(rootFd, real, split.relative, O_PATH | O_DIRECTORY); });
+  // Out of the drive is nowhere.
+  if (fd < 0 && errno == EXDEV) errno = ENOENT;
+  return fd;
+}
+
 int OpenDir(const std::string& hostDir) {
   const std::optional<BeneathPath> split = SplitAtDrive(hostDir);
   if (!split) {
@@ -143,14 +163,21 @@ int OpenDir(const std::string& hostDir) {
     return WithSpareDescriptor(
         [&] { return open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
   }
-  const int rootFd = DirHandle(split->root);
-  if (rootFd < 0) return -1;
-  const std::string& real = RealRoot(split->root, rootFd);
+  // Its parent's descriptor, so the kernel walks one component and a swap of
+  // any directory above it after that one was opened changes nothing.
+  const size_t slash = hostDir.rfind('/');
+  const int parentFd = DirHandle(slash == 0 ? std::string("/") : hostDir.substr(0, slash));
+  if (parentFd < 0) return -1;
+  const char* name = hostDir.c_str() + slash + 1;
   const int fd = WithSpareDescriptor(
-      [&] { return OpenBeneath(rootFd, real, split->relative, O_PATH | O_DIRECTORY); });
-  // Out of the drive is nowhere.
-  if (fd < 0 && errno == EXDEV) errno = ENOENT;
-  return fd;
+      [&] { return openat(parentFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+  // ENOTDIR: a link, or no directory at all, which the link's own open tells too.
+  if (fd >= 0 || errno != ENOTDIR) return fd;
+  if (InNodeTree(Layer().nodeTree, hostDir)) {
+    errno = ENOENT;
+    return -1;
+  }
+  return OpenThroughLink(*split);
 }
 
 }  // namespace
@@ -177,21 +204,18 @@ void CloseDirHandles() {
   for (const auto& [dir, slot] : cache.open) close(slot.fd);
   cache.open.clear();
   cache.last = nullptr;
+  ++cache.generation;
   cache.realRoots.clear();
 }
 
-// A call may hold the descriptors of up to three directories at once (a rename's
-// two and the drive's root), so the three used last stay.
 bool ReleaseIdleDirHandles() {
-  constexpr uint64_t kKept = 3;
   DirHandles& cache = Cache();
   bool released = false;
   for (auto it = cache.open.begin(); it != cache.open.end();) {
-    if (it->second.used + kKept > cache.clock) {
+    if (Busy(cache, *it)) {
       ++it;
       continue;
     }
-    if (&*it == cache.last) cache.last = nullptr;
     close(it->second.fd);
     it = cache.open.erase(it);
     released = true;
@@ -206,9 +230,19 @@ void ReleaseDirHandles() {
 }
 
 AtName::AtName(const std::string& dir, const std::string& name) : fd_(DirHandle(dir)) {
-  if (fd_ < 0) error_ = errno;
+  if (fd_ < 0) {
+    error_ = errno;
+  } else {
+    slot_ = Cache().last;
+    generation_ = Cache().generation;
+    ++slot_->second.pins;
+  }
   NoteHostPath(dir, name);
   path_ = name.empty() ? "." : name.c_str();
+}
+
+AtName::~AtName() {
+  if (slot_ != nullptr && generation_ == Cache().generation) --slot_->second.pins;
 }
 
 bool StatBeneath(const AtName& at, const std::string& dir, const std::string& name,

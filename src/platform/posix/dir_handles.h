@@ -21,6 +21,7 @@ struct DirHandles {
   struct Slot {
     int fd = -1;
     uint64_t used = 0;
+    int pins = 0;  // names (AtName) that use it now: it stays open for them
   };
   using Entry = std::pair<const std::string, Slot>;
 
@@ -28,22 +29,27 @@ struct DirHandles {
   std::unordered_map<std::string, Slot> open;
   Entry* last = nullptr;  // the entry asked for last; map nodes stay where they are
   uint64_t clock = 0;
+  uint64_t generation = 0;  // counts CloseDirHandles, so a pin outliving its slot is dropped
   std::unordered_map<std::string, std::string> realRoots;  // drive directory: its real place
   bool noOpenat2 = false;  // the kernel lacks openat2: the check by hand serves
 };
 
 // A cached O_PATH descriptor of `hostDir`, or -1 (errno set) when it can't be
-// opened. The directory is reached beneath its drive's host directory: a link
-// that leads out of the drive counts as missing. It stays open while it is
-// among the 64 directories used last, until CloseDirHandles. The descriptor
-// pins the directory it was opened on: like the walk cache, it takes the run's
-// directories to stay where they are.
+// opened. A drive's own directory is opened by its host path; every other one
+// by its name in its parent's descriptor, never through a link. A link in its
+// place is followed beneath its drive's host directory (one that leads out of
+// the drive counts as missing), except in the node tree (see GuardNodeTree),
+// where it is no directory at all. It stays open while it is among the 64
+// directories used last, until CloseDirHandles. The descriptor pins the
+// directory it was opened on: a directory swapped for a link after it was
+// opened is never reached through the link.
 int DirHandle(const std::string& hostDir);
 
 // Closes every cached descriptor; Start and ReleaseDirHandles use it.
 void CloseDirHandles();
 
-// Closes the cached descriptors that no call can be holding now; false when none was closed.
+// Closes the cached descriptors that no name pins and that were not asked for
+// last; false when none was closed.
 bool ReleaseIdleDirHandles();
 
 // Runs `open` (a call that yields a descriptor or -1 with errno) once more after
@@ -62,6 +68,7 @@ int WithSpareDescriptor(Open open) {
 class AtName {
  public:
   AtName(const std::string& dir, const std::string& name);
+  ~AtName();
   AtName(const AtName&) = delete;
   AtName& operator=(const AtName&) = delete;
   int fd() const { return fd_; }
@@ -72,6 +79,8 @@ class AtName {
   int fd_;
   int error_ = 0;
   const char* path_;
+  DirHandles::Entry* slot_ = nullptr;  // pinned while this lives
+  uint64_t generation_ = 0;
 };
 
 // The entry as it is, or, for a symbolic link, what it leads to beneath its

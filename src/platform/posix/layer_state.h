@@ -16,6 +16,7 @@
 #include "platform/posix/dir_index.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/moment.h"
+#include "platform/posix/node_tree.h"
 #include "platform/posix/open_searches.h"
 
 namespace vask::platform {
@@ -50,6 +51,7 @@ struct LayerState {
   std::optional<std::pair<std::time_t, uint32_t>> lastDosTime;  // the host time, its DOS time
   OpenSearches searches;
   DirHandles handles;
+  NodeTree nodeTree;
   IoError pendingError = IoError::kNone;
   FailureNote failureInProgress;  // the call in progress
   FailureNote lastFailure;

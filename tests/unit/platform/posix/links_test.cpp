@@ -109,5 +109,51 @@ TEST_F(LinksTest, DeleteRemovesTheLinkItselfAndOnlyTheConfigurationReadFollowsIt
   EXPECT_EQ(box.Read("d/real.cfg"), "ADDRESS=2:345/1");
 }
 
+// The outbound's own directories, opened from their parent and never through a
+// link: another user's link in place of one leads nowhere, also inside the drive.
+TEST_F(LinksTest, TheNodeTreeIsNeverReachedThroughALink) {
+  const struct {
+    const char* name;
+    const char* link;    // made in place of the directory, to d/elsewhere
+    const char* target;  // how the link names it
+    const char* dir;     // the directory as a DOS path
+    bool followed;
+  } rows[] = {
+      {"a point directory, absolute", "d/out/01590043.pnt", nullptr, "D:\\OUT\\01590043.PNT",
+       false},
+      {"a point directory, relative", "d/out/01590043.pnt", "../elsewhere", "D:\\OUT\\01590043.PNT",
+       false},
+      {"a zone directory", "d/out.003", nullptr, "D:\\OUT.003", false},
+      {"a point directory in a zone", "d/out.003/00010002.pnt", "../elsewhere",
+       "D:\\OUT.003\\00010002.PNT", false},
+      {"any directory below the outbound", "d/out/in/deep", nullptr, "D:\\OUT\\IN\\DEEP", false},
+      {"a directory beside the outbound", "d/files", nullptr, "D:\\FILES", true},
+      {"the outbound itself", "d/out", nullptr, "D:\\OUT", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(box.Host("d"));
+    box.MakeDirs("d/elsewhere");
+    box.MakeDirs("d/out.003");
+    box.MakeDirs("d/out/in");
+    box.Write("d/elsewhere/00000001.req", "secret");
+    std::filesystem::remove_all(box.Host(row.link));
+    std::filesystem::create_symlink(row.target ? row.target : box.Host("d/elsewhere"),
+                                    box.Host(row.link));
+    Start(box.Env());
+    GuardNodeTree("D:\\OUT");
+    const std::string dir = row.dir;
+    EXPECT_EQ(FindAll(dir + "\\*.*", 39),
+              row.followed ? std::vector<std::string>{"00000001.req"} : std::vector<std::string>{});
+    TextFile file;
+    file.Assign(dir + "\\00000001.flo");
+    file.Rewrite();
+    file.Close();
+    EXPECT_EQ(IoResult() == 0, row.followed);
+    EXPECT_EQ(box.Exists("d/elsewhere/00000001.flo"), row.followed);
+    EXPECT_EQ(box.Read("d/elsewhere/00000001.req"), "secret");
+  }
+}
+
 }  // namespace
 }  // namespace vask::platform::testing
