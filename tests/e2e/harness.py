@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import contextlib
 import dataclasses
 import errno
 import os
@@ -237,6 +238,21 @@ def describe_tree_diff(want: dict, got: dict) -> str:
     return "\n".join(lines)
 
 
+def remove_sandbox(sandbox: str) -> None:
+    """Removes the sandbox, also where a case took a directory's write or search bit away:
+    that stops its owner, unless the owner is root."""
+    def open_up(path):
+        if not os.path.islink(path):  # a link's target lies outside the case's reach
+            with contextlib.suppress(OSError):
+                os.chmod(path, os.lstat(path).st_mode | 0o700)
+
+    open_up(sandbox)
+    for dirpath, dirnames, _ in os.walk(sandbox):
+        for name in dirnames:
+            open_up(os.path.join(dirpath, name))
+    shutil.rmtree(sandbox, ignore_errors=True)
+
+
 def run_case(case: Case, binary: str) -> Optional[str]:
     """Returns None when the case passes, otherwise what went wrong."""
     sandbox = tempfile.mkdtemp(prefix="vask-e2e-")
@@ -280,7 +296,7 @@ def run_case(case: Case, binary: str) -> Optional[str]:
                 faults.append(fault)
         return "\n  ".join(faults) if faults else None
     finally:
-        shutil.rmtree(sandbox, ignore_errors=True)
+        remove_sandbox(sandbox)
 
 
 def run_tables(tables, run, k: Optional[str], kind: str, times: bool = False) -> int:

@@ -43,10 +43,13 @@ class Sandbox : public vask::testing::TempTree {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // Takes every write bit away and leaves the rest: a read-only directory can
+  // still be searched, so a test can look for what a refused call did not make.
   void MakeReadOnly(std::string_view relative) const {
     using std::filesystem::perms;
     std::filesystem::permissions(Host(relative),
-                                 perms::owner_read | perms::group_read | perms::others_read);
+                                 perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
   }
   // Moves a directory's modification time an hour back, as if it had been
   // left alone since long before the test.
