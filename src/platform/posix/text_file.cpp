@@ -28,6 +28,20 @@ void CloseSilently(int& fd) {
   fd = -1;
 }
 
+// Only a plain file is a text file: a FIFO or a device under its name (put
+// there by anyone, or swapped in since the look) is refused, and never
+// blocks the open. Non-blocking changes nothing for a plain file.
+int OpenPlain(const AtName& at, int flags, mode_t mode = 0) {
+  const int fd = WithSpareDescriptor(
+      [&] { return openat(at.fd(), at.path(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode); });
+  if (fd < 0) return fd;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+  close(fd);
+  errno = EACCES;
+  return -1;
+}
+
 // Where the first CR or LF, or with `ctrlZ` also Ctrl-Z, lies from `from` on;
 // npos when none. A loop: find_first_of looks each byte up in its set by a call.
 size_t FindStop(const std::string& text, size_t from, bool ctrlZ) {
@@ -112,13 +126,12 @@ void TextFile::OpenForReading(int follow) {
     HoldError(target.error);
     return;
   }
-  if (S_ISDIR(target.existing->st_mode)) {
+  if (!S_ISREG(target.existing->st_mode)) {
     HoldError(IoError::kAccessDenied);
     return;
   }
   const AtName at(target.Dir(), target.name);
-  fd_ = WithSpareDescriptor(
-      [&] { return openat(at.fd(), at.path(), O_RDONLY | O_CLOEXEC | follow); });
+  fd_ = OpenPlain(at, O_RDONLY | follow);
   if (fd_ < 0) HoldHostError();
   Opened(target.Dir(), target.name);
   use_ = Use::kReading;
@@ -176,9 +189,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode, Likely likely) {
   const auto open = [&] {
     const AtName at(target.Dir(), target.name);
     // O_NOFOLLOW: a link in the outbound must not lead a write elsewhere.
-    fd_ = WithSpareDescriptor([&] {
-      return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | mode, 0666);
-    });
+    fd_ = OpenPlain(at, O_RDWR | O_APPEND | O_NOFOLLOW | mode, 0666);
     return fd_ >= 0;
   };
   const bool opened =
@@ -203,9 +214,7 @@ std::optional<TextFile::Opening> TextFile::OpenUnseen(const std::string& dir,
   }
   const bool created = EntryChange::Add(dir, name).Make([&] {
     const AtName at(dir, name);
-    fd_ = WithSpareDescriptor([&] {
-      return openat(at.fd(), at.path(), O_RDWR | O_APPEND | O_CLOEXEC | O_EXCL | mode, 0666);
-    });
+    fd_ = OpenPlain(at, O_RDWR | O_APPEND | O_EXCL | mode, 0666);
     return fd_ >= 0;
   });
   if (created) {
@@ -227,7 +236,8 @@ TextFile::Found TextFile::OpenFound(const std::string& dir, const std::string& n
   const AtName at(dir, name);
   const int fd = WithSpareDescriptor([&] {
     return openat(at.fd(), at.path(),
-                  O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (mode & ~(O_CREAT | O_TRUNC)));
+                  O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                      (mode & ~(O_CREAT | O_TRUNC)));
   });
   if (fd < 0) return errno == ENOENT ? Found::kMissing : Found::kOther;
   struct stat info;

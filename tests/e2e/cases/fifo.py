@@ -1,0 +1,59 @@
+"""A FIFO under a node file's name: refused as no file, never waited on, nothing written into it."""
+
+import os
+
+from harness import Case
+
+CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n"
+NODE = "d/out/01590043"
+FIFO = ("fifo",)
+
+
+def fifo(rel):
+    def setup(sandbox):
+        os.mkfifo(os.path.join(sandbox, rel))
+    return setup
+
+
+def refused(name, args, ext, message, files=None, changed=None, before="", config=CFG):
+    """`ext` names the FIFO; the run ends "Can't open file" on it, exit 10."""
+    return Case(name=name, args=args, config=config, dirs=["d/out"], files=files or {},
+                setup=fifo(NODE + ext), stdout=[before + message], code=10,
+                changed={NODE + ext: FIFO, **(changed or {})}, timeout=10)
+
+
+REQ = {NODE + ".req": "x.zip\r\n"}
+CASES = [
+    refused("poll over a FIFO flow file", ["poll", "2:345/67"], ".flo",
+            "Can't open file D:\\OUT\\01590043.flo"),
+    refused("send over a FIFO flow file", ["send", "a.txt", "2:345/67"], ".flo",
+            "Can't open file D:\\OUT\\01590043.flo", files={"c/work/a.txt": "A"}),
+    refused("freq over a FIFO request", ["freq", "a.zip", "2:345/67"], ".req",
+            "Can't open file D:\\OUT\\01590043.req", changed={NODE + ".flo": ""}),
+    refused("freq over a FIFO backup", ["freq", "a.zip", "2:345/67"], ".bac",
+            "Can't open file D:\\OUT\\01590043.bac", files=REQ, changed={NODE + ".flo": ""}),
+    refused("hold over a FIFO hold", ["hold", "1", "2:345/67"], ".hld",
+            "Can't open file D:\\OUT\\01590043.hld"),
+    refused("back over a FIFO backup", ["back"], ".bac",
+            "Can't open file D:\\out\\01590043.bac", files=REQ,
+            before="Process request for address 2:345/67.0, "),
+    refused("back over a FIFO request makes no backup", ["back"], ".req",
+            "Can't open file D:\\out\\01590043.req",
+            before="Process request for address 2:345/67.0, "),
+    refused("rest over a FIFO backup", ["rest"], ".bac",
+            "Can't open file D:\\out\\01590043.bac",
+            files={NODE + ".z": "readme.txt 300\r\n"},
+            before="Process backup for address 2:345/67.0, restore poll, ",
+            changed={NODE + ".flo": ""}),
+    Case(name="list looks at a FIFO flag without waiting", args=["list", "2:345/67"], config=CFG,
+         dirs=["d/out"], files={NODE + ".flo": ""}, setup=fifo(NODE + ".bsy"), stdout=None,
+         code=0, timeout=10),
+    refused("rest over a FIFO transfer record keeps the backup", ["rest"], ".z",
+            "Can't open file D:\\out\\01590043.z", files={NODE + ".bac": "x.zip\r\n"},
+            before="Process backup for address 2:345/67.0, "),
+    Case(name="rest over a FIFO bad-xfer.log keeps the backup", args=["rest"],
+         config=CFG + "XENIA YES\r\nINBOUND=D:\\IN\r\n", dirs=["d/out", "d/in"],
+         files={NODE + ".bac": "x.zip\r\n"}, setup=fifo("d/in/bad-xfer.log"),
+         stdout=["Process backup for address 2:345/67.0, Can't open file D:\\IN\\bad-xfer.log"],
+         code=10, changed={"d/in/bad-xfer.log": FIFO}, timeout=10),
+]
