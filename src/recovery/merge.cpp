@@ -166,14 +166,13 @@ class Appender {
 
 void MergeMissingLines(Run& run, const std::string& source, const std::string& target,
                        const MergeTexts& texts) {
-  // The source first: one that can't be read leaves no target behind.
-  platform::TextFile& in = run.mergeSource;
-  OpenForReading(run, in, source);
   // Created now, even when nothing is appended.
   platform::TextFile& out = run.mergeTarget;
   OpenAppendOrCreate(run, out, target);
   TargetLines lines(run, out, target, texts);
   Appender appender(run, out, target, lines, texts);
+  platform::TextFile& in = run.mergeSource;
+  OpenForReading(run, in, source);
   while (!in.Eof()) {
     std::string line = in.ReadLine();
     FailIfIoError(run, texts.readSource, source);
