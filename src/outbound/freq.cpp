@@ -35,7 +35,7 @@ void WriteRequestLines(Run& run) {
       line.clear();
     }
     if (FirstChar(next) == '!') --run.state.fileCount;
-    if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, "Can't create request file");
+    FailOnIoError(run, "Can't create request file");
   }
 }
 
