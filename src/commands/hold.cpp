@@ -3,8 +3,6 @@
 
 #include "outbound/binkd_records.h"
 #include "platform/clock.h"
-#include "platform/host.h"
-#include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/console.h"
 #include "support/time_text.h"

@@ -5,6 +5,7 @@
 #include "platform/file_facts.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
+#include "platform/text_file.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
 #include "run/file_services.h"

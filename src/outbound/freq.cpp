@@ -2,8 +2,6 @@
 #include "outbound/freq.h"
 
 #include "outbound/flow_file.h"
-#include "platform/host.h"
-#include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/console.h"
 #include "support/text.h"

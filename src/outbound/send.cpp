@@ -5,7 +5,6 @@
 
 #include "outbound/flow_file.h"
 #include "platform/host.h"
-#include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/console.h"
 #include "support/path.h"
