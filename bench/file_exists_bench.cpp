@@ -41,7 +41,7 @@ void PrepareOutbound() {
 bool FileExists(const std::string& path) {
   SearchHandle handle;
   FoundEntry entry;
-  if (FindFirst(path, 39, handle, entry) != 0) return false;
+  if (FindFirst(path, 39, handle, entry) != vask::platform::IoError::kNone) return false;
   FindClose(handle);
   return true;
 }

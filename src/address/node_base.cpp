@@ -2,25 +2,12 @@
 #include "address/node_base.h"
 
 #include "address/hex.h"
-#include "platform/host.h"
-#include "run/end_run.h"
 #include "run/file_services.h"
-#include "support/dir_search.h"
 #include "support/text.h"
 
 namespace vask {
 
 namespace {
-
-// A link in place of the directory is used by nobody: it could lead anywhere.
-void MakeDirIfMissing(Run& run, const std::string& path) {
-  if (OwnDirExists(path)) return;
-  platform::MakeDir(path);
-  // Another run may have made it between the test and the create.
-  if (platform::IoResult() != 0 && !OwnDirExists(path)) {
-    EndRun(run, ExitCode::FileFailure, "Can't create dir " + path);
-  }
-}
 
 std::string ZoneDirectory(const std::string& outbound, int16_t zone) {
   int p = LastPos('\\', outbound);

@@ -3,8 +3,6 @@
 
 #include "outbound/binkd_records.h"
 #include "platform/clock.h"
-#include "platform/host.h"
-#include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/console.h"
 #include "support/time_text.h"
@@ -26,8 +24,7 @@ void HoldNode(Run& run) {
   const int64_t until = platform::UnixNow() + int64_t{run.state.holdHours} * 3600;
   const std::string name = run.nodeBase + ".hld";
   OpenToReplace(run, run.workFile, name);
-  run.workFile.Write(HoldText(until));
-  if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, "Can't write to file " + name);
+  WriteChecked(run, run.workFile, HoldText(until), name);
   CloseChecked(run, run.workFile, name);
   PrintLine("Hold for address " + run.addressText + " until " + LocalMinuteText(until));
 }

@@ -46,7 +46,6 @@ Verdict Unlock(Run& run, const NodeFiles& node, const NodeFile& flag) {
     case platform::JudgedErase::Failed:
       break;
   }
-  platform::IoResult();
   EndRun(run, ExitCode::FileFailure, "Can't delete file " + flag.path);
 }
 

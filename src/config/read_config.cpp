@@ -173,9 +173,9 @@ void ApplyLine(Run& run, const std::string& line) {
   }
 }
 
-[[noreturn]] void FailDiskError(Run& run) {
-  EndRun(run, ExitCode::FileFailure, "Oops - disk error while reading config.");
-}
+constexpr std::string_view kDiskError = "Oops - disk error while reading config.";
+
+[[noreturn]] void FailDiskError(Run& run) { EndRun(run, ExitCode::FileFailure, kDiskError); }
 
 // The program's name less its last character, ".cfg": here first, then beside
 // the program, then the system's vask.cfg (where a package puts it).
@@ -208,16 +208,14 @@ void ReadConfig(Run& run) {
   file.Assign(name);
   // The one file that may be a link: the operator's own.
   file.ResetThroughLink();
-  if (platform::IoResult() != 0) FailDiskError(run);
-  while (!file.Eof()) {
-    std::string line = file.ReadLine();
-    if (platform::IoResult() != 0) FailDiskError(run);
-    if (line.empty() || line.front() == ';') continue;
+  FailOnIoError(run, kDiskError);
+  ReadEachLine(run, file, kDiskError, {}, [&](const std::string& line) {
+    if (line.empty() || line.front() == ';') return;
     // A setting holds at most 255 characters; so does the line it comes from.
     ApplyLine(run, UpcaseText(line.substr(0, kMaxText)));
-  }
+  });
   file.Close();
-  if (platform::IoResult() != 0) FailDiskError(run);
+  FailOnIoError(run, kDiskError);
 }
 
 }  // namespace vask

@@ -5,7 +5,6 @@
 #include "config/read_config.h"
 #include "driver/banner.h"
 #include "driver/command_line.h"
-#include "platform/host.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
 #include "support/console.h"
@@ -43,9 +42,6 @@ int RunVask(std::vector<std::string> args) {
   try {
     Execute(run);
   } catch (const RunEnd& end) {
-    EchoTo(nullptr);
-    platform::CloseAllSearches();
-    platform::ReleaseDirHandles();
     return static_cast<int>(end.code);
   }
 }

@@ -5,6 +5,7 @@
 #include "platform/file_facts.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
+#include "platform/text_file.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
 #include "run/file_services.h"
@@ -13,9 +14,6 @@
 namespace vask {
 
 namespace {
-
-constexpr int kLinkInTheWay = static_cast<int>(platform::IoError::kPathNotFound);
-constexpr int kGone = static_cast<int>(platform::IoError::kFileNotFound);
 
 std::string HolderText(const std::string& head) {
   const long pid = PidInFlag(head).value_or(0);
@@ -60,29 +58,31 @@ BusyFlag TakeBusyFlag(Run& run) {
   const std::string flag = run.nodeBase + ".bsy";
   run.workFile.Assign(temporary);
   run.workFile.OpenKeep();
-  int created = platform::IoResult();
-  // A link of the temporary's name is someone else's, like a flag.
-  if (created == kLinkInTheWay) return ReportBusy(run, temporary);
-  if (created == 0) {
+  // Taken here: a link of the temporary's name is someone else's, like a flag.
+  platform::IoError created = platform::IoResult();
+  if (created == platform::kLinkHoldsName) return ReportBusy(run, temporary);
+  if (created == platform::IoError::kNone) {
     run.workFile.Close();
+    // Taken here: this failure ends the run with its own exit code.
     created = platform::IoResult();
   }
-  if (created != 0) EndRun(run, ExitCode::BusyTempFailure, "Internal error");
+  if (created != platform::IoError::kNone) EndRun(run, ExitCode::BusyTempFailure, "Internal error");
   {
     const platform::EndSignalsDeferred deferred;
     platform::Rename(temporary, flag);
-    if (platform::IoResult() == 0) {
+    // A refused rename is passed over: the flag's name is taken, the node busy.
+    if (platform::IoResult() == platform::IoError::kNone) {
       run.state.busyHeld = true;
       run.state.busyName = flag;
       platform::GuardFile(flag);
       return BusyFlag::Taken;
     }
   }
-  // The temporary is shared: another run may have moved it to its own flag.
   run.workFile.Assign(temporary);
   run.workFile.Erase();
-  const int cleanup = platform::IoResult();
-  if (cleanup != 0 && cleanup != kGone)
+  // Gone is passed over: the temporary is shared, another run may have moved it to its own flag.
+  const platform::IoError cleanup = platform::IoResult();
+  if (cleanup != platform::IoError::kNone && cleanup != platform::IoError::kFileNotFound)
     EndRun(run, ExitCode::FileFailure, "Can't delete file " + temporary);
   return ReportBusy(run, flag);
 }

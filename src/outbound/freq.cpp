@@ -2,8 +2,6 @@
 #include "outbound/freq.h"
 
 #include "outbound/flow_file.h"
-#include "platform/host.h"
-#include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/console.h"
 #include "support/text.h"
@@ -35,7 +33,7 @@ void WriteRequestLines(Run& run) {
       line.clear();
     }
     if (FirstChar(next) == '!') --run.state.fileCount;
-    if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, "Can't create request file");
+    FailOnIoError(run, "Can't create request file");
   }
 }
 

@@ -1,20 +1,13 @@
 // The directories of the outbound that hold node files: main, zone and point directories.
 #include "outbound/node_dirs.h"
 
-#include "run/end_run.h"
+#include "run/file_services.h"
 #include "support/path.h"
 #include "support/text.h"
 
 namespace vask {
 
 namespace {
-
-// A directory as the messages name it: without its closing "\", but a root keeps it.
-std::string ShownDir(std::string dir) {
-  const bool root = dir == "\\" || (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\');
-  if (!root) StripTrailingBackslash(dir);
-  return dir;
-}
 
 void VisitZone(Run& run, const std::string& zoneDir,
                const std::function<void(const std::string&)>& visit) {
@@ -29,19 +22,6 @@ void VisitZone(Run& run, const std::string& zoneDir,
 }
 
 }  // namespace
-
-void RequireReadable(Run& run, const DirSearch& search, const std::string& dir) {
-  switch (search.Outcome()) {
-    case platform::IoError::kNone:
-    case platform::IoError::kFileNotFound:
-    case platform::IoError::kPathNotFound:
-    case platform::IoError::kInvalidDrive:
-    case platform::IoError::kNoMoreFiles:
-      return;
-    default:
-      EndRun(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
-  }
-}
 
 void ForEachNodeDir(Run& run, const std::function<void(const std::string& dir)>& visit) {
   // Whole: a cut name would walk another outbound's zone directories.

@@ -15,8 +15,4 @@ namespace vask {
 // may be one.
 void ForEachNodeDir(Run& run, const std::function<void(const std::string& dir)>& visit);
 
-// "Finds nothing" is no entry or no such directory; a directory that can't be
-// read would look the same, and must end the run with "Can't read dir ".
-void RequireReadable(Run& run, const DirSearch& search, const std::string& dir);
-
 }  // namespace vask

@@ -7,6 +7,7 @@
 #include "address/address_text.h"
 #include "address/outbound_name.h"
 #include "outbound/node_dirs.h"
+#include "run/file_services.h"
 #include "support/dir_search.h"
 #include "support/path.h"
 #include "support/text.h"

@@ -6,6 +6,7 @@
 #include "platform/host.h"
 #include "platform/text_file.h"
 #include "run/end_run.h"
+#include "run/file_services.h"
 
 namespace vask {
 
@@ -16,9 +17,11 @@ enum class Opened { Yes, Gone };
 Opened OpenOrGone(Run& run, platform::TextFile& file, const std::string& name) {
   file.Assign(name);
   file.Reset();
-  const int result = platform::IoResult();
-  if (result == static_cast<int>(platform::IoError::kFileNotFound)) return Opened::Gone;
-  if (result != 0) EndRun(run, ExitCode::FileFailure, "Can't open file " + name);
+  // Gone since the listing is no failure: another process took it.
+  const platform::IoError result = platform::IoResult();
+  if (result == platform::IoError::kFileNotFound) return Opened::Gone;
+  if (result != platform::IoError::kNone)
+    EndRun(run, ExitCode::FileFailure, "Can't open file " + name);
   return Opened::Yes;
 }
 
@@ -27,9 +30,9 @@ template <typename Use>
 Opened ReadLines(Run& run, const std::string& name, Use use) {
   platform::TextFile file;
   if (OpenOrGone(run, file, name) == Opened::Gone) return Opened::Gone;
-  while (!file.Eof()) use(file.ReadLine());
-  if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, "Can't read from file " + name);
+  ReadEachLine(run, file, "Can't read from file ", name, use);
   file.Close();
+  // Passed over: all was read, and a file only read loses nothing on a failed close.
   platform::IoResult();
   return Opened::Yes;
 }

@@ -5,7 +5,6 @@
 
 #include "outbound/flow_file.h"
 #include "platform/host.h"
-#include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/console.h"
 #include "support/path.h"
@@ -34,9 +33,7 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t&
     // A name with a line break would smuggle a second flow line in.
     if (!FitsOneLine(line)) continue;
     if (lines == 0) OpenAppendOrCreate(run, run.workFile, flow);
-    run.workFile.Write(line + "\r\n");
-    if (platform::IoResult() != 0)
-      EndRun(run, ExitCode::FileFailure, "Can't write to file " + flow);
+    WriteChecked(run, run.workFile, line + "\r\n", flow);
     ++lines;
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/attributes.h"
+#include "platform/io_error.h"
 
 namespace vask::platform {
 
@@ -70,8 +71,8 @@ class OneMoment {
 // failed in the middle of one must not leave it behind in-process.
 void CloseAllSearches();
 
-// The pending I/O error: held until asked for; asking clears it. 0 is none.
-int IoResult();
+// The pending I/O error: held until asked for; asking clears it.
+IoError IoResult();
 
 // Argument 0: the running program as a DOS path, or its bare name when no
 // drive holds it.
@@ -105,14 +106,14 @@ enum class SearchDetail {
   kNames,
 };
 
-// Starts a search; 0 when `entry` holds the first match. A search that finds
+// Starts a search; kNone when `entry` holds the first match. A search that finds
 // nothing holds nothing. A pattern over kMaxFsName characters finds nothing.
-int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
-              SearchDetail detail = SearchDetail::kWhole);
+IoError FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
+                  SearchDetail detail = SearchDetail::kWhole);
 // FindFirst for its first match alone: no search stays open, so none needs closing.
-int FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry);
-// 0 when `entry` holds the next match; otherwise the search is closed.
-int FindNext(SearchHandle handle, FoundEntry& entry);
+IoError FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry);
+// kNone when `entry` holds the next match; otherwise the search is closed.
+IoError FindNext(SearchHandle handle, FoundEntry& entry);
 // Ends a search that its caller leaves early.
 void FindClose(SearchHandle handle);
 // Number of searches open now (for tests of resource use).

@@ -11,6 +11,10 @@
 
 namespace vask::platform {
 
+// What an open leaves pending when a link holds the name, which it never
+// follows; a directory missing on the way leaves the same.
+inline constexpr IoError kLinkHoldsName = IoError::kPathNotFound;
+
 // Every operation leaves its failure pending (platform::IoResult). Reads and
 // writes are skipped while an error is pending; opening, closing and deleting
 // are carried out regardless. No open locks other processes out. A name whose

@@ -16,10 +16,6 @@ namespace vask {
 
 namespace {
 
-void FailIfIoError(Run& run, std::string_view message, const std::string& name) {
-  if (platform::IoResult() != 0) EndRun(run, ExitCode::FileFailure, std::string(message) + name);
-}
-
 // The target's lines, folded: read once, through the handle that appends to
 // it, only as far as a lookup needs, and kept current by the merge's own
 // appends, so a merge is linear in its files. Each write finds the file at the
@@ -61,10 +57,10 @@ class TargetLines {
   bool ReadUntil(const std::string& wanted) {
     for (;;) {
       const bool end = file_.Eof();
-      FailIfIoError(run_, texts_.readTarget, name_);
+      FailOnIoError(run_, texts_.readTarget, name_);
       if (end) break;
       std::string line = UpcaseText(file_.ReadLine());
-      FailIfIoError(run_, texts_.readTarget, name_);
+      FailOnIoError(run_, texts_.readTarget, name_);
       ++fileLines_;
       const bool found = line == wanted;
       lines_.insert(std::move(line));
@@ -146,7 +142,8 @@ class Appender {
     if (bytes.empty()) return true;
     const uint64_t before = out_.Transferred();
     out_.Write(bytes);
-    if (platform::IoResult() != 0) return false;
+    // Not the end yet: Flush tries the lines again, one write each.
+    if (platform::IoResult() != platform::IoError::kNone) return false;
     lines_.Written(out_.Transferred() - before);
     return true;
   }
@@ -175,7 +172,7 @@ void MergeMissingLines(Run& run, const std::string& source, const std::string& t
   OpenForReading(run, in, source);
   while (!in.Eof()) {
     std::string line = in.ReadLine();
-    FailIfIoError(run, texts.readSource, source);
+    FailOnIoError(run, texts.readSource, source);
     // Someone else's bytes: a Ctrl-Z or NUL in a line would end it, or the file,
     // for some readers, so such a line is not copied.
     if (FitsOneLine(line)) appender.Queue(std::move(line));

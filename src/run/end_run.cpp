@@ -13,6 +13,7 @@ namespace {
 
 void CloseQuietly(platform::TextFile& file) {
   if (file.IsOpen()) file.Close();
+  // Passed over: the run ends anyway, with the code and message it was given.
   platform::IoResult();
 }
 
@@ -43,6 +44,7 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
     platform::TextFile flag;
     flag.Assign(run.state.busyName);
     flag.Erase();
+    // Passed over: a flag that can't be deleted stays for UNLOCK to judge.
     platform::IoResult();
     run.state.busyHeld = false;
     run.state.busyName.clear();
@@ -55,6 +57,9 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
     PrintLine(message.substr(0, kMaxText));
   }
   LogEnd(run, why, code);
+  EchoTo(nullptr);
+  platform::CloseAllSearches();
+  platform::ReleaseDirHandles();
   throw RunEnd{code};
 }
 

@@ -20,7 +20,9 @@ struct RunOutcome {
 };
 
 // Closes the run's files, gives back a held busy flag, prints the message (if
-// any, cut at 255 characters) and unwinds to the entry point with the code.
+// any, cut at 255 characters), ends the echo to the log, closes the searches
+// and directory handles the run left open, and unwinds to the entry point
+// with the code.
 [[noreturn]] void EndRun(Run& run, ExitCode code, std::string_view message);
 
 }  // namespace vask

@@ -1,18 +1,27 @@
-// The checked text-file services: each ends the run with its message when it fails.
+// The checked file services: each ends the run with its message when it fails.
 #include "run/file_services.h"
 
+#include "platform/host.h"
 #include "run/end_run.h"
+#include "support/path.h"
 
 namespace vask {
 
 namespace {
 
-void FailOnIoError(Run& run, std::string_view message, std::string_view name) {
-  if (platform::IoResult() != 0)
-    EndRun(run, ExitCode::FileFailure, std::string(message) + std::string(name));
+// A directory as the messages name it: without its closing "\", but a root keeps it.
+std::string ShownDir(std::string dir) {
+  const bool root = dir == "\\" || (dir.size() == 3 && dir[1] == ':' && dir[2] == '\\');
+  if (!root) StripTrailingBackslash(dir);
+  return dir;
 }
 
 }  // namespace
+
+void FailOnIoError(Run& run, std::string_view message, std::string_view name) {
+  if (platform::IoResult() != platform::IoError::kNone)
+    EndRun(run, ExitCode::FileFailure, std::string(message) + std::string(name));
+}
 
 void OpenAppendOrCreate(Run& run, platform::TextFile& file, std::string_view name) {
   file.Assign(name);
@@ -44,9 +53,37 @@ void DeleteChecked(Run& run, platform::TextFile& file, std::string_view name) {
   FailOnIoError(run, "Can't delete file ", name);
 }
 
+void WriteChecked(Run& run, platform::TextFile& file, std::string_view bytes,
+                  std::string_view name) {
+  file.Write(bytes);
+  FailOnIoError(run, "Can't write to file ", name);
+}
+
 void TouchFile(Run& run, std::string_view name) {
   OpenAppendOrCreate(run, run.workFile, name);
   CloseChecked(run, run.workFile, name);
+}
+
+void MakeDirIfMissing(Run& run, const std::string& path) {
+  if (OwnDirExists(path)) return;
+  platform::MakeDir(path);
+  // Another run may have made it between the test and the create.
+  if (platform::IoResult() != platform::IoError::kNone && !OwnDirExists(path)) {
+    EndRun(run, ExitCode::FileFailure, "Can't create dir " + path);
+  }
+}
+
+void RequireReadable(Run& run, const DirSearch& search, const std::string& dir) {
+  switch (search.Outcome()) {
+    case platform::IoError::kNone:
+    case platform::IoError::kFileNotFound:
+    case platform::IoError::kPathNotFound:
+    case platform::IoError::kInvalidDrive:
+    case platform::IoError::kNoMoreFiles:
+      return;
+    default:
+      EndRun(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
+  }
 }
 
 }  // namespace vask

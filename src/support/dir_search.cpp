@@ -4,8 +4,7 @@
 namespace vask {
 
 DirSearch::DirSearch(std::string_view pattern, uint16_t mask, platform::SearchDetail detail)
-    : outcome_(static_cast<platform::IoError>(
-          platform::FindFirst(pattern, mask, handle_, entry_, detail))),
+    : outcome_(platform::FindFirst(pattern, mask, handle_, entry_, detail)),
       open_(outcome_ == platform::IoError::kNone) {}
 
 DirSearch::~DirSearch() {
@@ -13,7 +12,7 @@ DirSearch::~DirSearch() {
 }
 
 // The platform closes a search that has nothing more to deliver.
-void DirSearch::Next() { open_ = platform::FindNext(handle_, entry_) == 0; }
+void DirSearch::Next() { open_ = platform::FindNext(handle_, entry_) == platform::IoError::kNone; }
 
 namespace {
 
@@ -36,7 +35,7 @@ bool OwnDirExists(std::string_view path) { return DirectoryFound(path, Links::Re
 
 bool FileExists(std::string_view path) {
   platform::FoundEntry entry;
-  return platform::FindOnce(path, kMaskFiles, entry) == 0;
+  return platform::FindOnce(path, kMaskFiles, entry) == platform::IoError::kNone;
 }
 
 }  // namespace vask

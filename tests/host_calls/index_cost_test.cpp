@@ -72,7 +72,7 @@ TEST_F(IndexCostTest, OwnChangesAreTakenIntoTheIndexWithoutARescan) {
     SCOPED_TRACE(row.name);
     Prepare();
     row.change();
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
     EXPECT_EQ(Found(row.lookup), row.found);
     EXPECT_EQ(Listings(), 0);
   }
@@ -114,7 +114,7 @@ TEST_F(IndexCostTest, OpeningAnExistingFileHidesNoEntryMadeMeanwhile) {
     return 0;
   };
   WriteThrough("D:\\OUT\\0159004A.REQ", &TextFile::OpenKeep, {"x\r\n"});
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   Disarm();
   EXPECT_TRUE(Found("D:\\OUT\\0159004e.bsy"));
 }

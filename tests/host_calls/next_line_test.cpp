@@ -5,6 +5,7 @@
 
 #include "host_calls.h"
 #include "platform/host.h"
+#include "platform/io_error_print.h"
 #include "platform/text_file.h"
 #include "sandbox.h"
 
@@ -63,7 +64,7 @@ TEST(NextLineBuffered, IsTrueExactlyWhenTheNextLineNeedsNoRead) {
       EXPECT_EQ(buffered, reads == before);
     }
     file.Close();
-    EXPECT_EQ(platform::IoResult(), 0);
+    EXPECT_EQ(platform::IoResult(), platform::IoError::kNone);
   }
 }
 

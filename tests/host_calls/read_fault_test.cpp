@@ -7,6 +7,7 @@
 
 #include "host_calls.h"
 #include "platform/host.h"
+#include "platform/io_error_print.h"
 #include "platform/text_file.h"
 #include "recovery_node.h"
 #include "sandbox.h"
@@ -92,7 +93,7 @@ TEST(InterruptedRead, IsMadeAgain) {
   std::string lines;
   while (!file.Eof()) lines += file.ReadLine() + "|";
   file.Close();
-  EXPECT_EQ(platform::IoResult(), 0);
+  EXPECT_EQ(platform::IoResult(), platform::IoError::kNone);
   EXPECT_EQ(lines, "one|two|");
 }
 
@@ -171,7 +172,7 @@ TEST(ShrinkingFile, AppendLooksAtTheBytesThatAreThere) {
     file.Append();
     file.Write("new\r\n");
     file.Close();
-    EXPECT_EQ(platform::IoResult(), 0);
+    EXPECT_EQ(platform::IoResult(), platform::IoError::kNone);
     EXPECT_EQ(box.ReadFile("d/out/x.txt"), lines.substr(0, row.cutTo) + row.added);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "host_calls.h"
 #include "platform/host.h"
+#include "platform/io_error_print.h"
 #include "sandbox.h"
 
 namespace vask {
@@ -47,26 +48,26 @@ std::vector<std::string> Names(const Sandbox& box, std::string_view rel) {
 TEST(RenameFallback, KeepsTheNoReplaceGuarantee) {
   struct Row {
     const char* name;
-    int answer;                      // to the flag
-    const char* held;                // an entry of the new name before the rename, or nullptr
-    const char* unlinkFails;         // the old name's unlink fails once, or nullptr
-    int result;                      // IoResult
+    int answer;               // to the flag
+    const char* held;         // an entry of the new name before the rename, or nullptr
+    const char* unlinkFails;  // the old name's unlink fails once, or nullptr
+    platform::IoError result;
     std::vector<std::string> names;  // of d/out afterwards
   };
   const Row rows[] = {
-      {"EINVAL: renamed", EINVAL, nullptr, nullptr, 0, {"01590043.bsy"}},
-      {"ENOSYS: renamed", ENOSYS, nullptr, nullptr, 0, {"01590043.bsy"}},
+      {"EINVAL: renamed", EINVAL, nullptr, nullptr, platform::IoError::kNone, {"01590043.bsy"}},
+      {"ENOSYS: renamed", ENOSYS, nullptr, nullptr, platform::IoError::kNone, {"01590043.bsy"}},
       {"an existing flag is kept",
        EINVAL,
        "01590043.bsy",
        nullptr,
-       5,
+       platform::IoError::kAccessDenied,
        {"01590043.$$$", "01590043.bsy"}},
       {"a failed unlink takes the new link back",
        EINVAL,
        nullptr,
        "01590043.$$$",
-       5,
+       platform::IoError::kAccessDenied,
        {"01590043.$$$"}},
   };
   for (const Row& row : rows) {

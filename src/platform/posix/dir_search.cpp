@@ -23,8 +23,6 @@ using Candidate = SearchCandidate;
 
 OpenSearches& Searches() { return Layer().searches; }
 
-constexpr int Code(IoError error) { return static_cast<int>(error); }
-
 // Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
 // once, not at every comparison.
 IoError MatchingNames(const std::string& dir, const std::string& pattern,
@@ -150,35 +148,35 @@ IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
 
 }  // namespace
 
-int FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry) {
+IoError FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry) {
   Search search;
   search.mask = mask;
-  return Code(Begin(pattern, search, entry));
+  return Begin(pattern, search, entry);
 }
 
-int FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
-              SearchDetail detail) {
+IoError FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
+                  SearchDetail detail) {
   handle = 0;
   Search search;
   search.mask = mask;
   search.detail = detail;
   if (const IoError error = Begin(pattern, search, entry); error != IoError::kNone) {
-    return Code(error);
+    return error;
   }
   const std::optional<SearchHandle> free = FreeHandle();
-  if (!free) return Code(IoError::kTooManyOpenFiles);
+  if (!free) return IoError::kTooManyOpenFiles;
   Searches().open.emplace(*free, std::move(search));
   handle = *free;
-  return 0;
+  return IoError::kNone;
 }
 
-int FindNext(SearchHandle handle, FoundEntry& entry) {
+IoError FindNext(SearchHandle handle, FoundEntry& entry) {
   BeginCall();
   const auto it = Searches().open.find(handle);
-  if (it == Searches().open.end()) return Code(IoError::kInvalidHandle);
-  if (Deliver(it->second, entry)) return 0;
+  if (it == Searches().open.end()) return IoError::kInvalidHandle;
+  if (Deliver(it->second, entry)) return IoError::kNone;
   Searches().open.erase(it);
-  return Code(IoError::kNoMoreFiles);
+  return IoError::kNoMoreFiles;
 }
 
 void FindClose(SearchHandle handle) { Searches().open.erase(handle); }

@@ -92,10 +92,10 @@ bool ErrorPending() { return Layer().pendingError != IoError::kNone; }
 
 void ClearPendingError() { Layer().pendingError = IoError::kNone; }
 
-int IoResult() {
+IoError IoResult() {
   const IoError result = Layer().pendingError;
   Layer().pendingError = IoError::kNone;
-  return static_cast<int>(result);
+  return result;
 }
 
 }  // namespace vask::platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/io_error_print.h"
 #include "platform/sandbox.h"
 #include "platform/text_file.h"
 
@@ -40,7 +41,7 @@ class LayerTest : public ::testing::Test {
   static bool Found(std::string_view pattern) {
     SearchHandle handle;
     FoundEntry entry;
-    const bool found = FindFirst(pattern, 16 | 39, handle, entry) == 0;
+    const bool found = FindFirst(pattern, 16 | 39, handle, entry) == IoError::kNone;
     if (found) FindClose(handle);
     return found;
   }
@@ -50,7 +51,8 @@ class LayerTest : public ::testing::Test {
     std::vector<std::string> names;
     SearchHandle handle = 0;
     FoundEntry entry;
-    for (int rc = FindFirst(pattern, mask, handle, entry); rc == 0; rc = FindNext(handle, entry)) {
+    for (IoError rc = FindFirst(pattern, mask, handle, entry); rc == IoError::kNone;
+         rc = FindNext(handle, entry)) {
       names.push_back(entry.name);
     }
     return names;

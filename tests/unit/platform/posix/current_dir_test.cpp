@@ -46,7 +46,7 @@ TEST_F(CurrentDirTest, OtherDrivesStartAtTheirRoot) {
 TEST_F(CurrentDirTest, SetCurrentDirKeepsTheHostsCase) {
   box.MakeDirs("d/Work/OUT");
   SetCurrentDir("d:\\work\\out");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(CurrentDir('D'), "D:\\Work\\OUT");
   WriteThrough("FILE.TXT", &TextFile::Rewrite);
   EXPECT_TRUE(box.Exists("d/Work/OUT/file.txt"));
@@ -59,7 +59,7 @@ TEST_F(CurrentDirTest, RelativeChangesStartAtTheDrivesDirectory) {
   EXPECT_EQ(CurrentDir('D'), "D:\\Work\\OUT");
   SetCurrentDir("..");
   EXPECT_EQ(CurrentDir('D'), "D:\\Work");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 TEST_F(CurrentDirTest, SetCurrentDirFailsForAMissingDirectoryOrAFile) {
@@ -72,7 +72,7 @@ TEST_F(CurrentDirTest, SetCurrentDirFailsForAMissingDirectoryOrAFile) {
         std::string("1:\\WORK"), std::string("D:\\WORK\0X", 9)}) {
     SCOPED_TRACE(path);
     SetCurrentDir(path);
-    EXPECT_EQ(IoResult(), 3);
+    EXPECT_EQ(IoResult(), IoError::kPathNotFound);
     EXPECT_EQ(CurrentDrive(), 'D');
     EXPECT_EQ(CurrentDir('D'), "D:\\Work");
   }
@@ -84,7 +84,7 @@ TEST_F(CurrentDirTest, SetCurrentDirOnAnotherDriveMakesItCurrentAndKeepsTheOther
   box.Write("e/Sub/here.txt", "");
   SetCurrentDir("D:\\Work");
   SetCurrentDir("E:\\SUB");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(CurrentDrive(), 'E');
   EXPECT_EQ(CurrentDir('D'), "D:\\Work");
   EXPECT_EQ(FindAll("HERE.TXT", 39), std::vector<std::string>{"here.txt"});
@@ -127,7 +127,7 @@ TEST_F(CurrentDirTest, TheSameRelativePathFollowsTheCurrentDirectory) {
 
 TEST_F(CurrentDirTest, SetCurrentDriveRefusesAnUnmappedDrive) {
   SetCurrentDrive('q');
-  EXPECT_EQ(IoResult(), 15);
+  EXPECT_EQ(IoResult(), IoError::kInvalidDrive);
   EXPECT_EQ(CurrentDrive(), 'D');
 }
 

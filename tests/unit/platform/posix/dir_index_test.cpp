@@ -57,9 +57,9 @@ TEST_F(AgedIndexTest, OwnChangesAreSeenUnderAnotherCase) {
   MakeDir("D:\\OUT\\0159004C.PNT");
   SearchHandle handle;
   FoundEntry entry;
-  EXPECT_EQ(FindFirst("D:\\OUT\\0159004C.PNT", 16, handle, entry), 0);
+  EXPECT_EQ(FindFirst("D:\\OUT\\0159004C.PNT", 16, handle, entry), IoError::kNone);
   FindClose(handle);
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(box.Names("d/OUT"), (std::vector<std::string>{"0159004b.bsy", "0159004c.pnt"}));
 }
 
@@ -67,11 +67,11 @@ TEST_F(DirIndexTest, MakeDirRefusesANameThatExistsInAnyCase) {
   box.MakeDirs("d/OUT/01590043.PNT");
   box.Write("d/OUT/file.txt", "");
   MakeDir("D:\\OUT\\01590043.pnt");
-  EXPECT_NE(IoResult(), 0);
+  EXPECT_NE(IoResult(), IoError::kNone);
   MakeDir("D:\\OUT\\FILE.TXT");
-  EXPECT_NE(IoResult(), 0);
+  EXPECT_NE(IoResult(), IoError::kNone);
   MakeDir("D:\\NONE\\sub");
-  EXPECT_EQ(IoResult(), 3);
+  EXPECT_EQ(IoResult(), IoError::kPathNotFound);
   EXPECT_EQ(box.Names("d/OUT"), (std::vector<std::string>{"01590043.PNT", "file.txt"}));
 }
 
@@ -108,11 +108,11 @@ TEST_F(AgedIndexTest, EveryCallSeesAVariantMadeBeforeItStarted) {
     std::filesystem::remove(box.Host("d/OUT/x.$$$"));
     box.AgeDir("d/OUT");
     WriteThrough("D:\\OUT\\X.$$$", &TextFile::Rewrite);  // checks and restamps the index
-    ASSERT_EQ(IoResult(), 0);
+    ASSERT_EQ(IoResult(), IoError::kNone);
     box.Write("d/OUT/0159004C.BSY", "");
     box.AgeDir("d/OUT");
     row.call();
-    EXPECT_EQ(IoResult() != 0, row.refused);
+    EXPECT_EQ(IoResult() != IoError::kNone, row.refused);
     EXPECT_EQ(box.Names("d/OUT"), row.names);
   }
 }
@@ -124,13 +124,13 @@ TEST_F(AgedIndexTest, PlainNameSearchDeliversVariantsOnlyWhenAskedForThem) {
   box.Write("d/OUT/0159004a.Req", "");
   SearchHandle handle;
   FoundEntry entry;
-  ASSERT_EQ(FindFirst("D:\\OUT\\0159004a.req", 39, handle, entry), 0);
+  ASSERT_EQ(FindFirst("D:\\OUT\\0159004a.req", 39, handle, entry), IoError::kNone);
   EXPECT_EQ(entry.name, "0159004a.req");
   std::filesystem::remove(box.Host("d/OUT/0159004A.REQ"));
   box.AgeDir("d/OUT");
-  ASSERT_EQ(FindNext(handle, entry), 0);
+  ASSERT_EQ(FindNext(handle, entry), IoError::kNone);
   EXPECT_EQ(entry.name, "0159004a.Req");
-  EXPECT_EQ(FindNext(handle, entry), 18);
+  EXPECT_EQ(FindNext(handle, entry), IoError::kNoMoreFiles);
   EXPECT_EQ(OpenSearchCount(), 0u);
 }
 
@@ -254,7 +254,7 @@ TEST_F(DirIndexTest, DirectoryDescriptorsStayFewAndAreGivenBack) {
       SCOPED_TRACE(i);
       const std::string dir = "D:\\DIR" + std::to_string(i) + "\\";
       WriteThrough(dir + "A.TXT", &TextFile::Rewrite, {"a"});
-      ASSERT_EQ(IoResult(), 0);
+      ASSERT_EQ(IoResult(), IoError::kNone);
       ASSERT_TRUE(Found(dir + "a.txt"));
       most = std::max(most, OpenDescriptors());
     }

@@ -67,14 +67,14 @@ TEST_F(DirSearchTest, AttributesSizeAndTimeOfDeliveredEntries) {
     SCOPED_TRACE(c.name);
     SearchHandle handle;
     FoundEntry entry;
-    ASSERT_EQ(FindFirst(c.pattern, 55, handle, entry), 0);
+    ASSERT_EQ(FindFirst(c.pattern, 55, handle, entry), IoError::kNone);
     FindClose(handle);
     EXPECT_EQ(entry.attribute, c.attribute);
     EXPECT_EQ(entry.size, c.size);
   }
   SearchHandle handle;
   FoundEntry entry;
-  ASSERT_EQ(FindFirst("D:\\five.txt", 39, handle, entry), 0);
+  ASSERT_EQ(FindFirst("D:\\five.txt", 39, handle, entry), IoError::kNone);
   FindClose(handle);
   EXPECT_EQ(entry.time, DosTimeOf(1773495931));
   // Mid-March 2026 in any time zone: the date half packs year since 1980 and month.
@@ -88,7 +88,7 @@ TEST_F(DirSearchTest, SizeBeyondThirtyTwoBitsIsClipped) {
   std::filesystem::resize_file(box.Host("d/huge.dat"), 5ull << 30);  // sparse
   SearchHandle handle;
   FoundEntry entry;
-  ASSERT_EQ(FindFirst("D:\\huge.dat", 39, handle, entry), 0);
+  ASSERT_EQ(FindFirst("D:\\huge.dat", 39, handle, entry), IoError::kNone);
   FindClose(handle);
   EXPECT_EQ(entry.size, 0xFFFFFFFFu);
 }
@@ -100,28 +100,28 @@ TEST_F(DirSearchTest, PathThatNamesADirectoryDeliversTheDirectoryItself) {
     const char* name;
     const char* pattern;
     uint16_t mask;
-    int rc;
+    IoError rc;
     const char* delivered;
   };
   const Case cases[] = {
-      {"trailing backslash", "D:\\OUT\\", 16, 0, "Out"},
-      {"trailing backslash, files only", "D:\\OUT\\", 39, 18, ""},
-      {"trailing dot", "D:\\out\\.", 16, 0, "Out"},
-      {"trailing dot-dot", "D:\\OUT\\SUB\\..", 16, 0, "Out"},
-      {"drive root", "D:\\", 16, 0, ""},
-      {"drive alone", "D:", 16, 0, ""},
-      {"hidden directory", "D:\\.hdir\\", 16, 18, ""},
-      {"missing directory", "D:\\MISSING\\", 16, 3, ""},
+      {"trailing backslash", "D:\\OUT\\", 16, IoError::kNone, "Out"},
+      {"trailing backslash, files only", "D:\\OUT\\", 39, IoError::kNoMoreFiles, ""},
+      {"trailing dot", "D:\\out\\.", 16, IoError::kNone, "Out"},
+      {"trailing dot-dot", "D:\\OUT\\SUB\\..", 16, IoError::kNone, "Out"},
+      {"drive root", "D:\\", 16, IoError::kNone, ""},
+      {"drive alone", "D:", 16, IoError::kNone, ""},
+      {"hidden directory", "D:\\.hdir\\", 16, IoError::kNoMoreFiles, ""},
+      {"missing directory", "D:\\MISSING\\", 16, IoError::kPathNotFound, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SearchHandle handle;
     FoundEntry entry;
     ASSERT_EQ(FindFirst(c.pattern, c.mask, handle, entry), c.rc);
-    if (c.rc != 0) continue;
+    if (c.rc != IoError::kNone) continue;
     EXPECT_EQ(entry.name, c.delivered);
     EXPECT_EQ(entry.attribute & kDirectory, kDirectory);
-    EXPECT_NE(FindNext(handle, entry), 0);
+    EXPECT_NE(FindNext(handle, entry), IoError::kNone);
   }
   EXPECT_EQ(OpenSearchCount(), 0u);
 }
@@ -140,12 +140,14 @@ TEST_F(DirSearchTest, FailureCodes) {
   struct Case {
     const char* name;
     const char* pattern;
-    int rc;
+    IoError rc;
   };
   const Case cases[] = {
-      {"nothing matches", "D:\\*.req", 18},      {"plain name missing", "D:\\B.TXT", 18},
-      {"directory missing", "D:\\NONE\\*.*", 3}, {"file used as a directory", "D:\\A.TXT\\*.*", 3},
-      {"drive not mapped", "Q:\\*.*", 15},
+      {"nothing matches", "D:\\*.req", IoError::kNoMoreFiles},
+      {"plain name missing", "D:\\B.TXT", IoError::kNoMoreFiles},
+      {"directory missing", "D:\\NONE\\*.*", IoError::kPathNotFound},
+      {"file used as a directory", "D:\\A.TXT\\*.*", IoError::kPathNotFound},
+      {"drive not mapped", "Q:\\*.*", IoError::kInvalidDrive},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,15 +165,15 @@ TEST_F(DirSearchTest, SearchHoldsAHandleUntilItEndsOrIsClosed) {
   SearchHandle first;
   SearchHandle second;
   FoundEntry entry;
-  ASSERT_EQ(FindFirst("D:\\*.txt", 39, first, entry), 0);
-  ASSERT_EQ(FindFirst("D:\\a.txt", 39, second, entry), 0);
+  ASSERT_EQ(FindFirst("D:\\*.txt", 39, first, entry), IoError::kNone);
+  ASSERT_EQ(FindFirst("D:\\a.txt", 39, second, entry), IoError::kNone);
   EXPECT_NE(first, second);
   EXPECT_EQ(OpenSearchCount(), 2u);
   FindClose(first);
   EXPECT_EQ(OpenSearchCount(), 1u);
-  EXPECT_NE(FindNext(second, entry), 0);
+  EXPECT_NE(FindNext(second, entry), IoError::kNone);
   EXPECT_EQ(OpenSearchCount(), 0u);
-  EXPECT_NE(FindNext(second, entry), 0);
+  EXPECT_NE(FindNext(second, entry), IoError::kNone);
 }
 
 // The names are those of FindFirst. An entry that vanished since is left out
@@ -192,12 +194,12 @@ TEST_F(DirSearchTest, SnapshotAtFindFirst) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) box.Write(std::string("d/") + name, "");
     SearchHandle handle;
     FoundEntry entry;
-    ASSERT_EQ(FindFirst("D:\\*.txt", 39, handle, entry, row.detail), 0);
+    ASSERT_EQ(FindFirst("D:\\*.txt", 39, handle, entry, row.detail), IoError::kNone);
     EXPECT_EQ(entry.name, "a.txt");
     std::filesystem::remove(box.Host("d/b.txt"));
     box.Write("d/bb.txt", "");
     std::vector<std::string> after;
-    while (FindNext(handle, entry) == 0) after.push_back(entry.name);
+    while (FindNext(handle, entry) == IoError::kNone) after.push_back(entry.name);
     EXPECT_EQ(after, row.after);
     std::filesystem::remove(box.Host("d/bb.txt"));
   }
@@ -242,8 +244,8 @@ TEST_F(DirSearchTest, NamesOnlySearchTakesTypesFromTheListing) {
     SearchHandle handle;
     FoundEntry entry;
     size_t at = 0;
-    for (int rc = FindFirst("D:\\OUT\\*.req", c.mask, handle, entry, SearchDetail::kNames); rc == 0;
-         rc = FindNext(handle, entry), ++at) {
+    for (IoError rc = FindFirst("D:\\OUT\\*.req", c.mask, handle, entry, SearchDetail::kNames);
+         rc == IoError::kNone; rc = FindNext(handle, entry), ++at) {
       ASSERT_LT(at, c.rows.size()) << entry.name;
       const Row& row = c.rows[at];
       SCOPED_TRACE(row.name);
@@ -268,12 +270,14 @@ TEST_F(DirSearchTest, NestedSearchesDeliverIndependently) {
   std::vector<std::string> visited;
   SearchHandle outer;
   FoundEntry dir;
-  for (int rc = FindFirst("D:\\OUT\\*.*", 16, outer, dir); rc == 0; rc = FindNext(outer, dir)) {
+  for (IoError rc = FindFirst("D:\\OUT\\*.*", 16, outer, dir); rc == IoError::kNone;
+       rc = FindNext(outer, dir)) {
     if ((dir.attribute & kDirectory) == 0) continue;
     SearchHandle inner;
     FoundEntry file;
     const std::string pattern = "D:\\OUT\\" + dir.name + "\\*.req";
-    for (int rc2 = FindFirst(pattern, 39, inner, file); rc2 == 0; rc2 = FindNext(inner, file)) {
+    for (IoError rc2 = FindFirst(pattern, 39, inner, file); rc2 == IoError::kNone;
+         rc2 = FindNext(inner, file)) {
       visited.push_back(dir.name + "\\" + file.name);
     }
   }
@@ -285,7 +289,7 @@ TEST_F(DirSearchTest, RelativePatternSearchesTheCurrentDirectory) {
   box.MakeDirs("d/work");
   box.Write("d/work/x.flo", "");
   SetCurrentDir("D:\\WORK");
-  ASSERT_EQ(IoResult(), 0);
+  ASSERT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(FindAll("*.FLO", 39), std::vector<std::string>{"x.flo"});
 }
 
@@ -295,7 +299,7 @@ TEST_F(DirSearchTest, HandlesWrapAroundWithoutHandingOutZero) {
   FoundEntry entry;
   for (uint32_t i = 0; i < 0x10002; ++i) {
     SearchHandle handle = 0;
-    ASSERT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 0);
+    ASSERT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), IoError::kNone);
     ASSERT_NE(handle, 0) << "search " << i;
     FindClose(handle);
   }
@@ -310,12 +314,12 @@ TEST_F(DirSearchTest, EveryHandleButZeroServes) {
   SearchHandle handle = 0;
   SearchHandle last = 0;
   for (uint32_t i = 0; i < 0xFFFF; ++i) {
-    ASSERT_EQ(FindFirst("D:\\X.FLO", 39, last, entry), 0) << "search " << i;
+    ASSERT_EQ(FindFirst("D:\\X.FLO", 39, last, entry), IoError::kNone) << "search " << i;
   }
   FindClose(last);
-  ASSERT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 0);
+  ASSERT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), IoError::kNone);
   EXPECT_EQ(handle, last);
-  EXPECT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), 4);
+  EXPECT_EQ(FindFirst("D:\\X.FLO", 39, handle, entry), IoError::kTooManyOpenFiles);
   CloseAllSearches();
 }
 

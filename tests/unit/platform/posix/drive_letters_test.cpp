@@ -74,15 +74,15 @@ TEST_F(DriveLettersTest, TheLayerWorksOnEveryDrive) {
     for (const char written : {upper, Lower(upper)}) {
       const std::string drive = std::string(1, written) + ":";
       SetCurrentDrive(written);
-      EXPECT_EQ(IoResult(), 0);
+      EXPECT_EQ(IoResult(), IoError::kNone);
       EXPECT_EQ(CurrentDrive(), upper);
       SetCurrentDir(drive + "\\WORK");
-      EXPECT_EQ(IoResult(), 0);
+      EXPECT_EQ(IoResult(), IoError::kNone);
       EXPECT_EQ(CurrentDir(written), std::string(1, upper) + ":\\Work");
       const std::string out = written == upper ? "OUT1" : "OUT2";
       MakeDir(drive + "\\" + out);
       WriteThrough(drive + "\\" + out + "\\X.FLO", &TextFile::Rewrite, {"x"});
-      EXPECT_EQ(IoResult(), 0);
+      EXPECT_EQ(IoResult(), IoError::kNone);
       EXPECT_EQ(FindAll(drive + "\\" + out + "\\*.flo", 39), std::vector<std::string>{"x.flo"});
       EXPECT_EQ(box.Read(dir + "/" + LowerAscii(out) + "/x.flo"), "x");
     }

@@ -25,7 +25,7 @@ TEST_F(FileLookTest, ReadsTheHeadOnlyAndTellsSizeAndTime) {
   EXPECT_EQ(look.head, std::string(32, '7'));
   EXPECT_EQ(look.size, 100000u);
   EXPECT_NEAR(static_cast<double>(look.mtime), static_cast<double>(time(nullptr)), 5);
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 TEST_F(FileLookTest, NoLinkNoFifoNoDirectoryIsLookedInto) {
@@ -48,7 +48,7 @@ TEST_F(FileLookTest, NoLinkNoFifoNoDirectoryIsLookedInto) {
     EXPECT_EQ(look.error, row.want) << row.path;
     EXPECT_EQ(look.head, "") << row.path;
   }
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 TEST_F(FileLookTest, ErasesTheFileJudgedAndNothingElse) {
@@ -73,7 +73,7 @@ TEST_F(FileLookTest, ErasesTheFileJudgedAndNothingElse) {
   EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", third.stamp), JudgedErase::Erased);
   EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
   EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", third.stamp), JudgedErase::Gone);
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 TEST_F(FileLookTest, ReadOnlyFlagIsRefusedAndStays) {
@@ -81,7 +81,7 @@ TEST_F(FileLookTest, ReadOnlyFlagIsRefusedAndStays) {
   box.MakeReadOnly("d/out/01590043.bsy");
   const FileLook judged = LookAtFile("D:\\OUT\\01590043.bsy", 32);
   EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", judged.stamp), JudgedErase::Failed);
-  EXPECT_EQ(IoResult(), static_cast<int>(IoError::kAccessDenied));
+  EXPECT_EQ(IoResult(), IoError::kAccessDenied);
   EXPECT_TRUE(box.Exists("d/out/01590043.bsy"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(FileLookTest, AttachedFileSizeTakesDosAndHostPaths) {
               {"C:\\files\\dir", std::nullopt},
               {"/nowhere/mapped", std::nullopt}};
   for (const Row& row : rows) EXPECT_EQ(AttachedFileSize(row.path), row.want) << row.path;
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void Move(const Sandbox& box, const char* from, const char* to) {
                           box.Host(std::string("d/OUT/") + to));
 }
 
-std::string Code() { return "rc " + std::to_string(IoResult()); }
+std::string Code() { return "rc " + std::to_string(static_cast<int>(IoResult())); }
 
 class ForeignChangeTest : public LayerTest {
  protected:
@@ -296,9 +296,9 @@ TEST_F(LayerTest, MakeDirReportsTheHostsRefusal) {
     box.StartLayer();
     const Environment env = row.setup(box);
     if (env.drives != box.Env().drives) Start(env);
-    ASSERT_EQ(IoResult(), 0);
+    ASSERT_EQ(IoResult(), IoError::kNone);
     MakeDir(row.path);
-    EXPECT_NE(IoResult(), 0);
+    EXPECT_NE(IoResult(), IoError::kNone);
     EXPECT_FALSE(box.Exists("d/OUT/b.pnt"));
   }
 }
@@ -315,7 +315,7 @@ TEST_F(LayerTest, NewFilesGetTheUsualModeOnEveryPath) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     WriteThrough(std::string("D:\\OUT\\") + name, &TextFile::OpenKeep, {"x"});
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
     struct stat info;
     ASSERT_EQ(stat(box.Host("d/OUT/" + LowerAscii(name)).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
@@ -329,7 +329,7 @@ TEST_F(LayerTest, RenameGivesWayToALinkOfTheNewNameInAnotherCase) {
   box.Write("d/OUT/x.$$$", "");
   ASSERT_EQ(symlink("nowhere", box.Host("d/OUT/0159004B.BSY").c_str()), 0);
   Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004b.bsy");
-  EXPECT_EQ(IoResult(), 5);
+  EXPECT_EQ(IoResult(), IoError::kAccessDenied);
   EXPECT_EQ(box.Names("d/OUT"), (std::vector<std::string>{"0159004B.BSY", "x.$$$"}));
 }
 

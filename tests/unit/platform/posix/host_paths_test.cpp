@@ -38,7 +38,7 @@ TEST_F(HostLookupTest, ExactSpellingWinsElseTheSmallestInByteOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ContentThroughLayer(c.asked), c.content);
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
   }
 }
 
@@ -46,7 +46,7 @@ TEST_F(HostLookupTest, UpperCaseNameFindsLowerCaseFileThroughEveryComponent) {
   box.MakeDirs("d/Out/sub");
   box.Write("d/Out/sub/0159004a.req", "files");
   EXPECT_EQ(ContentThroughLayer("D:\\OUT\\SUB\\0159004A.REQ"), "files");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 // The configuration upper-cases its values with the code page 866 table; lookups fold alike.
@@ -67,7 +67,7 @@ TEST_F(HostLookupTest, LettersAboveAsciiFoldByCodePage866) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ContentThroughLayer(c.asked), c.content);
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
   }
   EXPECT_EQ(FindAll("D:\\OUT\x80\\\x90*.*", 39), std::vector<std::string>{"\xE0\xEF.txt"});
   // ё (0xF1) is no letter of the table: it names another entry than Ё (0xF0).
@@ -90,11 +90,11 @@ TEST_F(HostLookupTest, NewNamesAreStoredInLowerCaseAndExistingComponentsKeepThei
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteThrough(c.created, &TextFile::Rewrite);
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
     EXPECT_TRUE(box.Exists(c.stored));
   }
   MakeDir("D:\\OUT\\01590043.PNT");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(box.Names("d/OUT"),
             (std::vector<std::string>{"0000002a.flo", "01590043.pnt", "139c0002.flo", "out.003"}));
 }
@@ -102,7 +102,7 @@ TEST_F(HostLookupTest, NewNamesAreStoredInLowerCaseAndExistingComponentsKeepThei
 TEST_F(HostLookupTest, CreatingOverACaseVariantOpensTheVariant) {
   box.Write("d/Notes.TXT", "old");
   WriteThrough("D:\\NOTES.txt", &TextFile::Rewrite, {"new"});
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(box.Names("d"), std::vector<std::string>{"Notes.TXT"});
   EXPECT_EQ(box.Read("d/Notes.TXT"), "new");
 }
@@ -111,9 +111,9 @@ TEST_F(HostLookupTest, DotDotNeverLeavesTheDrive) {
   box.Write("d/top.txt", "drive root");
   box.Write("outside.txt", "above the drive");
   EXPECT_EQ(ContentThroughLayer("D:\\..\\..\\top.txt"), "drive root");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(ContentThroughLayer("D:\\..\\outside.txt"), "");
-  EXPECT_NE(IoResult(), 0);
+  EXPECT_NE(IoResult(), IoError::kNone);
 }
 
 TEST_F(HostLookupTest, UnmappedDriveBehavesLikeAMissingOne) {
@@ -132,11 +132,11 @@ TEST_F(HostLookupTest, UnmappedDriveBehavesLikeAMissingOne) {
   for (const auto& [name, operation] : operations) {
     SCOPED_TRACE(name);
     operation();
-    EXPECT_EQ(IoResult(), 15);
+    EXPECT_EQ(IoResult(), IoError::kInvalidDrive);
   }
   SearchHandle handle;
   FoundEntry entry;
-  EXPECT_NE(FindFirst("Q:\\*.*", 39, handle, entry), 0);
+  EXPECT_NE(FindFirst("Q:\\*.*", 39, handle, entry), IoError::kNone);
   EXPECT_EQ(OpenSearchCount(), 0u);
   EXPECT_EQ(CurrentDrive(), 'D');
 }
@@ -144,7 +144,7 @@ TEST_F(HostLookupTest, UnmappedDriveBehavesLikeAMissingOne) {
 TEST_F(HostLookupTest, FileComponentUsedAsDirectoryIsNoPath) {
   box.Write("d/plain", "x");
   EXPECT_EQ(ContentThroughLayer("D:\\PLAIN\\x.txt"), "");
-  EXPECT_EQ(IoResult(), 3);
+  EXPECT_EQ(IoResult(), IoError::kPathNotFound);
 }
 
 class NameLengthTest : public LayerTest {
@@ -158,7 +158,7 @@ class NameLengthTest : public LayerTest {
 TEST_F(NameLengthTest, TwoHundredFiftyFiveCharactersAreAccepted) {
   ASSERT_EQ(fits.size(), kMaxFsName);
   WriteThrough(fits, &TextFile::Rewrite);
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_TRUE(box.Exists(fitsOnHost));
 }
 
@@ -186,7 +186,7 @@ TEST_F(NameLengthTest, LongerNamesAreRefusedAndTheCutNameIsLeftAlone) {
   for (const auto& [name, operation] : operations) {
     SCOPED_TRACE(name);
     operation();
-    EXPECT_EQ(IoResult(), 206);
+    EXPECT_EQ(IoResult(), IoError::kNameTooLong);
     EXPECT_EQ(box.Read(fitsOnHost), "untouched");
     EXPECT_EQ(box.Names("d"), (std::vector<std::string>{std::string(252, 'n'), "short.txt"}));
   }
@@ -200,11 +200,11 @@ TEST_F(NameLengthTest, DirectoryPartsCountAndSearchesTakeTheSameLimit) {
   WriteThrough(dosDir + "\\00000005.$$$", &TextFile::OpenKeep);
   Rename(dosDir + "\\00000005.$$$", dosDir + "\\00000005.bsy");
   MakeDir(dosDir + "\\139c000a.pnt");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(FindAll(dosDir + "\\*.*", 16),
             (std::vector<std::string>{"00000005.bsy", "139c000a.pnt"}));
   SetCurrentDir(dosDir);
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(CurrentDir('D'), "D:\\" + std::string(60, 'p') + "\\" + std::string(60, 'q'));
 
   const std::string longDir = std::string(200, 'r');

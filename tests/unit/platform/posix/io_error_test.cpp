@@ -18,20 +18,20 @@ class PendingErrorTest : public LayerTest {
 
 TEST_F(PendingErrorTest, HeldUntilAskedAndAskingClearsIt) {
   FailAnOpen();
-  EXPECT_EQ(IoResult(), 2);
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kFileNotFound);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 TEST_F(PendingErrorTest, ASuccessDoesNotClearAnEarlierFailure) {
   FailAnOpen();
   WriteThrough("D:\\new.txt", &TextFile::Rewrite);
-  EXPECT_EQ(IoResult(), 2);
+  EXPECT_EQ(IoResult(), IoError::kFileNotFound);
 }
 
 TEST_F(PendingErrorTest, StartClearsIt) {
   FailAnOpen();
   box.StartLayer();
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 TEST_F(PendingErrorTest, WritesAreSkippedWhileAnErrorIsPending) {
@@ -40,7 +40,7 @@ TEST_F(PendingErrorTest, WritesAreSkippedWhileAnErrorIsPending) {
   file.Rewrite();
   FailAnOpen();
   file.Write("lost\r\n");
-  EXPECT_EQ(IoResult(), 2);
+  EXPECT_EQ(IoResult(), IoError::kFileNotFound);
   file.Write("kept\r\n");
   file.Close();
   EXPECT_EQ(box.Read("d/out.txt"), "kept\r\n");
@@ -54,7 +54,7 @@ TEST_F(PendingErrorTest, ReadsAreSkippedWhileAnErrorIsPending) {
   FailAnOpen();
   EXPECT_TRUE(file.Eof());
   EXPECT_EQ(file.ReadLine(), "");
-  EXPECT_EQ(IoResult(), 2);
+  EXPECT_EQ(IoResult(), IoError::kFileNotFound);
   EXPECT_FALSE(file.Eof());
   EXPECT_EQ(file.ReadLine(), "first");
 }
@@ -90,7 +90,7 @@ TEST_F(PendingErrorTest, OpensClosesDeletesAndDirectoryChangesAreCarriedOutRegar
     FailAnOpen();
     c.operation();
     EXPECT_TRUE(c.done());
-    EXPECT_EQ(IoResult(), 2);
+    EXPECT_EQ(IoResult(), IoError::kFileNotFound);
   }
 }
 

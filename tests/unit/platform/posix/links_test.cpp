@@ -51,7 +51,7 @@ TEST_F(LinksTest, NoFileOperationGoesThroughALink) {
       file.Assign("D:\\OUT\\LINK.REQ");
       (file.*op.open)();
       file.Write("injected\r\n");
-      EXPECT_NE(IoResult(), 0);
+      EXPECT_NE(IoResult(), IoError::kNone);
       EXPECT_FALSE(file.IsOpen());
       EXPECT_EQ(box.Read("e/secret"), "secret");
       EXPECT_EQ(box.Read("d/kept"), "kept");
@@ -98,13 +98,13 @@ TEST_F(LinksTest, DeleteRemovesTheLinkItselfAndOnlyTheConfigurationReadFollowsIt
   TextFile file;
   file.Assign("D:\\OUT\\VASK.CFG");
   file.Reset();
-  EXPECT_NE(IoResult(), 0);
+  EXPECT_NE(IoResult(), IoError::kNone);
   file.ResetThroughLink();
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(file.ReadLine(), "ADDRESS=2:345/1");
   file.Close();
   file.Erase();
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_FALSE(box.Exists("d/out/vask.cfg"));
   EXPECT_EQ(box.Read("d/real.cfg"), "ADDRESS=2:345/1");
 }

@@ -15,12 +15,12 @@ std::string Erased(std::string_view name) {
   TextFile file;
   file.Assign(name);
   file.Erase();
-  return "rc " + std::to_string(IoResult());
+  return "rc " + std::to_string(static_cast<int>(IoResult()));
 }
 
 std::string Renamed(std::string_view from, std::string_view to) {
   Rename(from, to);
-  return "rc " + std::to_string(IoResult());
+  return "rc " + std::to_string(static_cast<int>(IoResult()));
 }
 
 enum class Watches { kNone, kEvery };
@@ -77,7 +77,7 @@ TEST_F(OneMomentTest, OthersChangesShowFromTheNextMomentOn) {
        [](OneMomentTest& t) {
          t.Foreign("0159004B.TXT");
          WriteThrough("D:\\OUT\\0159004c.flo", &TextFile::OpenKeep);
-         return "rc " + std::to_string(IoResult());
+         return "rc " + std::to_string(static_cast<int>(IoResult()));
        },
        "rc 0", true},
       {"an own rename does not hide another's file made before it",
@@ -167,15 +167,15 @@ TEST_F(OneMomentTest, ANameFoundMissingIsCreatedUnlessAnotherProcessMadeItSince)
   struct Row {
     const char* name;
     std::function<void(OneMomentTest&)> since;
-    int code;
+    IoError code;
     std::string after;
   };
   const Row rows[] = {
-      {"still missing: created", [](OneMomentTest&) {}, 0, "C\r\n"},
-      {"made since: appended to", [](OneMomentTest& t) { t.Foreign("0159004b.flo"); }, 0,
-       "B\r\nC\r\n"},
+      {"still missing: created", [](OneMomentTest&) {}, IoError::kNone, "C\r\n"},
+      {"made since: appended to", [](OneMomentTest& t) { t.Foreign("0159004b.flo"); },
+       IoError::kNone, "B\r\nC\r\n"},
       {"made read-only since: left alone",
-       [](OneMomentTest& t) { t.Foreign("0159004b.flo", true); }, 5, "B\r\n"},
+       [](OneMomentTest& t) { t.Foreign("0159004b.flo", true); }, IoError::kAccessDenied, "B\r\n"},
   };
   for (const Watches watches : {Watches::kNone, Watches::kEvery}) {
     for (const Row& row : rows) {
@@ -192,7 +192,7 @@ TEST_F(OneMomentTest, ANameFoundMissingIsCreatedUnlessAnotherProcessMadeItSince)
         if (file.IsOpen()) {
           file.Write("C\r\n");
           file.Close();
-          EXPECT_EQ(IoResult(), 0);
+          EXPECT_EQ(IoResult(), IoError::kNone);
         }
       }
       EXPECT_EQ(box.Read("d/OUT/0159004b.flo"), row.after);

@@ -18,14 +18,14 @@ class RenameTest : public LayerTest {
 
 TEST_F(RenameTest, TargetIsStoredInLowerCase) {
   Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.BSY");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.bsy"});
 }
 
 TEST_F(RenameTest, SourceIsFoundInAnyCase) {
   box.Write("d/OUT/0159004A.TMP", "data");
   Rename("D:\\out\\0159004a.tmp", "D:\\OUT\\0159004A.REQ");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(box.Read("d/OUT/0159004a.req"), "data");
   EXPECT_FALSE(box.Exists("d/OUT/0159004A.TMP"));
 }
@@ -37,7 +37,7 @@ TEST_F(RenameTest, NeverReplacesAnEntryOfTheNewNameInAnyCase) {
     const std::string held = std::string("d/OUT/") + flag;
     box.Write(held, "mailer");
     Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
-    EXPECT_NE(IoResult(), 0);
+    EXPECT_NE(IoResult(), IoError::kNone);
     EXPECT_EQ(box.Read(held), "mailer");
     EXPECT_TRUE(box.Exists("d/OUT/01590043.$$$"));
     EXPECT_EQ(box.Names("d/OUT").size(), 2u);
@@ -48,22 +48,22 @@ TEST_F(RenameTest, NeverReplacesAnEntryOfTheNewNameInAnyCase) {
 TEST_F(RenameTest, DirectoryOfTheNewNameBlocksToo) {
   box.MakeDirs("d/OUT/01590043.BSY");
   Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
-  EXPECT_NE(IoResult(), 0);
+  EXPECT_NE(IoResult(), IoError::kNone);
   EXPECT_TRUE(box.Exists("d/OUT/01590043.$$$"));
 }
 
 TEST_F(RenameTest, ReadOnlySourceIsRefused) {
   box.MakeReadOnly("d/OUT/01590043.$$$");
   Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
-  EXPECT_EQ(IoResult(), 5);
+  EXPECT_EQ(IoResult(), IoError::kAccessDenied);
   EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.$$$"});
 }
 
 TEST_F(RenameTest, MissingSourceOrTargetDirectoryFails) {
   Rename("D:\\OUT\\missing.$$$", "D:\\OUT\\01590043.bsy");
-  EXPECT_EQ(IoResult(), 2);
+  EXPECT_EQ(IoResult(), IoError::kFileNotFound);
   Rename("D:\\OUT\\01590043.$$$", "D:\\NONE\\01590043.bsy");
-  EXPECT_EQ(IoResult(), 3);
+  EXPECT_EQ(IoResult(), IoError::kPathNotFound);
   EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.$$$"});
 }
 
@@ -89,10 +89,10 @@ TEST_F(RenameTest, AVariantThatAnotherProcessTookAwayNoLongerHoldsTheName) {
       SCOPED_TRACE(std::string(row.name) + ", to " + to);
       box.Write("d/OUT/01590043.BSY", "mailer");
       Rename("D:\\OUT\\01590043.$$$", to);
-      ASSERT_NE(IoResult(), 0);
+      ASSERT_NE(IoResult(), IoError::kNone);
       row.takeAway();
       Rename("D:\\OUT\\01590043.$$$", to);
-      EXPECT_EQ(IoResult(), 0);
+      EXPECT_EQ(IoResult(), IoError::kNone);
       EXPECT_TRUE(box.Exists("d/OUT/01590043.bsy"));
       EXPECT_FALSE(box.Exists("d/OUT/01590043.$$$"));
       std::filesystem::rename(box.Host("d/OUT/01590043.bsy"), box.Host("d/OUT/01590043.$$$"));
@@ -104,7 +104,7 @@ TEST_F(RenameTest, AVariantThatAnotherProcessTookAwayNoLongerHoldsTheName) {
 TEST_F(RenameTest, MovesIntoAnotherDirectoryOfTheDrive) {
   box.MakeDirs("d/Inbound");
   Rename("D:\\OUT\\01590043.$$$", "D:\\INBOUND\\KEEP.ME");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_TRUE(box.Exists("d/Inbound/keep.me"));
   EXPECT_TRUE(box.Names("d/OUT").empty());
 }

@@ -60,7 +60,7 @@ TEST_F(TextFileReadTest, SplitsLinesAtEveryLineEnd) {
     SCOPED_TRACE(c.name);
     box.Write("d/text.txt", c.content);
     EXPECT_EQ(ReadLines("D:\\TEXT.TXT"), c.lines);
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
   }
 }
 
@@ -88,9 +88,9 @@ TEST_F(TextFileReadTest, ALineOfAMegabyteIsAReadError) {
       ASSERT_FALSE(file.Eof());
       EXPECT_EQ(file.ReadLine(), line);
     }
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
     EXPECT_EQ(file.ReadLine(), "");
-    EXPECT_EQ(IoResult(), 100);
+    EXPECT_EQ(IoResult(), IoError::kReadFault);
     file.Close();
   }
 }
@@ -100,13 +100,13 @@ TEST_F(TextFileReadTest, OpeningFailsForMissingFilesAndDirectories) {
   struct Case {
     const char* name;
     const char* file;
-    int error;
+    IoError error;
   };
   const Case cases[] = {
-      {"missing file", "D:\\NONE.TXT", 2},
-      {"missing directory", "D:\\NONE\\A.TXT", 3},
-      {"directory", "D:\\OUT", 5},
-      {"path naming a directory", "D:\\OUT\\", 3},
+      {"missing file", "D:\\NONE.TXT", IoError::kFileNotFound},
+      {"missing directory", "D:\\NONE\\A.TXT", IoError::kPathNotFound},
+      {"directory", "D:\\OUT", IoError::kAccessDenied},
+      {"path naming a directory", "D:\\OUT\\", IoError::kPathNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +122,7 @@ TEST_F(TextFileReadTest, ReadOnlyFileCanBeRead) {
   box.Write("d/ro.txt", "kept\r\n");
   box.MakeReadOnly("d/ro.txt");
   EXPECT_EQ(ReadLines("D:\\RO.TXT"), std::vector<std::string>{"kept"});
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 TEST_F(TextFileReadTest, ReadingAHandleOpenForWritingFails) {
@@ -130,7 +130,7 @@ TEST_F(TextFileReadTest, ReadingAHandleOpenForWritingFails) {
   file.Assign("D:\\new.txt");
   file.Rewrite();
   EXPECT_EQ(file.ReadLine(), "");
-  EXPECT_NE(IoResult(), 0);
+  EXPECT_NE(IoResult(), IoError::kNone);
 }
 
 using TextFileWriteTest = LayerTest;
@@ -170,7 +170,7 @@ TEST_F(TextFileWriteTest, AppendCutsTheEndMarkAndEndsAnOpenLineFirst) {
     SCOPED_TRACE(c.name);
     box.Write("d/file.txt", c.before);
     WriteThrough("D:\\FILE.TXT", &TextFile::Append, {"b\r\n"});
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
     EXPECT_EQ(box.Read("d/file.txt"), c.after);
   }
 }
@@ -234,7 +234,7 @@ TEST_F(TextFileWriteTest, AnAppendHandleReadsTheTextBeforeItsFirstWrite) {
     while (!file.Eof()) lines.push_back(file.ReadLine());
     file.Write("b\r\n");
     file.Close();
-    EXPECT_EQ(IoResult(), 0);
+    EXPECT_EQ(IoResult(), IoError::kNone);
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(box.Read("d/file.txt"), c.after);
   }
@@ -246,25 +246,29 @@ TEST_F(TextFileWriteTest, AnAppendHandleReadsByTheRulesOfReading) {
     std::string before;
     std::function<void(TextFile&)> act;  // after the open
     std::vector<std::string> lines;      // read after the act
-    int code;
+    IoError code;
   };
   const Row rows[] = {
       {"a line of 1 MB is a read error",
        "a\r\n" + std::string(TextFile::kMaxLine, 'y'),
        [](TextFile&) {},
        {"a", ""},
-       100},
-      {"no reading after a write", "a\r\n", [](TextFile& f) { f.Write("b\r\n"); }, {}, 104},
+       IoError::kReadFault},
+      {"no reading after a write",
+       "a\r\n",
+       [](TextFile& f) { f.Write("b\r\n"); },
+       {},
+       IoError::kNotOpenForInput},
       {"bytes that another process appends after the open are not read",
        "a\r\n",
        [this](TextFile&) { box.Write("d/file.txt", "a\r\nc\r\n"); },
        {"a"},
-       0},
+       IoError::kNone},
       {"a file that another process cuts after the open ends there",
        "a\r\nb\r\n",
        [this](TextFile&) { box.Write("d/file.txt", "a\r\n"); },
        {"a"},
-       0},
+       IoError::kNone},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -290,7 +294,7 @@ TEST_F(TextFileWriteTest, OnlyTheFirstWriteEndsTheOpenLine) {
 TEST_F(TextFileWriteTest, RewriteCreatesOrCutsAndPassesBytesUnchanged) {
   box.Write("d/file.txt", "old content");
   WriteThrough("D:\\FILE.TXT", &TextFile::Rewrite, {"\x80\xAF\x1A\r\n"});
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(box.Read("d/file.txt"), "\x80\xAF\x1A\r\n");
 }
 
@@ -298,7 +302,7 @@ TEST_F(TextFileWriteTest, OpenKeepCreatesOrKeepsAndWritesAtTheEnd) {
   box.Write("d/kept.$$$", "a\x1A");
   WriteThrough("D:\\KEPT.$$$", &TextFile::OpenKeep, {"b"});
   WriteThrough("D:\\NEW.$$$", &TextFile::OpenKeep);
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(box.Read("d/kept.$$$"), std::string("a\x1A") + "b");
   EXPECT_TRUE(box.Exists("d/new.$$$"));
   EXPECT_EQ(box.Read("d/new.$$$"), "");
@@ -323,7 +327,7 @@ TEST_F(TextFileWriteTest, ReadOnlyFilesAreNeitherWrittenNorDeleted) {
     file.Assign("D:\\RO.TXT");
     (file.*c.operation)();
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(IoResult(), 5);
+    EXPECT_EQ(IoResult(), IoError::kAccessDenied);
     EXPECT_EQ(box.Read("d/ro.txt"), "kept");
   }
 }
@@ -332,7 +336,7 @@ TEST_F(TextFileWriteTest, AppendNeedsAnExistingFile) {
   TextFile file;
   file.Assign("D:\\NONE.TXT");
   file.Append();
-  EXPECT_EQ(IoResult(), 2);
+  EXPECT_EQ(IoResult(), IoError::kFileNotFound);
   EXPECT_FALSE(box.Exists("d/none.txt"));
 }
 
@@ -342,7 +346,7 @@ TEST_F(TextFileWriteTest, WritingADirectoryFails) {
   file.Assign("D:\\OUT");
   file.Rewrite();
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_NE(IoResult(), 0);
+  EXPECT_NE(IoResult(), IoError::kNone);
 }
 
 TEST_F(TextFileWriteTest, EraseDeletesTheFileInAnyCaseAndFailsWhenMissing) {
@@ -350,22 +354,22 @@ TEST_F(TextFileWriteTest, EraseDeletesTheFileInAnyCaseAndFailsWhenMissing) {
   TextFile file;
   file.Assign("D:\\0159004A.REQ");
   file.Erase();
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_FALSE(box.Exists("d/0159004a.req"));
   file.Erase();
-  EXPECT_EQ(IoResult(), 2);
+  EXPECT_EQ(IoResult(), IoError::kFileNotFound);
 }
 
 TEST_F(TextFileWriteTest, CloseFailsWhenNotOpen) {
   TextFile file;
   file.Assign("D:\\file.txt");
   file.Close();
-  EXPECT_EQ(IoResult(), 103);
+  EXPECT_EQ(IoResult(), IoError::kFileNotOpen);
   file.Rewrite();
   file.Close();
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   file.Close();
-  EXPECT_EQ(IoResult(), 103);
+  EXPECT_EQ(IoResult(), IoError::kFileNotOpen);
 }
 
 // A file size limit turns the write into a short one, which must be undone.
@@ -398,7 +402,7 @@ TEST_F(TextFileWriteTest, WriteThatCannotCompleteLeavesTheFileAsItWas) {
     FileSizeLimit limit(1000);
     file.Write(std::string(20, 'y'));
   }
-  EXPECT_EQ(IoResult(), 101);
+  EXPECT_EQ(IoResult(), IoError::kWriteFault);
   file.Write("z");
   file.Close();
   EXPECT_EQ(box.Read("d/file.txt"), before + "\r\nz");
@@ -410,33 +414,33 @@ TEST_F(TextFileWriteTest, EachMisuseHasItsOwnCode) {
   struct Row {
     const char* name;
     std::function<void(TextFile&)> misuse;
-    int code;
+    IoError code;
   };
   const Row rows[] = {
-      {"close of a handle never opened", [](TextFile& f) { f.Close(); }, 103},
-      {"read of a handle never opened", [](TextFile& f) { f.ReadLine(); }, 103},
-      {"write to a handle never opened", [](TextFile& f) { f.Write("x"); }, 103},
+      {"close of a handle never opened", [](TextFile& f) { f.Close(); }, IoError::kFileNotOpen},
+      {"read of a handle never opened", [](TextFile& f) { f.ReadLine(); }, IoError::kFileNotOpen},
+      {"write to a handle never opened", [](TextFile& f) { f.Write("x"); }, IoError::kFileNotOpen},
       {"read of a file opened for writing",
        [](TextFile& f) {
          f.Assign("D:\\out.txt");
          f.Rewrite();
          f.ReadLine();
        },
-       104},
+       IoError::kNotOpenForInput},
       {"write to a file opened for reading",
        [](TextFile& f) {
          f.Assign("D:\\in.txt");
          f.Reset();
          f.Write("x");
        },
-       105},
+       IoError::kNotOpenForOutput},
       {"delete of an open file",
        [](TextFile& f) {
          f.Assign("D:\\in.txt");
          f.Reset();
          f.Erase();
        },
-       5},
+       IoError::kAccessDenied},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -456,16 +460,16 @@ TEST_F(TextFileWriteTest, AFileOnDescriptorZeroIsOpenLikeAnyOther) {
   file.Assign("D:\\out.txt");
   file.Rewrite();  // gets descriptor 0
   file.Write("x\r\n");
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   file.ReadLine();
-  EXPECT_EQ(IoResult(), 104);
+  EXPECT_EQ(IoResult(), IoError::kNotOpenForInput);
   file.Close();
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(fcntl(0, F_GETFD), -1);  // closed, not kept
   file.Reset();                      // descriptor 0 again
   EXPECT_EQ(file.ReadLine(), "x");
   file.Close();
-  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
 }  // namespace
