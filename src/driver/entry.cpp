@@ -5,6 +5,7 @@
 #include "config/read_config.h"
 #include "driver/banner.h"
 #include "driver/command_line.h"
+#include "platform/host.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
 #include "support/console.h"

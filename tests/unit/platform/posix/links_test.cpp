@@ -149,7 +149,7 @@ TEST_F(LinksTest, TheNodeTreeIsNeverReachedThroughALink) {
     file.Assign(dir + "\\00000001.flo");
     file.Rewrite();
     file.Close();
-    EXPECT_EQ(IoResult() == 0, row.followed);
+    EXPECT_EQ(IoResult() == IoError::kNone, row.followed);
     EXPECT_EQ(box.Exists("d/elsewhere/00000001.flo"), row.followed);
     EXPECT_EQ(box.Read("d/elsewhere/00000001.req"), "secret");
   }
