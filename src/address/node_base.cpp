@@ -2,6 +2,7 @@
 #include "address/node_base.h"
 
 #include "address/hex.h"
+#include "address/node_names.h"
 #include "run/file_services.h"
 #include "support/text.h"
 
@@ -13,7 +14,7 @@ std::string ZoneDirectory(const std::string& outbound, int16_t zone) {
   int p = LastPos('\\', outbound);
   std::string name = outbound.substr(static_cast<size_t>(p));
   name = name.substr(0, name.find('.'));
-  return outbound.substr(0, static_cast<size_t>(p)) + name + "." + HexWord(zone).substr(1, 3);
+  return outbound.substr(0, static_cast<size_t>(p)) + name + ZoneDirExt(zone);
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ void BuildNodeBase(Run& run) {
   }
   run.nodeBase = s.outboundDir + "\\" + HexWord(a.net) + HexWord(a.node);
   if (a.point != 0) {
-    run.nodeBase += ".pnt";
+    run.nodeBase += kPointDirExt;
     MakeDirIfMissing(run, run.nodeBase);
     run.nodeBase += "\\0000" + HexWord(a.point);
   }

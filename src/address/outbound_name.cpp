@@ -2,6 +2,7 @@
 #include "address/outbound_name.h"
 
 #include "address/hex.h"
+#include "address/node_names.h"
 #include "platform/dos/case_fold.h"
 #include "support/path.h"
 
@@ -27,7 +28,7 @@ bool DecodeOutboundName(const Settings& settings, std::string_view path, FidoAdd
   // Whole paths: a cut one could name another node's directory.
   const PathViews file = SplitWhole(path);
   const PathViews dir = SplitWhole(WithoutTrailingBackslash(file.dir));
-  if (platform::FoldAlike(dir.ext.substr(0, 4), ".PNT")) {  // an 8.3 extension
+  if (platform::FoldAlike(dir.ext.substr(0, 4), kPointDirExt)) {  // an 8.3 extension
     address.point = HexValue(Chars(file.name, 5, 8));
     address.node = HexValue(Chars(dir.name, 5, 8));
     address.net = HexValue(Chars(dir.name, 1, 4));

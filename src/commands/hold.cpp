@@ -1,6 +1,7 @@
 // HOLD: the mailer calls the node no more for some hours (binkd's NodeBase.hld).
 #include "commands/hold.h"
 
+#include "address/node_names.h"
 #include "outbound/binkd_records.h"
 #include "platform/clock.h"
 #include "run/file_services.h"
@@ -22,7 +23,7 @@ std::optional<int> HoldHours(std::string_view text) {
 
 void HoldNode(Run& run) {
   const int64_t until = platform::UnixNow() + int64_t{run.state.holdHours} * 3600;
-  const std::string name = run.nodeBase + ".hld";
+  const std::string name = run.nodeBase + kHoldExt;
   OpenToReplace(run, run.workFile, name);
   WriteChecked(run, run.workFile, HoldText(until), name);
   CloseChecked(run, run.workFile, name);

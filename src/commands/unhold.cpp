@@ -1,6 +1,7 @@
 // UNHOLD: the node's hold removed, so the mailer calls it again.
 #include "commands/unhold.h"
 
+#include "address/node_names.h"
 #include "run/file_services.h"
 #include "support/console.h"
 #include "support/dir_search.h"
@@ -8,7 +9,7 @@
 namespace vask {
 
 void UnholdNode(Run& run) {
-  const std::string name = run.nodeBase + ".hld";
+  const std::string name = run.nodeBase + kHoldExt;
   if (!FileExists(name)) {
     PrintLine("Address " + run.addressText + " is not on hold");
     return;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "address/address_text.h"
+#include "address/node_names.h"
 #include "platform/host.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
@@ -98,25 +99,12 @@ void SetDirectory(Run& run, std::string& setting, std::string value) {
   if (!DirExists(setting)) EndRun(run, ExitCode::FileFailure, "Dir " + setting + " not found");
 }
 
-// Extensions the mailer and Vask give their own meaning: a backup of that name
-// would be sent, taken for a flag, or written twice (the value is upper case).
-bool IsOutboundExtension(std::string_view ext) {
-  static constexpr std::array<std::string_view, 8> kFixed{"BSY", "CSY", "HLD", "TRY",
-                                                          "REQ", "Z",   "$$$", "PKT"};
-  for (std::string_view fixed : kFixed) {
-    if (ext == fixed) return true;
-  }
-  if (ext.size() != 3) return false;
-  const bool flavour = std::string_view("FHCDIO").find(ext[0]) != std::string_view::npos;
-  return flavour && (ext.substr(1) == "LO" || ext.substr(1) == "UT");
-}
-
 bool IsBackupExtension(std::string_view ext) {
   if (ext.empty() || ext.size() > 3) return false;
   for (char c : ext) {
     if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
   }
-  return !IsOutboundExtension(ext);
+  return !IsOutboundExtension("." + std::string(ext));
 }
 
 void SetBackupExt(Settings& s, const std::string& value) { s.backupExt = "." + value; }

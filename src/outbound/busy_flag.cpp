@@ -1,6 +1,7 @@
 // The node's busy flag: taken by one rename that never replaces, given back by a delete.
 #include "outbound/busy_flag.h"
 
+#include "address/node_names.h"
 #include "outbound/flag_holder.h"
 #include "platform/file_facts.h"
 #include "platform/host.h"
@@ -15,11 +16,10 @@ namespace vask {
 
 namespace {
 
-std::string HolderText(const std::string& head) {
-  const long pid = PidInFlag(head).value_or(0);
-  if (pid == 0) return "no process named in it";
-  std::string text = "process " + std::to_string(pid);
-  switch (platform::ProcessStateOf(pid)) {
+std::string HolderText(const FlagHolder& holder) {
+  if (!holder.pid) return "no process named in it";
+  std::string text = "process " + std::to_string(*holder.pid);
+  switch (holder.state) {
     case platform::ProcessState::kRunning:
       return text + ", running";
     case platform::ProcessState::kGone:
@@ -32,14 +32,14 @@ std::string HolderText(const std::string& head) {
 
 // Who holds the node: the flag's host path, its age and the process in it.
 void LogBusyFlag(Run& run, const std::string& flag) {
-  const platform::FileFacts facts = platform::InspectFile(flag);
+  const LoggedFlag seen = LookAtFlagForLog(flag);
   std::string text = "busy flag " + flag;
-  if (!facts.hostPath.empty()) text += " (" + facts.hostPath + ")";
-  if (!facts.ageSeconds) {
+  if (!seen.hostPath.empty()) text += " (" + seen.hostPath + ")";
+  if (!seen.holder) {
     run.log.Add(LogMark::Busy, text + ": gone already, or no plain file");
     return;
   }
-  text += ", " + AgeText(*facts.ageSeconds) + " old, " + HolderText(facts.head);
+  text += ", " + AgeText(seen.holder->age) + " old, " + HolderText(*seen.holder);
   run.log.Add(LogMark::Busy, text);
 }
 
@@ -54,8 +54,8 @@ BusyFlag ReportBusy(Run& run, const std::string& holder) {
 }  // namespace
 
 BusyFlag TakeBusyFlag(Run& run) {
-  const std::string temporary = run.nodeBase + ".$$$";
-  const std::string flag = run.nodeBase + ".bsy";
+  const std::string temporary = run.nodeBase + kTemporaryFlagExt;
+  const std::string flag = run.nodeBase + kBusyExt;
   run.workFile.Assign(temporary);
   run.workFile.OpenKeep();
   // Taken here: a link of the temporary's name is someone else's, like a flag.

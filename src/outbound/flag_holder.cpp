@@ -2,6 +2,7 @@
 #include "outbound/flag_holder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/clock.h"
 
@@ -13,6 +14,18 @@ namespace {
 constexpr size_t kFlagHead = 32;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The one judge of a flag's holder, for LIST, UNLOCK and the busy log alike.
+std::optional<FlagHolder> HolderOf(const platform::FileLook& look) {
+  if (look.error != platform::IoError::kNone) return std::nullopt;
+  FlagHolder holder;
+  holder.age = std::max<int64_t>(0, platform::UnixNow() - look.mtime);
+  // A head cut at its limit may have lost the end of what was written.
+  if (look.size < kFlagHead) holder.pid = PidInFlag(look.head);
+  if (holder.pid) holder.state = platform::ProcessStateOf(*holder.pid);
+  holder.stamp = look.stamp;
+  return holder;
+}
 
 }  // namespace
 
@@ -33,15 +46,13 @@ std::optional<long> PidInFlag(std::string_view head) {
 }
 
 std::optional<FlagHolder> LookAtFlag(std::string_view path) {
-  const platform::FileLook look = platform::LookAtFile(path, kFlagHead);
-  if (look.error != platform::IoError::kNone) return std::nullopt;
-  FlagHolder holder;
-  holder.age = std::max<int64_t>(0, platform::UnixNow() - look.mtime);
-  // A head cut at its limit may have lost the end of what was written.
-  if (look.size < kFlagHead) holder.pid = PidInFlag(look.head);
-  if (holder.pid) holder.state = platform::ProcessStateOf(*holder.pid);
-  holder.stamp = look.stamp;
-  return holder;
+  return HolderOf(platform::LookAtFile(path, kFlagHead));
+}
+
+LoggedFlag LookAtFlagForLog(std::string_view path) {
+  platform::FileLook look =
+      platform::LookAtFile(path, kFlagHead, platform::LookDetail::kContentAndHostPath);
+  return {std::move(look.hostPath), HolderOf(look)};
 }
 
 std::string AgeText(int64_t seconds) {

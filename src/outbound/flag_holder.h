@@ -25,6 +25,14 @@ std::optional<long> PidInFlag(std::string_view head);
 // nullopt when the flag is gone or is no plain file.
 std::optional<FlagHolder> LookAtFlag(std::string_view path);
 
+struct LoggedFlag {
+  std::string hostPath;              // empty when the name leads to no entry
+  std::optional<FlagHolder> holder;  // as LookAtFlag
+};
+
+// LookAtFlag, and where the flag lies on the host: what the log tells of a busy node.
+LoggedFlag LookAtFlagForLog(std::string_view path);
+
 // "45 s", "12 min", "13 h": the unit that keeps the number short.
 std::string AgeText(int64_t seconds);
 

@@ -1,14 +1,15 @@
-// The node's flow file name: the flavour letter and "lo".
+// The node's flow file name in the run's flavour.
 #pragma once
 
 #include <string>
 
+#include "address/node_names.h"
 #include "run/run.h"
 
 namespace vask {
 
 inline std::string FlowFileName(const Run& run) {
-  return run.nodeBase + "." + run.settings.flavour + "lo";
+  return run.nodeBase + FlowExt(run.settings.flavour);
 }
 
 }  // namespace vask

@@ -1,6 +1,7 @@
 // FREQ: request lines with their passwords, mirrored into the backup.
 #include "outbound/freq.h"
 
+#include "address/node_names.h"
 #include "outbound/flow_file.h"
 #include "run/file_services.h"
 #include "support/console.h"
@@ -44,7 +45,7 @@ void RequestFiles(Run& run) {
   if (s.createLo) {
     TouchFile(run, FlowFileName(run));
   }
-  const std::string request = run.nodeBase + ".req";
+  const std::string request = run.nodeBase + kRequestExt;
   const std::string backup = run.nodeBase + s.backupExt;
   OpenAppendOrCreate(run, run.workFile, request);
   if (s.recover) OpenAppendOrCreate(run, run.backupFile, backup);

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "address/node_names.h"
 #include "outbound/flow_file.h"
 #include "run/file_services.h"
 #include "support/console.h"
-#include "support/text.h"
 
 namespace vask {
 
@@ -17,11 +17,7 @@ void DeleteAndReport(Run& run, std::string_view name) {
 
 namespace {
 
-std::string NetmailName(const Run& run) {
-  const std::string& flavour = run.settings.flavour;
-  if (UpcaseText(flavour) == "F") return run.nodeBase + ".out";
-  return run.nodeBase + "." + flavour + "ut";
-}
+std::string NetmailName(const Run& run) { return run.nodeBase + NetmailExt(run.settings.flavour); }
 
 }  // namespace
 
@@ -32,7 +28,7 @@ void KillFiles(Run& run) {
     return;
   }
   if (st.killRequest) {
-    DeleteAndReport(run, run.nodeBase + ".req");
+    DeleteAndReport(run, run.nodeBase + kRequestExt);
     if (run.settings.recover) DeleteAndReport(run, run.nodeBase + run.settings.backupExt);
     if (!st.flavourGiven) return;
   }

@@ -1,6 +1,7 @@
 // The directories of the outbound that hold node files: main, zone and point directories.
 #include "outbound/node_dirs.h"
 
+#include "address/node_names.h"
 #include "run/file_services.h"
 #include "support/path.h"
 #include "support/text.h"
@@ -11,7 +12,7 @@ namespace {
 
 void VisitZone(Run& run, const std::string& zoneDir,
                const std::function<void(const std::string&)>& visit) {
-  DirSearch points(zoneDir + "\\????????.pnt", kMaskDirectories);
+  DirSearch points(zoneDir + EveryNodeNamed(kPointDirExt), kMaskDirectories);
   RequireReadable(run, points, zoneDir);
   for (const platform::FoundEntry& point : points) {
     // Another user's link in place of a point directory could lead anywhere.

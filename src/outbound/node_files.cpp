@@ -2,6 +2,7 @@
 #include "outbound/node_files.h"
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "address/address_text.h"
@@ -10,62 +11,21 @@
 #include "run/file_services.h"
 #include "support/dir_search.h"
 #include "support/path.h"
-#include "support/text.h"
 
 namespace vask {
 
 namespace {
-
-bool IsHexName(std::string_view name) {
-  if (name.size() != 8) return false;
-  for (const char c : name) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    if (!hex) return false;
-  }
-  return true;
-}
-
-bool FlavourKind(const std::string& ext, NodeFile& file) {
-  if (ext.size() != 4) return false;
-  const char letter = ext[1];
-  const std::string rest = ext.substr(2);
-  if (rest == "LO" && std::string_view("CDFHI").find(letter) != std::string_view::npos) {
-    file.kind = NodeFileKind::Flow;
-  } else if (rest == "UT" && std::string_view("CDOHI").find(letter) != std::string_view::npos) {
-    file.kind = NodeFileKind::Netmail;
-  } else {
-    return false;
-  }
-  // ".out" is the normal flavour's netmail, as ".flo" is its flow file.
-  file.flavour = letter == 'O' ? 'f' : static_cast<char>(letter - 'A' + 'a');
-  return true;
-}
 
 using AddressKey = std::tuple<int16_t, int16_t, int16_t, int16_t>;
 
 }  // namespace
 
 bool KindOfName(std::string_view name, const Settings& settings, NodeFile& file) {
-  const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || !IsHexName(name.substr(0, dot))) return false;
-  const std::string ext = UpcaseText(name.substr(dot));
-  static constexpr std::pair<std::string_view, NodeFileKind> kFixed[] = {
-      {".REQ", NodeFileKind::Request}, {".Z", NodeFileKind::FailedTransfer},
-      {".BSY", NodeFileKind::Busy},    {".CSY", NodeFileKind::Call},
-      {".HLD", NodeFileKind::Hold},    {".TRY", NodeFileKind::Tries},
-  };
-  file.flavour = 0;
-  for (const auto& [fixed, kind] : kFixed) {
-    if (ext == fixed) {
-      file.kind = kind;
-      return true;
-    }
-  }
-  if (ext == UpcaseText(settings.backupExt)) {
-    file.kind = NodeFileKind::Backup;
-    return true;
-  }
-  return FlavourKind(ext, file);
+  const std::optional<NodeExtension> own = NodeFileOfName(name, settings.backupExt);
+  if (!own) return false;
+  file.kind = own->kind;
+  file.flavour = own->flavour;
+  return true;
 }
 
 std::vector<NodeFiles> CollectNodeFiles(Run& run, Scope scope, bool (*wanted)(NodeFileKind)) {

@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "address/node_names.h"
 #include "run/run.h"
 
 namespace vask {
-
-enum class NodeFileKind { Flow, Netmail, Request, Backup, FailedTransfer, Busy, Call, Hold, Tries };
 
 struct NodeFile {
   NodeFileKind kind;
@@ -22,8 +21,7 @@ struct NodeFiles {
   std::vector<NodeFile> files;  // as the searches delivered them
 };
 
-// A node's file of its own: eight hex digits and one of the outbound's
-// extensions (the backup's too). False for every other name.
+// A node's file of its own (NodeFileOfName). False for every other name.
 bool KindOfName(std::string_view name, const Settings& settings, NodeFile& file);
 
 // Links are passed over: a file of the outbound is never read through one.

@@ -28,11 +28,16 @@ struct FileLook {
   uint64_t size = 0;
   int64_t mtime = 0;  // UNIX time of its last change
   FileStamp stamp;
+  std::string hostPath;  // only when asked for; empty when the DOS path leads to no entry
 };
+
+// The host path is joined for the log alone: a look asked for by a command does without it.
+enum class LookDetail { kContent, kContentAndHostPath };
 
 // Opens the file without following a link in its last component and without
 // blocking on a FIFO; reads only from a plain file. Leaves no error pending.
-FileLook LookAtFile(std::string_view dosPath, size_t headBytes);
+FileLook LookAtFile(std::string_view dosPath, size_t headBytes,
+                    LookDetail detail = LookDetail::kContent);
 
 // The size of the plain file that a flow line names, a link followed within
 // its drive; nullopt when there is none. A host path ("/srv/x") is taken

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "address/node_names.h"
 #include "platform/host.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
@@ -189,14 +190,14 @@ void RestoreRequest(Run& run) {
   static constexpr MergeTexts kTexts{
       "Can't read from backup file ", "Can't read from request file ",
       "Can't write to request file ", "restore request.", "request already created."};
-  MergeMissingLines(run, run.nodeBase + run.settings.backupExt, run.nodeBase + ".req", kTexts);
+  MergeMissingLines(run, run.nodeBase + run.settings.backupExt, run.nodeBase + kRequestExt, kTexts);
 }
 
 void BackupFromRequest(Run& run) {
   static constexpr MergeTexts kTexts{"Can't read from request file ",
                                      "Can't read from backup file ", "Can't write to backup file ",
                                      "create from request.", "backup already created."};
-  MergeMissingLines(run, run.nodeBase + ".req", run.nodeBase + run.settings.backupExt, kTexts);
+  MergeMissingLines(run, run.nodeBase + kRequestExt, run.nodeBase + run.settings.backupExt, kTexts);
 }
 
 }  // namespace vask

@@ -2,6 +2,7 @@
 #include "recovery/transfer_failed.h"
 
 #include "address/address_text.h"
+#include "address/node_names.h"
 #include "platform/dos/case_fold.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
@@ -29,7 +30,7 @@ bool IsMailFile(std::string_view line) {
   std::string ext = UpcaseText(LastExtension(word));
   if (ext.empty()) return false;
   if (kDays.find(ext.substr(0, 3)) != std::string_view::npos) return true;
-  return ext == ".PKT";
+  return platform::FoldAlike(ext, kPacketExt);
 }
 
 std::string AddressWord(std::string_view line) {
@@ -46,7 +47,7 @@ namespace {
 std::string RecordLine(platform::TextFile& file) { return file.ReadLine().substr(0, kMaxText); }
 
 bool BinkFailed(Run& run, const std::string& nodeBase) {
-  const std::string name = nodeBase + ".z";
+  const std::string name = nodeBase + kFailedTransferExt;
   if (!FileExists(name)) return false;
   platform::TextFile& file = run.workFile;
   OpenForReading(run, file, name);

@@ -1,6 +1,7 @@
 // REST and BACK: every backup or request file of the outbound, node by node.
 #include "recovery/walk.h"
 
+#include "address/node_names.h"
 #include "address/outbound_name.h"
 #include "outbound/busy_flag.h"
 #include "outbound/flow_file.h"
@@ -17,7 +18,7 @@
 
 namespace vask {
 
-bool RequestExists(Run& run) { return FileExists(run.nodeBase + ".req"); }
+bool RequestExists(Run& run) { return FileExists(run.nodeBase + kRequestExt); }
 
 void ProcessBackup(Run& run) {
   const bool requestExists = RequestExists(run);
@@ -55,7 +56,8 @@ WalkUse UseOf(const Run& run, WalkKind kind) {
     return {BackupPattern(run.settings), "Process backup for address ", "backup already gone.",
             ProcessBackup};
   }
-  return {kRequestPattern, "Process request for address ", "request already gone.", ProcessRequest};
+  return {EveryNodeNamed(kRequestExt), "Process request for address ", "request already gone.",
+          ProcessRequest};
 }
 
 // `line` is the caller's, reused from file to file.

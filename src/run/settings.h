@@ -27,8 +27,7 @@ struct Settings {
   std::string logFile;
 };
 
-// The names of a directory's request backups and request files, for a search.
+// The names of a directory's request backups, for a search.
 inline std::string BackupPattern(const Settings& s) { return "\\????????" + s.backupExt; }
-inline constexpr const char* kRequestPattern = "\\????????.req";
 
 }  // namespace vask

@@ -10,6 +10,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_listing.h"
 #include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
@@ -65,7 +66,7 @@ std::optional<uint64_t> SizeOf(std::string_view path) {
   return target.existing->st_size > 0 ? static_cast<uint64_t>(target.existing->st_size) : 0;
 }
 
-FileLook Look(std::string_view dosPath, size_t headBytes) {
+FileLook Look(std::string_view dosPath, size_t headBytes, LookDetail detail) {
   BeginCall();
   FileLook look;
   const FileTarget target = LocateExisting(dosPath);
@@ -73,6 +74,8 @@ FileLook Look(std::string_view dosPath, size_t headBytes) {
     look.error = target.error;
     return look;
   }
+  if (detail == LookDetail::kContentAndHostPath)
+    look.hostPath = JoinHost(target.Dir(), target.name);
   const AtName at(target.Dir(), target.name);
   const int fd = WithSpareDescriptor(
       [&] { return openat(at.fd(), at.path(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
@@ -87,10 +90,10 @@ FileLook Look(std::string_view dosPath, size_t headBytes) {
 
 }  // namespace
 
-FileLook LookAtFile(std::string_view dosPath, size_t headBytes) {
+FileLook LookAtFile(std::string_view dosPath, size_t headBytes, LookDetail detail) {
   // A look is nothing the log tells of: the failure it would tell of stays the last one.
   const FailureNote kept = LastFailure();
-  const FileLook look = Look(dosPath, headBytes);
+  const FileLook look = Look(dosPath, headBytes, detail);
   RestoreFailure(kept);
   return look;
 }
