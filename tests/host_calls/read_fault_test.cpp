@@ -37,6 +37,14 @@ std::string ManyLines() {
   return text;
 }
 
+// Lines that end exactly where the layer's first read does: the fault comes
+// when the end of the file is looked for, not inside a line.
+std::string LinesFillingTheFirstRead() {
+  std::string text;
+  for (int i = 0; i < 256; ++i) text += "file" + std::to_string(100000 + i) + ".zip\r\n";
+  return text;  // 256 lines of 16 bytes
+}
+
 // Every read of `hostPath` after the first fails with EIO, as on a bad sector.
 void ReadsFailAfterTheFirst(std::string hostPath) {
   Armed().read = [hostPath, reads = 0](int fd) mutable {
@@ -51,24 +59,33 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
     const char* command;
     const char* failing;  // sandbox-relative
     const char* message;  // after the node's report
+    bool atALineEnd;      // the fault where a line ends and a read begins
   };
   const Row rows[] = {
       {"rest: the backup", "rest", "d/out/01590043.bac",
-       "Can't read from backup file D:\\out\\01590043.bac"},
+       "Can't read from backup file D:\\out\\01590043.bac", false},
       {"rest: the request", "rest", "d/out/01590043.req",
-       "Can't read from request file D:\\out\\01590043.req"},
+       "Can't read from request file D:\\out\\01590043.req", false},
       {"back: the request", "back", "d/out/01590043.req",
-       "Can't read from request file D:\\out\\01590043.req"},
+       "Can't read from request file D:\\out\\01590043.req", false},
       {"back: the backup", "back", "d/out/01590043.bac",
-       "Can't read from backup file D:\\out\\01590043.bac"},
+       "Can't read from backup file D:\\out\\01590043.bac", false},
+      {"rest: the request, at a line end", "rest", "d/out/01590043.req",
+       "Can't read from request file D:\\out\\01590043.req", true},
+      {"back: the backup, at a line end", "back", "d/out/01590043.bac",
+       "Can't read from backup file D:\\out\\01590043.bac", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     HookScope scope;
     Sandbox box;
     WriteFailedNode(box);
-    box.WriteFile("d/out/01590043.bac", ManyLines());
-    box.WriteFile("d/out/01590043.req", ManyLines() + "other.zip\r\n");
+    const std::string lines = row.atALineEnd ? LinesFillingTheFirstRead() : ManyLines();
+    // Each file of a line-end row holds a line the other lacks: the merge reads past the first
+    // read.
+    box.WriteFile("d/out/01590043.bac",
+                  lines + (row.atALineEnd ? "only-in-the-backup.zip\r\n" : ""));
+    box.WriteFile("d/out/01590043.req", lines + "other.zip\r\n");
     ReadsFailAfterTheFirst(box.Host(row.failing));
     ExpectEndedWith(box, row.command, row.message);
   }
