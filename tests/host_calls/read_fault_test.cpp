@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host_calls.h"
 #include "platform/host.h"
@@ -140,6 +143,39 @@ TEST(CloseFault, AReadingThatCannotBeClosedEndsTheRun) {
     ClosesFail(box.Host(row.target));
     ExpectEndedWith(box, row.command, row.message);
   }
+}
+
+// The files of this process open under `hostDir`, directories not counted.
+std::vector<std::string> FilesOpenIn(const std::string& hostDir) {
+  std::vector<std::string> open;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string path = std::filesystem::read_symlink(entry.path(), error).string();
+    if (path.starts_with(hostDir + "/") && !std::filesystem::is_directory(path, error)) {
+      open.push_back(path);
+    }
+  }
+  return open;
+}
+
+// A FREQ whose request can't be closed ends with the backup still open: the
+// end of the run closes it before the flag goes back, for from then on the
+// node's files are the next process's.
+TEST(CloseFault, EveryFileIsClosedBeforeTheFlagGoesBack) {
+  HookScope scope;
+  Sandbox box;
+  box.WriteFile("c/work/vask.cfg", kRecoverConfig);
+  box.MakeDir("d/out");
+  ClosesFail(box.Host("d/out/01590043.req"));
+  std::vector<std::string> openAtTheFlag{"(the flag was not given back)"};
+  const std::string out = box.Host("d/out");
+  Armed().unlinkat = [&](const char* name) {
+    if (std::string_view(name).ends_with(".bsy")) openAtTheFlag = FilesOpenIn(out);
+    return 0;
+  };
+  EXPECT_EQ(box.RunVask({"freq", "readme.txt", "2:345/67"}), 10) << box.Output();
+  EXPECT_EQ(openAtTheFlag, std::vector<std::string>{}) << box.Output();
+  EXPECT_EQ(box.ReadFile("d/out/01590043.bac"), "readme.txt\r\n");
 }
 
 // LIST only reads: a request whose close fails was read whole all the same,
