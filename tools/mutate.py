@@ -5,7 +5,7 @@ Run by hand, never in CI. The tree is copied to a scratch directory first, so
 the checkout is never touched:
 
     tools/mutate.py --count 150 --seed 17 --minutes 60 --report /tmp/mutants.md
-    tools/mutate.py --count 150 --seed 17 --trees 3      # three scratch trees at once
+    tools/mutate.py --count 150 --seed 17 --trees 3 --jobs 6   # three scratch trees at once
     tools/mutate.py --mutant 'src/platform/dos_path.cpp:32:<= '\''Z'\''=>< '\''Z'\'''
     tools/mutate.py --list --count 20
     tools/mutate.py --as-user 65534 --exclude '^package_' --exclude '^bench_'
@@ -366,6 +366,9 @@ def main():
     parser.add_argument("--report", help="also write the summary to this file")
     parser.add_argument("--trees", type=int, default=1,
                         help="scratch trees that build and test mutants at once (default 1)")
+    parser.add_argument("--jobs", type=int,
+                        help="processors for all trees together (default: 6 for one tree, "
+                        "every processor shared out for several)")
     parser.add_argument("--exclude", action="append", default=[], metavar="REGEX",
                         help="tests left out (ctest -E), for the baseline and every mutant alike "
                         "(may repeat)")
@@ -390,7 +393,10 @@ def main():
         return 0
 
     trees = [work] + [f"{work}.{n}" for n in range(1, args.trees)]
-    jobs = str(max(2, (os.cpu_count() or 2) // len(trees))) if len(trees) > 1 else JOBS
+    if args.jobs:
+        jobs = str(max(1, args.jobs // len(trees)))
+    else:
+        jobs = str(max(2, (os.cpu_count() or 2) // len(trees))) if len(trees) > 1 else JOBS
     setup = Setup(jobs=jobs, exclude=args.exclude, user=user)
     for tree in trees[1:]:
         if not os.path.exists(os.path.join(tree, "CMakeLists.txt")):
