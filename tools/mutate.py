@@ -5,14 +5,17 @@ Run by hand, never in CI. The tree is copied to a scratch directory first, so
 the checkout is never touched:
 
     tools/mutate.py --count 150 --seed 17 --minutes 60 --report /tmp/mutants.md
-    tools/mutate.py --count 150 --seed 17 --trees 3      # three scratch trees at once
+    tools/mutate.py --count 150 --seed 17 --trees 3 --jobs 6   # three scratch trees at once
     tools/mutate.py --mutant 'src/platform/dos_path.cpp:32:<= '\''Z'\''=>< '\''Z'\'''
     tools/mutate.py --list --count 20
+    tools/mutate.py --as-user 65534 --exclude '^package_' --exclude '^bench_'
 
 Each mutant changes one line: a flipped comparison, a negated condition, a
 literal moved by one, a call statement deleted, or a function that returns at
-once. It is killed when the build succeeds and a test fails (or the tests hang),
-survives when every test passes, and does not compile when the build fails.
+once. It is killed when the build succeeds and a test fails that passed
+unmutated (or the tests hang), survives when every test passes, and does not
+compile when the build fails. The unmutated tests run first, with the same
+command; when any of them fails the run stops there.
 """
 
 from __future__ import annotations
@@ -21,6 +24,7 @@ import argparse
 import collections
 import dataclasses
 import os
+import pwd
 import random
 import re
 import shutil
@@ -197,6 +201,44 @@ def parse_by_hand(text: str, tree: str) -> Mutant:
 # ---- building and testing -------------------------------------------------------
 
 
+@dataclasses.dataclass
+class Setup:
+    """How every scratch tree is built and tested; the same for the baseline and each mutant."""
+    jobs: str = JOBS
+    exclude: list = dataclasses.field(default_factory=list)  # ctest -E patterns
+    user: tuple = None  # (uid, gid) that builds and tests, or None for the caller
+
+    def command(self, argv):
+        if self.user is None:
+            return argv
+        uid, gid = self.user
+        # A fresh environment: the caller's PATH and HOME may lead where that user can't go.
+        return ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "--reset-env",
+                "--"] + argv
+
+
+def user_of(text):
+    """(uid, gid) of a user name or number; the number alone serves as its own group."""
+    try:
+        entry = pwd.getpwnam(text) if not text.isdigit() else pwd.getpwuid(int(text))
+        return entry.pw_uid, entry.pw_gid
+    except KeyError:
+        if text.isdigit():
+            return int(text), int(text)
+        raise SystemExit(f"--as-user: no user {text!r}")
+
+
+def hand_over(tree, user):
+    """Makes the scratch tree that user's, so the build and the tests may write in it."""
+    if user is None:
+        return
+    uid, gid = user
+    os.chown(tree, uid, gid)
+    for folder, dirs, files in os.walk(tree):
+        for name in dirs + files:
+            os.lchown(os.path.join(folder, name), uid, gid)
+
+
 def run(argv, cwd, timeout):
     """(exit code, output); -1 when it ran out of time (its whole process group is ended)."""
     proc = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -210,14 +252,21 @@ def run(argv, cwd, timeout):
         return -1, out.decode("latin-1")
 
 
-def build(tree, jobs=JOBS):
-    code, out = run(["cmake", "--build", "build", "-j" + jobs], tree, BUILD_TIMEOUT)
+def configure(tree, setup: Setup):
+    return run(setup.command(["cmake", "-S", ".", "-B", "build"]), tree, BUILD_TIMEOUT)
+
+
+def build(tree, setup: Setup):
+    code, out = run(setup.command(["cmake", "--build", "build", "-j" + setup.jobs]), tree,
+                    BUILD_TIMEOUT)
     return code == 0, out
 
 
-def test(tree, jobs=JOBS):
-    return run(["ctest", "--test-dir", "build", "--output-on-failure", "-j" + jobs], tree,
-               TEST_TIMEOUT)
+def test(tree, setup: Setup):
+    argv = ["ctest", "--test-dir", "build", "--output-on-failure", "-j" + setup.jobs]
+    if setup.exclude:
+        argv += ["-E", "|".join(f"({pattern})" for pattern in setup.exclude)]
+    return run(setup.command(argv), tree, TEST_TIMEOUT)
 
 
 def copy_tree(work):
@@ -232,12 +281,31 @@ def copy_tree(work):
         shutil.copy2(src, dst)
 
 
-def failed_tests(output):
-    names = re.findall(r"\d+ - (\S+) \(Failed|\d+ - (\S+) \(Timeout", output)
-    return [a or b for a, b in names][:3]
+NO_TEST_NAMED = "(the tests failed, none by name)"
+OUT_OF_TIME = "(tests ran out of time)"
 
 
-def try_mutant(tree, m: Mutant, jobs=JOBS):
+def failing_tests(code, output):
+    """The names of the tests that did not pass, from ctest's closing list.
+
+    Every way a test can end badly counts (Failed, Timeout, SEGFAULT, Not Run,
+    ...). When ctest failed but named none, or the whole run ran out of time,
+    a marker stands in, so a failed run is never an empty set."""
+    if code == 0:
+        return set()
+    if code < 0:
+        return {OUT_OF_TIME}
+    names = set()
+    listed = output.split("The following tests FAILED:", 1)
+    if len(listed) == 2:
+        for line in listed[1].splitlines():
+            found = re.match(r"\s*\d+ - (\S+) \(", line)
+            if found:
+                names.add(found.group(1))
+    return names or {NO_TEST_NAMED}
+
+
+def try_mutant(tree, m: Mutant, setup: Setup, baseline: set):
     target = os.path.join(tree, m.path)
     with open(target, encoding="latin-1") as fh:
         original = fh.read()
@@ -247,23 +315,24 @@ def try_mutant(tree, m: Mutant, jobs=JOBS):
     with open(target, "w", encoding="latin-1") as fh:
         fh.write("".join(lines))
     try:
-        built, _ = build(tree, jobs)
+        built, _ = build(tree, setup)
         if not built:
             return "not compiling", []
-        code, out = test(tree, jobs)
-        if code == 0:
-            return "survived", []
-        return "killed", failed_tests(out) if code > 0 else ["(tests ran out of time)"]
+        code, out = test(tree, setup)
+        # Only a test that passed unmutated tells the mutant apart.
+        new = sorted(failing_tests(code, out) - baseline)
+        return ("killed", new) if new else ("survived", [])
     finally:
         with open(target, "w", encoding="latin-1") as fh:
             fh.write(original)
 
 
-def report(results, seed, planned, minutes_used, path):
+def report(results, seed, planned, minutes_used, how, path):
     rows = collections.defaultdict(collections.Counter)
     for m, outcome, _ in results:
         rows[m.folder()][outcome] += 1
-    lines = [f"seed {seed}: {len(results)} of {planned} mutants ran in {minutes_used:.0f} min", "",
+    lines = [f"seed {seed}: {len(results)} of {planned} mutants ran in {minutes_used:.0f} min", how,
+             "",
              "| folder | killed | survived | not compiling |", "|---|---|---|---|"]
     total = collections.Counter()
     for folder in sorted(rows):
@@ -297,7 +366,19 @@ def main():
     parser.add_argument("--report", help="also write the summary to this file")
     parser.add_argument("--trees", type=int, default=1,
                         help="scratch trees that build and test mutants at once (default 1)")
+    parser.add_argument("--jobs", type=int,
+                        help="processors for all trees together (default: 6 for one tree, "
+                        "every processor shared out for several)")
+    parser.add_argument("--exclude", action="append", default=[], metavar="REGEX",
+                        help="tests left out (ctest -E), for the baseline and every mutant alike "
+                        "(may repeat)")
+    parser.add_argument("--as-user", metavar="USER",
+                        help="build and test as this user (name or uid) on scratch trees it owns; "
+                        "needs root, and setpriv")
     args = parser.parse_args()
+    user = user_of(args.as_user) if args.as_user else None
+    if user is not None and os.geteuid() != 0:
+        raise SystemExit("--as-user needs root; as an ordinary user, leave it out")
 
     work = args.work or tempfile.mkdtemp(prefix="vask-mutants-")
     if not os.path.exists(os.path.join(work, "CMakeLists.txt")):
@@ -312,22 +393,42 @@ def main():
         return 0
 
     trees = [work] + [f"{work}.{n}" for n in range(1, args.trees)]
-    jobs = str(max(2, (os.cpu_count() or 2) // len(trees))) if len(trees) > 1 else JOBS
+    if args.jobs:
+        jobs = str(max(1, args.jobs // len(trees)))
+    else:
+        jobs = str(max(2, (os.cpu_count() or 2) // len(trees))) if len(trees) > 1 else JOBS
+    setup = Setup(jobs=jobs, exclude=args.exclude, user=user)
     for tree in trees[1:]:
         if not os.path.exists(os.path.join(tree, "CMakeLists.txt")):
             shutil.copytree(work, tree, symlinks=True, ignore=shutil.ignore_patterns("build"))
-    print(f"scratch trees {', '.join(trees)}", flush=True)
-    ready = [None] * len(trees)
+    for tree in trees:
+        hand_over(tree, user)
+    who = f" as uid {user[0]}" if user else ""
+    print(f"scratch trees {', '.join(trees)}{who}", flush=True)
+    unready = [None] * len(trees)
+    baseline = set()
 
     def prepare(n):
-        code, out = run(["cmake", "-S", ".", "-B", "build"], trees[n], BUILD_TIMEOUT)
-        built, out2 = build(trees[n], jobs) if code == 0 else (False, out)
-        ready[n] = out2 if not built or test(trees[n], jobs)[0] != 0 else ""
+        code, out = configure(trees[n], setup)
+        built, out = build(trees[n], setup) if code == 0 else (False, out)
+        if not built:
+            unready[n] = "the unmutated tree does not build:\n" + out[-3000:]
+            return
+        code, out = test(trees[n], setup)
+        failing = failing_tests(code, out)
+        baseline.update(failing)
+        if failing:
+            unready[n] = (f"the unmutated tests fail{who} in {trees[n]}, so no mutant could be "
+                          "told apart by them:\n" + "".join(f"  {name}\n" for name in
+                                                            sorted(failing)) +
+                          "mend them, or leave them out with --exclude, and run again\n\n" +
+                          out[-3000:])
 
     each(len(trees), prepare)
-    if any(ready):
-        print("the unmutated tree does not build and pass:\n" + next(filter(None, ready))[-3000:])
+    if any(unready):
+        print(next(filter(None, unready)))
         return 2
+    print(f"baseline: the unmutated tests pass{who}", flush=True)
     start = time.monotonic()
     results = [None] * len(mutants)
     pending = list(enumerate(mutants))
@@ -339,10 +440,10 @@ def main():
                 if not pending or time.monotonic() - start > args.minutes * 60:
                     return
                 number, m = pending.pop(0)
-            outcome, tests = try_mutant(trees[n], m, jobs)
+            outcome, tests = try_mutant(trees[n], m, setup, baseline)
             with lock:
                 results[number] = (m, outcome, tests)
-                detail = f"  [{', '.join(tests)}]" if tests else ""
+                detail = f"  [{', '.join(tests[:3])}]" if tests else ""
                 print(f"{number + 1:3}/{len(mutants)} {outcome:13} {m.describe()}{detail}", flush=True)
 
     each(len(trees), work_through)
@@ -350,8 +451,10 @@ def main():
     if len(done) < len(mutants):
         print(f"time is up after {len(done)} mutants")
     for tree in trees:
-        build(tree, jobs)  # leave the scratch builds unmutated
-    report(done, args.seed, len(mutants), (time.monotonic() - start) / 60, args.report)
+        build(tree, setup)  # leave the scratch builds unmutated
+    left_out = f", tests left out: {' '.join(args.exclude)}" if args.exclude else ""
+    how = f"tested{who or ' as the caller'} after a passing baseline{left_out}"
+    report(done, args.seed, len(mutants), (time.monotonic() - start) / 60, how, args.report)
     return 0
 
 

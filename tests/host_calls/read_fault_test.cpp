@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host_calls.h"
 #include "platform/host.h"
@@ -38,6 +41,14 @@ std::string ManyLines() {
   return text;
 }
 
+// Lines that end exactly where the layer's first read does: the fault comes
+// when the end of the file is looked for, not inside a line.
+std::string LinesFillingTheFirstRead() {
+  std::string text;
+  for (int i = 0; i < 256; ++i) text += "file" + std::to_string(100000 + i) + ".zip\r\n";
+  return text;  // 256 lines of 16 bytes
+}
+
 // Every read of `hostPath` after the first fails with EIO, as on a bad sector.
 void ReadsFailAfterTheFirst(std::string hostPath) {
   Armed().read = [hostPath, reads = 0](int fd) mutable {
@@ -52,24 +63,33 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
     const char* command;
     const char* failing;  // sandbox-relative
     const char* message;  // after the node's report
+    bool atALineEnd;      // the fault where a line ends and a read begins
   };
   const Row rows[] = {
       {"rest: the backup", "rest", "d/out/01590043.bac",
-       "Can't read from backup file D:\\out\\01590043.bac"},
+       "Can't read from backup file D:\\out\\01590043.bac", false},
       {"rest: the request", "rest", "d/out/01590043.req",
-       "Can't read from request file D:\\out\\01590043.req"},
+       "Can't read from request file D:\\out\\01590043.req", false},
       {"back: the request", "back", "d/out/01590043.req",
-       "Can't read from request file D:\\out\\01590043.req"},
+       "Can't read from request file D:\\out\\01590043.req", false},
       {"back: the backup", "back", "d/out/01590043.bac",
-       "Can't read from backup file D:\\out\\01590043.bac"},
+       "Can't read from backup file D:\\out\\01590043.bac", false},
+      {"rest: the request, at a line end", "rest", "d/out/01590043.req",
+       "Can't read from request file D:\\out\\01590043.req", true},
+      {"back: the backup, at a line end", "back", "d/out/01590043.bac",
+       "Can't read from backup file D:\\out\\01590043.bac", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     HookScope scope;
     Sandbox box;
     WriteFailedNode(box);
-    box.WriteFile("d/out/01590043.bac", ManyLines());
-    box.WriteFile("d/out/01590043.req", ManyLines() + "other.zip\r\n");
+    const std::string lines = row.atALineEnd ? LinesFillingTheFirstRead() : ManyLines();
+    // Each file of a line-end row holds a line the other lacks: the merge reads past the first
+    // read.
+    box.WriteFile("d/out/01590043.bac",
+                  lines + (row.atALineEnd ? "only-in-the-backup.zip\r\n" : ""));
+    box.WriteFile("d/out/01590043.req", lines + "other.zip\r\n");
     ReadsFailAfterTheFirst(box.Host(row.failing));
     ExpectEndedWith(box, row.command, row.message);
   }
@@ -124,6 +144,39 @@ TEST(CloseFault, AReadingThatCannotBeClosedEndsTheRun) {
     ClosesFail(box.Host(row.target));
     ExpectEndedWith(box, row.command, row.message);
   }
+}
+
+// The files of this process open under `hostDir`, directories not counted.
+std::vector<std::string> FilesOpenIn(const std::string& hostDir) {
+  std::vector<std::string> open;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string path = std::filesystem::read_symlink(entry.path(), error).string();
+    if (path.starts_with(hostDir + "/") && !std::filesystem::is_directory(path, error)) {
+      open.push_back(path);
+    }
+  }
+  return open;
+}
+
+// A FREQ whose request can't be closed ends with the backup still open: the
+// end of the run closes it before the flag goes back, for from then on the
+// node's files are the next process's.
+TEST(CloseFault, EveryFileIsClosedBeforeTheFlagGoesBack) {
+  HookScope scope;
+  Sandbox box;
+  box.WriteFile("c/work/vask.cfg", kRecoverConfig);
+  box.MakeDir("d/out");
+  ClosesFail(box.Host("d/out/01590043.req"));
+  std::vector<std::string> openAtTheFlag{"(the flag was not given back)"};
+  const std::string out = box.Host("d/out");
+  Armed().unlinkat = [&](const char* name) {
+    if (std::string_view(name).ends_with(".bsy")) openAtTheFlag = FilesOpenIn(out);
+    return 0;
+  };
+  EXPECT_EQ(box.RunVask({"freq", "readme.txt", "2:345/67"}), 10) << box.Output();
+  EXPECT_EQ(openAtTheFlag, std::vector<std::string>{}) << box.Output();
+  EXPECT_EQ(box.ReadFile("d/out/01590043.bac"), "readme.txt\r\n");
 }
 
 // LIST only reads: a request whose close fails was read whole all the same,

@@ -10,12 +10,15 @@
 
 #include "host_calls.h"
 #include "platform/host.h"
+#include "sandbox.h"
 
 namespace vask {
 namespace {
 
+using testing::Sandbox;
 using testing::host_calls::Armed;
 using testing::host_calls::HookScope;
+using testing::host_calls::PathOf;
 
 TEST(ShortWrites, StandardOutputGetsEveryByte) {
   const std::string report = "Poll for address 2:345/67.0 created\r\n";
@@ -40,6 +43,31 @@ TEST(ShortWrites, StandardOutputGetsEveryByte) {
   const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   unlink(path);
   EXPECT_EQ(written, report);
+}
+
+// A flow line that the host takes only part of, after a search for the next
+// file argument: the log names the flow file and where it is on the host, not
+// the search or a file the run opened before it.
+TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
+  HookScope scope;
+  Sandbox box;
+  box.WriteFile("c/work/vask.cfg", "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nLOG=C:\\vask.log\r\n");
+  box.MakeDir("d/out");
+  box.WriteFile("c/work/a.txt", "a");
+  box.WriteFile("c/work/b.txt", "b");
+  const std::string flow = box.Host("d/out/01590043.flo");
+  Armed().write = [&flow, writes = 0](int fd, size_t size) mutable {
+    return PathOf(fd) == flow && ++writes == 2 ? size_t{1} : size;
+  };
+  EXPECT_EQ(box.RunVask({"send", "A.TXT", "B.TXT", "2:345/67"}), 10);
+  EXPECT_NE(box.Output().find("Can't write to file D:\\OUT\\01590043.flo"), std::string::npos)
+      << box.Output();
+  EXPECT_EQ(box.ReadFile("d/out/01590043.flo"), "C:\\work\\a.txt\r\n");
+  const std::string log = box.ReadFile("c/vask.log");
+  EXPECT_NE(log.find("D:\\OUT\\01590043.flo (" + flow +
+                     "): only part of a line could be written; it was taken back"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -31,8 +31,13 @@ TEST(AgeText, KeepsTheNumberShort) {
   struct Row {
     int64_t seconds;
     const char* want;
-  } rows[] = {{0, "0 s"},        {119, "119 s"}, {120, "2 min"},
-              {7199, "119 min"}, {7200, "2 h"},  {13 * 3600 + 59 * 60, "13 h"}};
+  } rows[] = {{0, "0 s"},
+              {119, "119 s"},
+              {120, "2 min"},
+              {7199, "119 min"},
+              {7200, "2 h"},
+              {3 * 3600 - 1, "2 h"},
+              {13 * 3600 + 59 * 60, "13 h"}};
   for (const Row& row : rows) EXPECT_EQ(AgeText(row.seconds), row.want) << row.seconds;
 }
 

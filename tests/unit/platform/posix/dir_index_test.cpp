@@ -1,8 +1,13 @@
 // The name index sees other processes' changes through the directory's stamp and its own at once.
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/layer_fixture.h"
 
@@ -239,6 +244,121 @@ TEST_F(DirIndexTest, AWalkLeavesSmallDirectoriesToStamps) {
     ASSERT_TRUE(Found(row.pattern));
     EXPECT_EQ(WatchesOpen(), row.watched);
   }
+}
+
+// The watches the kernel holds for this process: the lines of the instance's fdinfo.
+int WatchesInTheKernel() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) != "anon_inode:inotify") continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    for (std::string line; std::getline(info, line);) count += line.starts_with("inotify wd:");
+  }
+  return count;
+}
+
+// The kernel's memory for watches is shared by every user: a walk over more
+// directories than it keeps watches for gives the oldest back, and every
+// directory is still found.
+TEST_F(DirIndexTest, AWalkHoldsFewWatchesInTheKernel) {
+  const std::unique_ptr<Sandbox> memory = SandboxInMemory();
+  if (!memory) GTEST_SKIP() << "no /dev/shm";
+  constexpr int kDirs = 80;
+  for (int i = 0; i < kDirs; ++i) {
+    memory->MakeDirs("d/DIR" + std::to_string(i));
+    memory->Write("d/DIR" + std::to_string(i) + "/a.txt", "");
+  }
+  Start(memory->Env());
+  WatchDirectories(WatchScope::kEveryDirectory);
+  int most = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kDirs; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(Found("D:\\DIR" + std::to_string(i) + "\\A.TXT"));
+      most = std::max(most, WatchesInTheKernel());
+    }
+  }
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, 32);
+}
+
+// A big directory that another process replaces (moves away or removes, and
+// makes anew under its name) while the run works elsewhere: once the layer has
+// given the old one's descriptor back, its index is no answer for the new one.
+TEST_F(DirIndexTest, AWatchedDirectoryReplacedIsReadAgain) {
+  const std::unique_ptr<Sandbox> memory = SandboxInMemory();
+  if (!memory) GTEST_SKIP() << "no /dev/shm";
+  constexpr int kSmallDirs = 200;  // more than the layer keeps descriptors of
+  for (int i = 0; i < kSmallDirs; ++i) {
+    memory->MakeDirs("d/S" + std::to_string(i));
+    memory->Write("d/S" + std::to_string(i) + "/a.txt", "");
+  }
+  struct Row {
+    const char* name;
+    std::function<void(Sandbox&)> away;
+  };
+  const Row rows[] = {
+      {"moved away",
+       [](Sandbox& sandbox) {
+         std::filesystem::rename(sandbox.Host("d/OUT"), sandbox.Host("d/OLD"));
+       }},
+      {"removed", [](Sandbox& sandbox) { std::filesystem::remove_all(sandbox.Host("d/OUT")); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(memory->Host("d/OLD"));
+    std::filesystem::remove_all(memory->Host("d/OUT"));
+    memory->MakeDirs("d/OUT");
+    for (int i = 0; i < 100; ++i) memory->Write("d/OUT/" + std::to_string(i) + ".req", "");
+    memory->Write("d/OUT/0159004A.REQ", "");
+    Start(memory->Env());
+    WatchDirectories(WatchScope::kBigDirectories);
+    ASSERT_TRUE(Found("D:\\OUT\\0159004a.req"));
+    ASSERT_TRUE(WatchesOpen());
+    row.away(*memory);
+    memory->MakeDirs("d/OUT");
+    memory->Write("d/OUT/0159004B.REQ", "");
+    for (int i = 0; i < kSmallDirs; ++i)
+      ASSERT_TRUE(Found("D:\\S" + std::to_string(i) + "\\A.TXT"));
+    EXPECT_TRUE(Found("D:\\OUT\\0159004b.req"));
+    EXPECT_FALSE(Found("D:\\OUT\\0159004a.req"));
+  }
+}
+
+// Short of descriptors, a call gives back the watches' instance and goes on;
+// that instance is closed once, so a restart after it leaves every other
+// descriptor open, standard input's too.
+TEST_F(DirIndexTest, WatchesGivenBackForADescriptorCloseNothingElse) {
+  const std::unique_ptr<Sandbox> memory = SandboxInMemory();
+  if (!memory) GTEST_SKIP() << "no /dev/shm";
+  // Descriptor 0 open, as in most runs: the test's own when there was none.
+  const int spare = fcntl(0, F_GETFD) == -1 ? open("/dev/null", O_RDONLY) : -1;
+  memory->MakeDirs("d/OUT");
+  memory->Write("d/OUT/0159004A.REQ", "");
+  Start(memory->Env());
+  const int before = OpenDescriptors();
+  WatchDirectories(WatchScope::kEveryDirectory);
+  ASSERT_TRUE(Found("D:\\OUT\\0159004a.req"));
+  ASSERT_TRUE(WatchesOpen());
+  // The next descriptor the process opens is one over its limit.
+  const int lowestFree = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit lowered{static_cast<rlim_t>(lowestFree), limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  WriteThrough("D:\\OUT\\0159004A.BSY", &TextFile::Rewrite, {"1"});
+  const int result = IoResult();
+  setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(memory->Read("d/OUT/0159004a.bsy"), "1");
+  EXPECT_FALSE(WatchesOpen());
+  Start(memory->Env());
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_NE(fcntl(0, F_GETFD), -1);
+  if (spare >= 0) close(spare);
 }
 
 // The layer keeps descriptors of the directories it works in, but only a few,
