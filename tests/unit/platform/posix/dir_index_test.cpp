@@ -350,9 +350,9 @@ TEST_F(DirIndexTest, WatchesGivenBackForADescriptorCloseNothingElse) {
   const rlimit lowered{static_cast<rlim_t>(lowestFree), limit.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
   WriteThrough("D:\\OUT\\0159004A.BSY", &TextFile::Rewrite, {"1"});
-  const int result = IoResult();
+  const IoError result = IoResult();
   setrlimit(RLIMIT_NOFILE, &limit);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, IoError::kNone);
   EXPECT_EQ(memory->Read("d/OUT/0159004a.bsy"), "1");
   EXPECT_FALSE(WatchesOpen());
   Start(memory->Env());
