@@ -282,6 +282,7 @@ def copy_tree(work):
 
 
 NO_TEST_NAMED = "(the tests failed, none by name)"
+WARNING = re.compile(r"^\S+:\d+:\d+: warning: ", re.M)
 OUT_OF_TIME = "(tests ran out of time)"
 
 
@@ -315,13 +316,15 @@ def try_mutant(tree, m: Mutant, setup: Setup, baseline: set):
     with open(target, "w", encoding="latin-1") as fh:
         fh.write("".join(lines))
     try:
-        built, _ = build(tree, setup)
+        built, log = build(tree, setup)
         if not built:
-            return "not compiling", []
+            return "not compiling", [], False
+        # The compiler saw something odd: such a mutant would not pass review.
+        warned = WARNING.search(log) is not None
         code, out = test(tree, setup)
         # Only a test that passed unmutated tells the mutant apart.
         new = sorted(failing_tests(code, out) - baseline)
-        return ("killed", new) if new else ("survived", [])
+        return ("killed", new, warned) if new else ("survived", [], warned)
     finally:
         with open(target, "w", encoding="latin-1") as fh:
             fh.write(original)
@@ -329,7 +332,7 @@ def try_mutant(tree, m: Mutant, setup: Setup, baseline: set):
 
 def report(results, seed, planned, minutes_used, how, path):
     rows = collections.defaultdict(collections.Counter)
-    for m, outcome, _ in results:
+    for m, outcome, _, _ in results:
         rows[m.folder()][outcome] += 1
     lines = [f"seed {seed}: {len(results)} of {planned} mutants ran in {minutes_used:.0f} min", how,
              "",
@@ -344,9 +347,15 @@ def report(results, seed, planned, minutes_used, how, path):
     if live:
         lines += ["", f"killed {total['killed']} of {live} that compile: "
                   f"{100 * total['killed'] / live:.0f} %"]
-    survivors = [m for m, outcome, _ in results if outcome == "survived"]
+    clean = [outcome for _, outcome, _, warned in results if outcome != "not compiling" and not warned]
+    if clean:
+        killed = clean.count("killed")
+        lines += [f"killed {killed} of {len(clean)} that compile without a warning: "
+                  f"{100 * killed / len(clean):.1f} %"]
+    survivors = [(m, warned) for m, outcome, _, warned in results if outcome == "survived"]
     if survivors:
-        lines += ["", "survivors:"] + [f"- {m.describe()}" for m in survivors]
+        lines += ["", "survivors:"] + [f"- {m.describe()}" + (" (builds with a warning)" if warned else "")
+                                       for m, warned in survivors]
     text = "\n".join(lines) + "\n"
     print(text)
     if path:
@@ -440,11 +449,13 @@ def main():
                 if not pending or time.monotonic() - start > args.minutes * 60:
                     return
                 number, m = pending.pop(0)
-            outcome, tests = try_mutant(trees[n], m, setup, baseline)
+            outcome, tests, warned = try_mutant(trees[n], m, setup, baseline)
             with lock:
-                results[number] = (m, outcome, tests)
+                results[number] = (m, outcome, tests, warned)
                 detail = f"  [{', '.join(tests[:3])}]" if tests else ""
-                print(f"{number + 1:3}/{len(mutants)} {outcome:13} {m.describe()}{detail}", flush=True)
+                mark = " (warning)" if warned else ""
+                print(f"{number + 1:3}/{len(mutants)} {outcome:13} {m.describe()}{mark}{detail}",
+                      flush=True)
 
     each(len(trees), work_through)
     done = [r for r in results if r is not None]
