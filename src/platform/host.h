@@ -9,6 +9,8 @@
 
 #include "platform/dos/attributes.h"
 #include "platform/io_error.h"
+#include "platform/search_detail.h"
+#include "platform/watch_scope.h"
 
 namespace vask::platform {
 
@@ -49,7 +51,6 @@ void ReleaseDirHandles();
 // directories (a point's few files) are cheaper with stamps: kBigDirectories
 // leaves out those whose size tells of a few dozen entries at most, which
 // ext4, telling whole blocks, never does. Start ends it.
-enum class WatchScope { kBigDirectories, kEveryDirectory };
 void WatchDirectories(WatchScope scope);
 
 // While one lives, the layer's calls count as one moment of the outbound,
@@ -92,18 +93,6 @@ struct FoundEntry {
   uint32_t size = 0;
   std::string name;   // as the host stores it
   bool link = false;  // a symbolic link to what the other fields describe
-};
-
-using SearchHandle = uint16_t;
-
-// How much a search tells of the entries its wildcards match.
-enum class SearchDetail {
-  kWhole,
-  // The name, and the directory, hidden and archive bits as the listing tells
-  // them: no read-only bit, time or size. An entry the listing types as a
-  // plain file or a directory is delivered as listed, without a look of its
-  // own, so it may have gone since; any other is looked at as usual.
-  kNames,
 };
 
 // Starts a search; kNone when `entry` holds the first match. A search that finds

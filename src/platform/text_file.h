@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/text_lines.h"
 #include "platform/io_error.h"
 
 namespace vask::platform {
@@ -77,9 +78,18 @@ class TextFile {
   enum class Likely { kMissing, kEither };
   enum class Found { kOpened, kMissing, kOther };
 
-  bool FillBuffer();
+  // The open file's bytes as the line rules take them, up to readEnd_.
+  class HostBytes final : public ByteSource {
+   public:
+    explicit HostBytes(TextFile& file) : file_(file) {}
+    void Refill(std::string& chunk) override { file_.ReadChunk(chunk); }
+
+   private:
+    TextFile& file_;
+  };
+
+  void ReadChunk(std::string& chunk);
   void OpenForReading(int follow);
-  bool EndMarkFollows();
   Opening OpenForWriting(int mode, Likely likely = Likely::kMissing);
   // A name the index holds in no other spelling: opened as it is found, or
   // created exclusively, so that a file another process made meanwhile is
@@ -102,11 +112,8 @@ class TextFile {
   int fd_ = -1;
   Use use_ = Use::kReading;
   bool needsLineBreak_ = false;
-  bool atEnd_ = false;
-  std::string buffer_;
-  size_t pos_ = 0;
-  uint64_t heldCtrlZ_ = 0;  // a run of Ctrl-Z read past that turned out to be data
-  uint64_t readEnd_ = 0;    // reading stops there
+  LineReader lines_;
+  uint64_t readEnd_ = 0;  // reading stops there
   uint64_t transferred_ = 0;
   int64_t openedSize_ = -1;  // as the open just looked at it; -1: not looked at
 };

@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/io_error.h"
+#include "platform/io_error_code.h"
 #include "platform/posix/dir_watch.h"
+#include "platform/watch_scope.h"
 
 namespace vask::platform {
 

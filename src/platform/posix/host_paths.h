@@ -10,17 +10,12 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/io_error.h"
+#include "platform/posix/walked_dir.h"
 
 namespace vask::platform {
 
 // `path` against the current drive and its directory.
 std::optional<DosPath> ParseInLayer(std::string_view path);
-
-// A directory that a DOS path led to: its host path and stored components.
-struct WalkedDir {
-  std::string host;
-  DirComponents stored;
-};
 
 struct HostDir {
   IoError error = IoError::kNone;

@@ -1,5 +1,6 @@
 // All process-wide state of the layer: drives, current directories, the name index,
-// searches, descriptors, the pending error and the captured output.
+// searches, descriptors, the pending error and the captured output. It holds
+// only the state's types, never the headers of the calls that use it.
 #pragma once
 
 #include <ctime>
@@ -11,13 +12,14 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
-#include "platform/io_error.h"
-#include "platform/posix/dir_handles.h"
+#include "platform/failure_note.h"
+#include "platform/io_error_code.h"
+#include "platform/posix/dir_handles_state.h"
 #include "platform/posix/dir_index.h"
-#include "platform/posix/host_paths.h"
 #include "platform/posix/moment.h"
-#include "platform/posix/node_tree.h"
+#include "platform/posix/node_tree_state.h"
 #include "platform/posix/open_searches.h"
+#include "platform/posix/walked_dir.h"
 
 namespace vask::platform {
 

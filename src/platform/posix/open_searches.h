@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/search_detail.h"
 
 namespace vask::platform {
 
