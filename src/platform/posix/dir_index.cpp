@@ -35,6 +35,13 @@ const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
   return &spellings_;
 }
 
+const std::vector<std::string>* DirIndex::KeptSpellings(const std::string& dir,
+                                                        const std::string& folded) {
+  const Listing* listing = Find(dir);
+  if (listing == nullptr || (listing->watch < 0 && listing->checkedIn != epoch_)) return nullptr;
+  return Spellings(dir, folded);
+}
+
 IoError DirIndex::List(const std::string& dir, std::vector<std::string>& names,
                        std::vector<unsigned char>& types) {
   // Only a walk asks for the index of nearly every directory it lists.

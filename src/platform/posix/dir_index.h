@@ -52,6 +52,9 @@ class DirIndex {
   // itself, in byte order; nullptr when `dir` can't be indexed at all. Valid
   // until the next call on the index.
   const std::vector<std::string>* Spellings(const std::string& dir, const std::string& folded);
+  // As Spellings, but only from an index that is current without a look at
+  // the host (watched, or checked in this epoch); nullptr otherwise.
+  const std::vector<std::string>* KeptSpellings(const std::string& dir, const std::string& folded);
   // The names in `dir`, as ListDirectory gives them. Once every directory is
   // watched, one whose index must be read anyway is indexed from this listing.
   IoError List(const std::string& dir, std::vector<std::string>& names,

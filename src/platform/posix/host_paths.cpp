@@ -118,6 +118,20 @@ const std::vector<std::string>& OtherSpellings(const std::string& dir, const std
   return others;
 }
 
+namespace {
+
+// Whether `dir` may hold `name` spelled exactly so. A name that folding
+// changes is in the index when the directory holds it (the index is as current
+// as for the other spellings), so one that a current index lacks needs no
+// stat; a folded name only a stat tells. No directory is indexed for this.
+bool MayHold(const std::string& dir, const std::string& name) {
+  if (IsFolded(name)) return true;
+  const std::vector<std::string>* indexed = Layer().index.KeptSpellings(dir, FoldCase(name));
+  return indexed == nullptr || std::binary_search(indexed->begin(), indexed->end(), name);
+}
+
+}  // namespace
+
 bool LookUpEntry(const std::string& dir, const std::string& name, std::string& stored,
                  struct stat& info) {
   if (const struct stat* seen = Layer().moment.SeenOf(dir, name)) {
@@ -125,7 +139,7 @@ bool LookUpEntry(const std::string& dir, const std::string& name, std::string& s
     info = *seen;
     return true;
   }
-  if (LookAt(dir, name, info)) {
+  if (MayHold(dir, name) && LookAt(dir, name, info)) {
     stored = name;
     return true;
   }
@@ -134,6 +148,12 @@ bool LookUpEntry(const std::string& dir, const std::string& name, std::string& s
   index.Gone(dir, name);
   std::vector<std::string> gone;
   for (const std::string& spelling : OtherSpellings(dir, name)) {
+    // The entry this moment saw or made under its stored name, as it was then.
+    if (const struct stat* seen = Layer().moment.SeenOf(dir, spelling)) {
+      stored = spelling;
+      info = *seen;
+      return true;
+    }
     if (LookAt(dir, spelling, info)) {
       stored = spelling;
       return true;

@@ -35,13 +35,35 @@ IoError FromErrno(int code) {
   }
 }
 
+// The host entry of the call in progress, kept as its parts: nearly every
+// call succeeds, so the path is joined only for a failure.
+struct NotedHost {
+  std::string dir;
+  std::string name;
+  bool pending = false;
+};
+
+NotedHost& Noted() {
+  static NotedHost noted;
+  return noted;
+}
+
 }  // namespace
 
 // While an error is pending, later failures follow from it (a close of a file
 // that never opened): the first one is the cause the log tells.
 void NoteFailure(IoError error) {
-  Layer().failureInProgress.error = error;
-  if (Layer().pendingError == IoError::kNone) Layer().lastFailure = Layer().failureInProgress;
+  FailureNote& note = Layer().failureInProgress;
+  if (NotedHost& host = Noted(); host.pending) {
+    host.pending = false;
+    if (host.name.empty()) {
+      note.hostPath.assign(host.dir);
+    } else {
+      JoinHostInto(note.hostPath, host.dir, host.name);
+    }
+  }
+  note.error = error;
+  if (Layer().pendingError == IoError::kNone) Layer().lastFailure = note;
 }
 
 void HoldError(IoError error) {
@@ -62,15 +84,14 @@ void NoteCall(std::string_view dosPath) {
   Layer().failureInProgress.hostErrno = 0;
   Layer().failureInProgress.dosPath.assign(dosPath);
   Layer().failureInProgress.hostPath.clear();
+  Noted().pending = false;
 }
 
 void NoteHostPath(std::string_view dir, std::string_view name) {
-  std::string& path = Layer().failureInProgress.hostPath;
-  if (name.empty()) {
-    path.assign(dir);
-  } else {
-    JoinHostInto(path, dir, name);
-  }
+  NotedHost& host = Noted();
+  host.dir.assign(dir);
+  host.name.assign(name);
+  host.pending = true;
 }
 
 const FailureNote& LastFailure() { return Layer().lastFailure; }
@@ -78,6 +99,7 @@ const FailureNote& LastFailure() { return Layer().lastFailure; }
 void RestoreFailure(const FailureNote& note) { Layer().lastFailure = note; }
 
 void ForgetFailures() {
+  Noted().pending = false;
   Layer().failureInProgress = FailureNote{};
   Layer().lastFailure = FailureNote{};
 }
