@@ -72,9 +72,6 @@ class OneMoment {
 // failed in the middle of one must not leave it behind in-process.
 void CloseAllSearches();
 
-// The pending I/O error: held until asked for; asking clears it.
-IoError IoResult();
-
 // Argument 0: the running program as a DOS path, or its bare name when no
 // drive holds it.
 std::string ProgramPath();

@@ -8,6 +8,9 @@
 
 namespace vask::platform {
 
+// The pending I/O error: held until asked for; asking clears it.
+IoError IoResult();
+
 // Leaves `error` pending; a later failure replaces it, a success never clears it.
 // It also becomes the last failure, told with the call's paths.
 void HoldError(IoError error);

@@ -11,7 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/io_error.h"
-#include "platform/posix/dir_listing.h"
+#include "platform/posix/host_join.h"
 #include "platform/posix/layer_state.h"
 #include "platform/posix/node_tree.h"
 

@@ -6,8 +6,6 @@
 #include <algorithm>
 
 #include "platform/dos/case_fold.h"
-#include "platform/posix/dir_handles.h"
-#include "platform/posix/dir_listing.h"
 
 namespace vask::platform {
 
@@ -49,7 +47,7 @@ IoError DirIndex::List(const std::string& dir, std::vector<std::string>& names,
   if (watchScope_) Current(dir, &names, &types, &scan);
   if (scan) return *scan;
   // Indexed already, or no directory to index: the plain listing.
-  return ListDirectory(dir, names, &types);
+  return host_.list(dir, names, &types);
 }
 
 DirIndex::Listing* DirIndex::Current(const std::string& dir) {
@@ -128,7 +126,7 @@ int DirIndex::NewWatch(const std::string& dir) {
     }
     Drop(std::string(oldest->second));
   }
-  const int watch = watch_.Watch(DirHandle(dir));
+  const int watch = watch_.Watch(host_.handle(dir));
   if (watch >= 0 && watched_.contains(watch)) return -1;  // the same directory by another path
   return watch;
 }
@@ -252,7 +250,7 @@ bool DirIndex::EndWatches() {
 
 bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
   struct stat info;
-  const int fd = DirHandle(dir);
+  const int fd = host_.handle(dir);
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   stamp = {info.st_dev,         info.st_ino,          info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
            info.st_ctim.tv_sec, info.st_ctim.tv_nsec, info.st_size};
@@ -261,7 +259,7 @@ bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
 
 IoError DirIndex::Scan(const std::string& dir, const Stamp& stamp, std::vector<std::string>& names,
                        std::vector<unsigned char>* types, Listing& listing) {
-  if (const IoError error = ListDirectory(dir, names, types); error != IoError::kNone) return error;
+  if (const IoError error = host_.list(dir, names, types); error != IoError::kNone) return error;
   listing.stamp = stamp;
   listing.entries = names.size();
   for (const std::string& name : names) {

@@ -40,8 +40,18 @@ struct FoldEqual {
 };
 using FoldedNames = std::unordered_multiset<std::string, FoldHash, FoldEqual>;
 
+// How the index reaches the host's directories: a directory's descriptor (-1,
+// errno set, when it can't be opened) and its listing. Given by the layer's
+// start, so the index stands below the calls that use it.
+struct DirAccess {
+  int (*handle)(const std::string& hostDir) = nullptr;
+  IoError (*list)(const std::string& hostDir, std::vector<std::string>& names,
+                  std::vector<unsigned char>* types) = nullptr;
+};
+
 class DirIndex {
  public:
+  void Reach(DirAccess access) { host_ = access; }
   void NewEpoch() { ++epoch_; }
   // Each public call of the layer starts one, also inside an epoch of several calls.
   void NewCall() { ++call_; }
@@ -77,6 +87,7 @@ class DirIndex {
   bool EndWatches();
 
  private:
+  DirAccess host_;
   struct Stamp {
     uint64_t device = 0;
     uint64_t inode = 0;
@@ -97,12 +108,12 @@ class DirIndex {
     FoldedNames names;       // those that FoldCase changes
   };
 
-  static bool ReadStamp(const std::string& dir, Stamp& stamp);
+  bool ReadStamp(const std::string& dir, Stamp& stamp);
   // Whether a directory indexed anew under `stamp` gets a watch from its start.
   bool WatchedFromStart(const Stamp& stamp) const;
   // `names` as the host lists them now, and the listing made of them.
-  static IoError Scan(const std::string& dir, const Stamp& stamp, std::vector<std::string>& names,
-                      std::vector<unsigned char>* types, Listing& listing);
+  IoError Scan(const std::string& dir, const Stamp& stamp, std::vector<std::string>& names,
+               std::vector<unsigned char>* types, Listing& listing);
   static void Insert(Listing& listing, const std::string& name);
   static void Erase(Listing& listing, const std::string& name);
   // Applies what the watches reported, once per epoch.

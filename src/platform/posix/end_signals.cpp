@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "platform/host.h"
-#include "platform/posix/dir_listing.h"
+#include "platform/posix/host_join.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 

@@ -10,8 +10,8 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_map.h"
 #include "platform/posix/dir_handles.h"
-#include "platform/posix/dir_listing.h"
 #include "platform/posix/entry_change.h"
+#include "platform/posix/host_join.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 

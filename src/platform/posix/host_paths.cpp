@@ -7,7 +7,7 @@
 #include "platform/dos/case_fold.h"
 #include "platform/host.h"
 #include "platform/posix/dir_handles.h"
-#include "platform/posix/dir_listing.h"
+#include "platform/posix/host_join.h"
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {

@@ -3,8 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/host.h"
-#include "platform/posix/dir_listing.h"
+#include "platform/posix/host_join.h"
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {

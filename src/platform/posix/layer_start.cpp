@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_listing.h"
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {
@@ -74,6 +75,7 @@ void Start(const Environment& env) {
   LayerState fresh;  // no search, descriptor or pending error survives
   fresh.capturedStdout = layer.capturedStdout;
   std::swap(layer, fresh);
+  layer.index.Reach({&DirHandle, &ListDirectory});
   layer.drives = ParseDriveMap(env.drives);
   layer.exePath = env.exePath;
   layer.namedConfig = env.namedConfig;

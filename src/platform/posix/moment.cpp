@@ -6,8 +6,6 @@
 #include <algorithm>
 
 #include "platform/dos/dos_path.h"
-#include "platform/host.h"
-#include "platform/posix/layer_state.h"
 
 namespace vask::platform {
 namespace {
@@ -18,13 +16,6 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-OneMoment::OneMoment() {
-  BeginCall();
-  Layer().moment.Begin();
-}
-
-OneMoment::~OneMoment() { Layer().moment.End(); }
 
 void MomentState::Saw(const std::string& dir, const std::string& name, const struct stat& info) {
   if (!S_ISLNK(info.st_mode)) Keep(dir, name, info, true);

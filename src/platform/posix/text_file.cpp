@@ -8,8 +8,8 @@
 
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
-#include "platform/posix/dir_listing.h"
 #include "platform/posix/entry_change.h"
+#include "platform/posix/host_join.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 #include "platform/posix/plain_open.h"
