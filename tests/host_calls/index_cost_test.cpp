@@ -59,6 +59,15 @@ TEST_F(IndexCostTest, OwnChangesAreTakenIntoTheIndexWithoutARescan) {
        true},
       {"rename", [] { Rename("D:\\OUT\\0159004A.REQ", "D:\\OUT\\0159004A.BAK"); },
        "D:\\OUT\\0159004A.BAK", true},
+      {"rename in from another directory",
+       [this] {
+         box.MakeDirs("d/IN");
+         box.Write("d/IN/0159004b.$$$", "");
+         ASSERT_TRUE(Found("D:\\IN\\0159004B.$$$"));
+         Disarm();  // d/IN's own first listing is no cost of the rename
+         Rename("D:\\IN\\0159004B.$$$", "D:\\OUT\\0159004B.BSY");
+       },
+       "D:\\OUT\\0159004B.BSY", true},
       {"erase",
        [] {
          TextFile file;

@@ -84,7 +84,15 @@ int OpenAndCheck(int rootFd, const std::string& rootReal, const std::string& rel
   return -1;
 }
 
-constexpr int kOpenat2Attempts = 8;
+// A rename anywhere on the host while ".." is resolved makes the kernel
+// unsure and answer EAGAIN; that is no answer about this path.
+int Openat2(int rootFd, const char* path, const open_how& how) {
+  constexpr int kAttempts = 8;
+  for (int attempt = 1;; ++attempt) {
+    const int fd = static_cast<int>(syscall(SYS_openat2, rootFd, path, &how, sizeof how));
+    if (fd >= 0 || errno != EAGAIN || attempt >= kAttempts) return fd;
+  }
+}
 
 // `relative` (no leading slash; empty for the root) opened beneath `rootFd`,
 // whose real place is `rootReal`. The kernel refuses every absolute link
@@ -96,14 +104,7 @@ int OpenBeneath(int rootFd, const std::string& rootReal, const std::string& rela
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const char* path = relative.empty() ? "." : relative.c_str();
-    // A rename anywhere on the host while ".." is resolved makes the kernel
-    // unsure and answer EAGAIN; that is no answer about this path.
-    int fd = -1;
-    for (int attempt = 0; attempt < kOpenat2Attempts; ++attempt) {
-      fd = static_cast<int>(syscall(SYS_openat2, rootFd, path, &how, sizeof how));
-      if (fd >= 0 || errno != EAGAIN) break;
-    }
+    const int fd = Openat2(rootFd, relative.empty() ? "." : relative.c_str(), how);
     if (fd >= 0 || (errno != ENOSYS && errno != EXDEV && errno != EAGAIN)) return fd;
     if (errno == ENOSYS) noOpenat2 = true;
   }
@@ -193,7 +194,7 @@ int DirHandle(const std::string& hostDir) {
     const int fd = OpenDir(hostDir);
     if (fd < 0) return -1;
     if (cache.open.size() >= kMaxHandles) EvictOldest(cache);
-    cache.last = &*cache.open.emplace(hostDir, DirHandles::Slot{fd, 0}).first;
+    cache.last = &*cache.open.emplace(hostDir, DirHandles::Slot{.fd = fd}).first;
   }
   cache.last->second.used = ++cache.clock;
   return cache.last->second.fd;

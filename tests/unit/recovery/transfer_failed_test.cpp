@@ -79,10 +79,11 @@ class XeniaLogs : public ::testing::Test {
     run_.settings.xeniaMode = true;
   }
 
-  int Failed(const std::string& inbound, const std::string& protInbound, bool& failed) {
+  int Failed(const std::string& inbound, const std::string& protInbound, bool& failed,
+             FidoAddress node = kNode) {
     run_.settings.inboundDir = inbound;
     run_.settings.protInboundDir = protInbound;
-    return box_.RunStep([&] { failed = TransferFailed(run_, "D:\\OUT\\01590043", kNode); });
+    return box_.RunStep([&] { failed = TransferFailed(run_, "D:\\OUT\\01590043", node); });
   }
 
   static constexpr FidoAddress kNode{2, 345, 67, 0};
@@ -109,6 +110,29 @@ TEST_F(XeniaLogs, AFailureInTheFirstSkipsTheSecond) {
   bool failed = false;
   ASSERT_EQ(Failed("d:\\in", "d:\\IN\\.", failed), Sandbox::kReturned);
   EXPECT_TRUE(failed);
+}
+
+// A line's address is its own: a part it leaves out is 0, never the node's,
+// so a word without a zone names no node.
+TEST_F(XeniaLogs, AnAddressWordTakesNothingFromTheNode) {
+  struct Row {
+    const char* name;
+    const char* word;
+    FidoAddress node;
+    bool want;
+  } rows[] = {
+      {"zone given", "1:345/67.0", {1, 345, 67, 0}, true},
+      {"no zone, the node in zone 1", "345/67.0", {1, 345, 67, 0}, false},
+      {"no zone, the node in zone 2", "345/67.0", {2, 345, 67, 0}, false},
+      {"no point: point 0", "1:345/67", {1, 345, 67, 0}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    box_.WriteFile("d/in/bad-xfer.log", std::string("readme.txt 300 ") + row.word + "\r\n");
+    bool failed = !row.want;
+    ASSERT_EQ(Failed("d:\\in", "d:\\in", failed, row.node), Sandbox::kReturned);
+    EXPECT_EQ(failed, row.want);
+  }
 }
 
 }  // namespace
