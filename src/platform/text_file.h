@@ -79,10 +79,10 @@ class TextFile {
   enum class Found { kOpened, kMissing, kOther };
 
   // The open file's bytes as the line rules take them, up to readEnd_.
-  class HostBytes final : public ByteSource {
+  class HostBytes {
    public:
     explicit HostBytes(TextFile& file) : file_(file) {}
-    void Refill(std::string& chunk) override { file_.ReadChunk(chunk); }
+    void Refill(std::string& chunk) { file_.ReadChunk(chunk); }
 
    private:
     TextFile& file_;

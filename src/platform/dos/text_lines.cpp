@@ -30,7 +30,7 @@ void LineReader::Restart() {
   heldCtrlZ_ = 0;
 }
 
-bool LineReader::Fill(ByteSource& source) {
+bool LineReader::Fill(ByteSource source) {
   if (atEnd_) return false;
   source.Refill(buffer_);
   pos_ = 0;
@@ -38,7 +38,7 @@ bool LineReader::Fill(ByteSource& source) {
   return !atEnd_;
 }
 
-bool LineReader::EndMarkFollows(ByteSource& source) {
+bool LineReader::EndMarkFollows(ByteSource source) {
   for (;;) {
     const size_t other = buffer_.find_first_not_of(kCtrlZ, pos_);
     heldCtrlZ_ += (other == std::string::npos ? buffer_.size() : other) - pos_;
@@ -54,7 +54,7 @@ bool LineReader::EndMarkFollows(ByteSource& source) {
   }
 }
 
-bool LineReader::AtEnd(ByteSource& source) {
+bool LineReader::AtEnd(ByteSource source) {
   if (heldCtrlZ_ > 0) return false;
   if (pos_ == buffer_.size() && !Fill(source)) return true;
   return buffer_[pos_] == kCtrlZ && EndMarkFollows(source);
@@ -67,7 +67,7 @@ bool LineReader::NextLineBuffered() const {
   return stop != std::string::npos && (buffer_[stop] == '\n' || stop + 1 < buffer_.size());
 }
 
-std::optional<std::string> LineReader::ReadLine(ByteSource& source, size_t maxLine) {
+std::optional<std::string> LineReader::ReadLine(ByteSource source, size_t maxLine) {
   std::string line;
   for (;;) {
     if (heldCtrlZ_ > 0) {

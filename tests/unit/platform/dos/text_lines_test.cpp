@@ -11,10 +11,10 @@ namespace vask::platform {
 namespace {
 
 // Hands out `bytes` in chunks of `size`, counting how often it was asked.
-class ChunkedBytes final : public ByteSource {
+class ChunkedBytes {
  public:
   ChunkedBytes(std::string bytes, size_t size) : bytes_(std::move(bytes)), size_(size) {}
-  void Refill(std::string& chunk) override {
+  void Refill(std::string& chunk) {
     ++refills;
     chunk = bytes_.substr(std::min(at_, bytes_.size()), size_);
     at_ += chunk.size();
@@ -27,7 +27,7 @@ class ChunkedBytes final : public ByteSource {
   size_t at_ = 0;
 };
 
-std::vector<std::string> ReadAll(LineReader& reader, ByteSource& source) {
+std::vector<std::string> ReadAll(LineReader& reader, ByteSource source) {
   std::vector<std::string> lines;
   while (!reader.AtEnd(source)) {
     const std::optional<std::string> line = reader.ReadLine(source, 1000);
