@@ -52,7 +52,6 @@ void RunLog::Open(std::string_view dosPath) {
   if (dosPath.empty() || !file_.Open(dosPath)) {
     state_ = State::Off;
     kept_.clear();
-    partial_.clear();
     return;
   }
   state_ = State::Writing;
@@ -62,7 +61,6 @@ void RunLog::Open(std::string_view dosPath) {
 
 void RunLog::Finish() {
   if (!partial_.empty()) Add(nextMark_, partial_);
-  partial_.clear();
   file_.Close();
   state_ = State::Off;
 }

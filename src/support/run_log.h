@@ -31,6 +31,7 @@ class RunLog {
  private:
   void Write(const std::string& line);
 
+  // Off for good: nothing more is logged, so no kept or half-printed line matters again.
   enum class State { Collecting, Writing, Off };
   State state_ = State::Collecting;
   platform::LogFile file_;

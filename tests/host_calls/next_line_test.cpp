@@ -1,6 +1,7 @@
 // Which lines a text file gives from the bytes already read, and which need the host again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "host_calls.h"
@@ -65,6 +66,49 @@ TEST(NextLineBuffered, IsTrueExactlyWhenTheNextLineNeedsNoRead) {
     }
     file.Close();
     EXPECT_EQ(platform::IoResult(), platform::IoError::kNone);
+  }
+}
+
+// Eof ends at once, with no read, where no file is open for reading; the
+// answer must not come from a file the handle read before.
+TEST(NextLineBuffered, IsTrueWhereNoFileIsOpen) {
+  struct Row {
+    const char* name;
+    std::function<void(platform::TextFile&)> use;
+    platform::IoError result;
+  };
+  const Row rows[] = {
+      {"a handle never opened", [](platform::TextFile&) {}, platform::IoError::kFileNotOpen},
+      {"an open that found no file", [](platform::TextFile& file) { file.Reset(); },
+       platform::IoError::kFileNotFound},
+      {"an open that found no file, after another stopped within a line",
+       [](platform::TextFile& file) {
+         file.Assign("D:\\BEFORE.TXT");
+         file.Reset();
+         file.ReadLine();
+         ASSERT_FALSE(file.NextLineBuffered());
+         file.Assign("D:\\X.TXT");
+         file.Reset();
+       },
+       platform::IoError::kFileNotFound},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("d/before.txt", "a\r\n" + std::string(5000, 'y'));
+    platform::TextFile file;
+    file.Assign("D:\\X.TXT");
+    row.use(file);
+    int reads = 0;
+    Armed().read = [&](int) {
+      ++reads;
+      return 0;
+    };
+    EXPECT_TRUE(file.NextLineBuffered());
+    EXPECT_TRUE(file.Eof());
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(platform::IoResult(), row.result);
   }
 }
 

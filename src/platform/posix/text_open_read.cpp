@@ -21,6 +21,8 @@ void TextFile::OpenForReading(int follow) {
   BeginCall();
   NoteCall(name_);
   CloseSilently(fd_);
+  // An open that fails is at its end, whatever the handle read before.
+  StartReading(0);
   const FileTarget target = LocateExisting(name_);
   if (target.error != IoError::kNone) {
     HoldError(target.error);

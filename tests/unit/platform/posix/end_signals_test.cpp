@@ -20,13 +20,12 @@ class EndSignalsTest : public LayerTest {
     box.MakeDirs("d/OUT");
   }
 
-  // Runs `guard` in a child process that then gets SIGTERM; how it ended.
-  static int EndedBy(const std::function<void()>& guard) {
+  // Runs `body` in a child process; the signal that ended it, 0 when it ran to its end.
+  static int EndedBy(const std::function<void()>& body) {
     const pid_t child = fork();
     if (child == 0) {
       InstallSignalGuard();
-      guard();
-      raise(SIGTERM);
+      body();
       _exit(0);
     }
     int status = 0;
@@ -61,6 +60,12 @@ TEST_F(EndSignalsTest, TheGuardedFileGoesWithTheProcess) {
          GuardFile("D:\\OUT\\0159004b.bsy");
        },
        {"0159004a.bsy"}},
+      {"an empty name just after a rename",
+       [] {
+         Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004a.bsy");
+         GuardFile("");
+       },
+       {"0159004a.bsy", "0159004b.bsy"}},
       {"a guard given up",
        [] {
          GuardFile("D:\\OUT\\0159004b.bsy");
@@ -73,7 +78,75 @@ TEST_F(EndSignalsTest, TheGuardedFileGoesWithTheProcess) {
     box.Write("d/OUT/x.$$$", "");
     box.Write("d/OUT/0159004b.bsy", "");
     std::filesystem::remove(box.Host("d/OUT/0159004a.bsy"));
-    EXPECT_EQ(EndedBy(row.guard), SIGTERM);
+    EXPECT_EQ(EndedBy([&] {
+                row.guard();
+                raise(SIGTERM);
+              }),
+              SIGTERM);
+    EXPECT_EQ(box.Names("d/OUT"), row.names);
+  }
+}
+
+// A signal that comes while the end signals wait ends the process when the
+// outermost wait is over, and takes the guarded file with it; never sooner.
+// Each step the child gets through leaves a file of its name.
+TEST_F(EndSignalsTest, ASignalThatWaitedEndsTheProcessWhenTheWaitIsOver) {
+  struct Row {
+    const char* name;
+    std::function<void()> run;
+    int endedBy;                     // 0: ran to its end
+    std::vector<std::string> names;  // of d/OUT afterwards
+  };
+  const auto step = [this](const char* name) { box.Write(std::string("d/OUT/") + name, ""); };
+  const Row rows[] = {
+      {"a signal during a wait",
+       [&] {
+         {
+           const EndSignalsDeferred deferred;
+           raise(SIGTERM);
+           step("waited");
+         }
+         step("after");
+       },
+       SIGTERM,
+       {"waited", "x.$$$"}},
+      {"a signal during a wait within a wait",
+       [&] {
+         {
+           const EndSignalsDeferred outer;
+           {
+             const EndSignalsDeferred inner;
+             raise(SIGINT);
+             step("inner");
+           }
+           step("outer");
+         }
+         step("after");
+       },
+       SIGINT,
+       {"inner", "outer", "x.$$$"}},
+      {"a wait with no signal",
+       [&] {
+         {
+           const EndSignalsDeferred deferred;
+           step("waited");
+         }
+         step("after");
+       },
+       0,
+       {"0159004b.bsy", "after", "waited", "x.$$$"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(box.Host("d/OUT"));
+    box.MakeDirs("d/OUT");
+    box.Write("d/OUT/x.$$$", "");
+    box.Write("d/OUT/0159004b.bsy", "");
+    EXPECT_EQ(EndedBy([&] {
+                GuardFile("D:\\OUT\\0159004B.BSY");
+                row.run();
+              }),
+              row.endedBy);
     EXPECT_EQ(box.Names("d/OUT"), row.names);
   }
 }
