@@ -46,12 +46,12 @@ DirWatch::Kind KindOf(uint32_t mask) {
 DirWatch::DirWatch(DirWatch&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), unavailable_(other.unavailable_) {}
 
+// The instance this one held is closed as `taken` ends; a move into itself
+// gives it back its own.
 DirWatch& DirWatch::operator=(DirWatch&& other) noexcept {
-  if (this != &other) {
-    End();
-    fd_ = std::exchange(other.fd_, -1);
-    unavailable_ = other.unavailable_;
-  }
+  DirWatch taken(std::move(other));
+  std::swap(fd_, taken.fd_);
+  std::swap(unavailable_, taken.unavailable_);
   return *this;
 }
 

@@ -1,6 +1,8 @@
 // The directory searches open in the layer: each a snapshot of the names it delivers.
 #pragma once
 
+#include <dirent.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,9 +14,9 @@
 namespace vask::platform {
 
 struct SearchCandidate {
-  std::string stored;      // entry of the search's directory; empty for the directory itself
-  std::string name;        // as delivered
-  unsigned char type = 0;  // d_type from the listing; DT_UNKNOWN when there was none
+  std::string stored;  // entry of the search's directory; empty for the directory itself
+  std::string name;    // as delivered
+  unsigned char type = DT_UNKNOWN;  // d_type from the listing
 };
 
 struct OpenSearch {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -31,6 +32,17 @@ class StdinClosed {
  private:
   int saved_;
 };
+
+// The descriptors the process holds: a test that ends where it began sees
+// whether the layer leaked one.
+inline int OpenDescriptors() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
 
 class LayerTest : public ::testing::Test {
  protected:

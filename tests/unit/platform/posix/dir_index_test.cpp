@@ -191,15 +191,6 @@ TEST_F(AgedIndexTest, WatchedIndexFollowsAnotherProcessesChanges) {
   }
 }
 
-int OpenDescriptors() {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
-
 // Whether the process holds an instance of directory watches.
 bool WatchesOpen() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {

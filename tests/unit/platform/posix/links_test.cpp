@@ -1,6 +1,7 @@
 // Symbolic links in a directory the layer works in: never followed out of the drive, and never
 // through a file's last component.
 #include <filesystem>
+#include <functional>
 
 #include "platform/layer_fixture.h"
 
@@ -88,6 +89,43 @@ TEST_F(LinksTest, WhatALinkIsSeenAs) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(FindAll(row.pattern, 55), row.found);
+  }
+}
+
+// The kernel refuses every absolute link beneath a drive, so the layer follows
+// one itself and then refuses it by where it led: the descriptor it opened
+// there is given back every time.
+TEST_F(LinksTest, ALinkOutOfTheDriveRefusedLeavesNoDescriptorOpen) {
+  box.MakeDirs("d/out");
+  box.MakeDirs("e/dir");
+  box.Write("e/secret", "s");
+  box.Write("e/dir/a.txt", "a");
+  std::filesystem::create_symlink(box.Host("e/secret"), box.Host("d/out/out.txt"));
+  std::filesystem::create_symlink(box.Host("e/dir"), box.Host("d/out/outdir"));
+  const struct {
+    const char* name;
+    std::function<void()> use;
+  } rows[] = {
+      {"a file looked up", [] { EXPECT_FALSE(Found("D:\\OUT\\OUT.TXT")); }},
+      {"a directory looked up", [] { EXPECT_FALSE(Found("D:\\OUT\\OUTDIR")); }},
+      {"a search in the directory",
+       [] { EXPECT_EQ(FindAll("D:\\OUT\\OUTDIR\\*.*", 55), std::vector<std::string>{}); }},
+      {"a file read in the directory",
+       [] {
+         TextFile file;
+         file.Assign("D:\\OUT\\OUTDIR\\A.TXT");
+         file.Reset();
+         EXPECT_FALSE(file.IsOpen());
+         IoResult();
+       }},
+  };
+  constexpr int kTimes = 50;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.use();  // the drive's own directories may keep their descriptors
+    const int before = OpenDescriptors();
+    for (int i = 0; i < kTimes; ++i) row.use();
+    EXPECT_EQ(OpenDescriptors(), before);
   }
 }
 

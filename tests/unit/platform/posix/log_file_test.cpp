@@ -1,8 +1,13 @@
 // The log file: made for the node's group, appended to, never a link followed.
 #include "platform/log_file.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "platform/layer_fixture.h"
 
@@ -34,6 +39,37 @@ TEST_F(LogFileTest, ALogOnDescriptorZeroIsOpen) {
   EXPECT_TRUE(log.Open("D:\\VASK.LOG"));
   EXPECT_TRUE(log.IsOpen());
   log.Close();
+}
+
+// A write that worked leaves errno as it was, so an EINTR of an earlier call
+// must not make the line go out again. A child appends, bounded in time and in
+// the size of what it may write, so a repeat shows without hanging the tests.
+TEST_F(LogFileTest, ALineGoesOutOnceWhateverErrnoHeldBefore) {
+  const struct {
+    const char* name;
+    int before;
+  } rows[] = {{"nothing", 0}, {"an interrupted call", EINTR}, {"a call that would block", EAGAIN}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(box.Host("d/vask.log"));
+    LogFile log;
+    ASSERT_TRUE(log.Open("D:\\VASK.LOG"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);
+      const rlimit size{64, 64};  // room for a dozen lines
+      setrlimit(RLIMIT_FSIZE, &size);
+      errno = row.before;
+      log.Append("one\r\n");
+      _exit(errno == row.before ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    log.Close();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(box.Read("d/vask.log"), "one\r\n");
+  }
 }
 
 }  // namespace

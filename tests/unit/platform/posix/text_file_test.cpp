@@ -1,6 +1,7 @@
 // Text files through the layer: the DOS reading rules, and writing, appending and deleting.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -347,6 +348,39 @@ TEST_F(TextFileWriteTest, WritingADirectoryFails) {
   file.Rewrite();
   EXPECT_FALSE(file.IsOpen());
   EXPECT_NE(IoResult(), IoError::kNone);
+}
+
+// A FIFO opens without a writer at the other end, and only then is it seen to
+// be no plain file: the descriptor is given back with the refusal.
+TEST_F(TextFileWriteTest, AFifoUnderTheNameIsRefusedAndLeavesNoDescriptorOpen) {
+  box.MakeDirs("d/out");
+  ASSERT_EQ(mkfifo(box.Host("d/out/01590043.flo").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    void (TextFile::*open)();
+  } rows[] = {
+      {"read", &TextFile::Reset},
+      {"append", &TextFile::Append},
+      {"append or create", &TextFile::AppendOrCreate},
+      {"open keep", &TextFile::OpenKeep},
+      {"create", &TextFile::Rewrite},
+  };
+  constexpr int kTimes = 50;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto refused = [&] {
+      TextFile file;
+      file.Assign("D:\\OUT\\01590043.FLO");
+      (file.*row.open)();
+      EXPECT_FALSE(file.IsOpen());
+      EXPECT_EQ(IoResult(), IoError::kAccessDenied);
+    };
+    refused();  // the directory's descriptor is kept
+    const int before = OpenDescriptors();
+    for (int i = 0; i < kTimes; ++i) refused();
+    EXPECT_EQ(OpenDescriptors(), before);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(box.Host("d/out/01590043.flo")));
 }
 
 TEST_F(TextFileWriteTest, EraseDeletesTheFileInAnyCaseAndFailsWhenMissing) {
