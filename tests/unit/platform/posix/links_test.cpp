@@ -88,6 +88,10 @@ TEST_F(LinksTest, WhatALinkIsSeenAs) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(FindAll(row.pattern, 55), row.found);
+    // The directories' descriptors are kept by now: what a link leads to is
+    // opened on descriptor 0.
+    const StdinClosed noInput;
+    EXPECT_EQ(FindAll(row.pattern, 55), row.found) << "with standard input closed";
   }
 }
 
