@@ -206,5 +206,17 @@ TEST_F(LinksTest, TheNodeTreeIsNeverReachedThroughALink) {
   }
 }
 
+// The outbound is looked up at the guard's own call, as the host has it then:
+// one that another process made since the call before is guarded all the same.
+TEST_F(LinksTest, TheNodeTreeIsTakenFromTheOutboundAsItIsNow) {
+  box.MakeDirs("d/elsewhere");
+  box.Write("d/elsewhere/00000001.req", "secret");
+  EXPECT_EQ(FindAll("D:\\FIDO\\OUT\\*.*", 39), std::vector<std::string>{});
+  box.MakeDirs("d/FIDO/OUT");
+  std::filesystem::create_symlink(box.Host("d/elsewhere"), box.Host("d/FIDO/OUT/01590043.pnt"));
+  GuardNodeTree("D:\\FIDO\\OUT");
+  EXPECT_EQ(FindAll("D:\\FIDO\\OUT\\01590043.PNT\\*.*", 39), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace vask::platform::testing
