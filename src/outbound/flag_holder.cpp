@@ -19,7 +19,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 std::optional<FlagHolder> HolderOf(const platform::FileLook& look) {
   if (look.error != platform::IoError::kNone) return std::nullopt;
   FlagHolder holder;
-  holder.age = std::max<int64_t>(0, platform::UnixNow() - look.mtime);
+  holder.age = std::max<int64_t>(0, platform::UnixNow() - look.stamp.mtimeSec);
   // A head cut at its limit may have lost the end of what was written.
   if (look.size < kFlagHead) holder.pid = PidInFlag(look.head);
   if (holder.pid) holder.state = platform::ProcessStateOf(*holder.pid);

@@ -17,7 +17,7 @@ namespace vask::platform {
 struct FileStamp {
   uint64_t device = 0;
   uint64_t inode = 0;
-  int64_t mtimeSec = 0;
+  int64_t mtimeSec = 0;  // UNIX time of its last change
   int64_t mtimeNsec = 0;
   bool operator==(const FileStamp&) const = default;
 };
@@ -26,7 +26,6 @@ struct FileLook {
   IoError error = IoError::kNone;  // kFileNotFound when gone, kAccessDenied for no plain file
   std::string head;                // its first bytes, as many as asked for at most
   uint64_t size = 0;
-  int64_t mtime = 0;  // UNIX time of its last change
   FileStamp stamp;
   std::string hostPath;  // only when asked for; empty when the DOS path leads to no entry
 };

@@ -87,6 +87,54 @@ TEST_F(IndexCostTest, OwnChangesAreTakenIntoTheIndexWithoutARescan) {
   }
 }
 
+// A spelling that the layer takes away leaves the index with it: the name
+// made anew afterwards is known to be free, with no look for the spelling that was.
+TEST_F(IndexCostTest, ASpellingTakenAwayLeavesTheIndex) {
+  struct Row {
+    const char* name;
+    std::function<void()> takeAway;
+    std::vector<std::string> names;  // of d/OUT afterwards
+  };
+  const Row rows[] = {
+      {"renamed in the directory",
+       [] { Rename("D:\\OUT\\0159004b.req", "D:\\OUT\\0159004b.bak"); },
+       {"0159004C.BSY", "0159004a.req", "0159004b.bak", "0159004b.req"}},
+      {"renamed to another directory",
+       [this] {
+         box.MakeDirs("d/IN");
+         Rename("D:\\OUT\\0159004b.req", "D:\\IN\\0159004b.req");
+       },
+       {"0159004C.BSY", "0159004a.req", "0159004b.req"}},
+      {"erased",
+       [] {
+         TextFile file;
+         file.Assign("D:\\OUT\\0159004b.req");
+         file.Erase();
+       },
+       {"0159004C.BSY", "0159004a.req", "0159004b.req"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare();
+    box.Write("d/OUT/0159004B.REQ", "");
+    box.AgeDir("d/OUT");
+    ASSERT_TRUE(Found("D:\\OUT\\0159004b.req"));  // the index is read again, with 0159004B.REQ
+    row.takeAway();
+    ASSERT_EQ(IoResult(), IoError::kNone);
+    Disarm();
+    int looks = 0;
+    Armed().fstatat = [&looks](const char* name) {
+      if (std::strncmp(name, "0159004", 7) == 0) ++looks;
+      return 0;
+    };
+    WriteThrough("D:\\OUT\\0159004B.REQ", &TextFile::OpenKeep);
+    EXPECT_EQ(IoResult(), IoError::kNone);
+    EXPECT_EQ(looks, 0);
+    EXPECT_EQ(Listings(), 0);
+    EXPECT_EQ(box.Names("d/OUT"), row.names);
+  }
+}
+
 // With a watch, what another process brings into the directory reaches the
 // index from the kernel's reports, not from a listing read again.
 TEST_F(IndexCostTest, AnotherProcessesArrivalsReachAWatchedIndexWithoutARescan) {

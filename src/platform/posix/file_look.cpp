@@ -48,7 +48,6 @@ void Describe(int fd, size_t headBytes, FileLook& look) {
     return;
   }
   look.size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
-  look.mtime = static_cast<int64_t>(info.st_mtim.tv_sec);
   look.stamp = StampOf(info);
   look.head = ReadHead(fd, headBytes);
 }

@@ -323,5 +323,18 @@ TEST_F(DirSearchTest, EveryHandleButZeroServes) {
   CloseAllSearches();
 }
 
+// A run started with standard input closed keeps its first directory on
+// descriptor 0, which is a handle like any other.
+TEST_F(DirSearchTest, ADirectoryOnDescriptorZeroIsSearchedLikeAnyOther) {
+  box.Write("d/x.flo", "");
+  box.MakeDirs("d/OUT");
+  box.Write("d/OUT/y.flo", "");
+  const StdinClosed noInput;
+  Start(box.Env());
+  EXPECT_EQ(FindAll("D:\\*.FLO", 39), std::vector<std::string>{"x.flo"});
+  EXPECT_EQ(FindAll("D:\\OUT\\*.FLO", 39), std::vector<std::string>{"y.flo"});
+  Start(box.Env());  // gives descriptor 0 back before standard input returns there
+}
+
 }  // namespace
 }  // namespace vask::platform::testing

@@ -24,7 +24,7 @@ TEST_F(FileLookTest, ReadsTheHeadOnlyAndTellsSizeAndTime) {
   ASSERT_EQ(look.error, IoError::kNone);
   EXPECT_EQ(look.head, std::string(32, '7'));
   EXPECT_EQ(look.size, 100000u);
-  EXPECT_NEAR(static_cast<double>(look.mtime), static_cast<double>(time(nullptr)), 5);
+  EXPECT_NEAR(static_cast<double>(look.stamp.mtimeSec), static_cast<double>(time(nullptr)), 5);
   EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
@@ -64,7 +64,7 @@ TEST_F(FileLookTest, ErasesTheFileJudgedAndNothingElse) {
 
   // Touched by its holder: the same file, changed since.
   const FileLook second = LookAtFile("D:\\OUT\\01590043.bsy", 32);
-  timespec times[2] = {{0, UTIME_NOW}, {second.mtime + 7, 0}};
+  timespec times[2] = {{0, UTIME_NOW}, {second.stamp.mtimeSec + 7, 0}};
   utimensat(AT_FDCWD, box.Host("d/out/01590043.bsy").c_str(), times, 0);
   EXPECT_EQ(EraseIfUnchanged("D:\\OUT\\01590043.bsy", second.stamp), JudgedErase::Changed);
   EXPECT_TRUE(box.Exists("d/out/01590043.bsy"));

@@ -1,9 +1,13 @@
 // Symbolic links in a directory the layer works in: never followed out of the drive, and never
 // through a file's last component.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/layer_fixture.h"
+#include "platform/posix/layer_state.h"
 
 namespace vask::platform::testing {
 namespace {
@@ -89,6 +93,53 @@ TEST_F(LinksTest, WhatALinkIsSeenAs) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(FindAll(row.pattern, 55), row.found);
+    // The directories' descriptors are kept by now: what a link leads to is
+    // opened on descriptor 0.
+    const StdinClosed noInput;
+    EXPECT_EQ(FindAll(row.pattern, 55), row.found) << "with standard input closed";
+  }
+}
+
+// A kernel without openat2 and a process without /proc leave no way to tell
+// where a link leads: the walk by hand follows none, and what it opens is its
+// own descriptor, never standard input.
+TEST_F(LinksTest, WithNoWayToTellWhereALinkLeadsNoneIsFollowed) {
+  box.MakeDirs("d/out/sub");
+  box.MakeDirs("e/dir");
+  box.Write("e/secret", "s");
+  box.Write("d/out/plain.txt", "p");
+  box.Write("d/out/sub/deep.txt", "d");
+  std::filesystem::create_symlink(box.Host("e/secret"), box.Host("d/out/out.txt"));
+  std::filesystem::create_symlink(box.Host("d/out/plain.txt"), box.Host("d/out/abs.txt"));
+  std::filesystem::create_symlink("sub", box.Host("d/out/subdir"));
+  struct stat input;
+  ASSERT_EQ(fstat(0, &input), 0);
+  const struct {
+    const char* name;
+    const char* pattern;
+    std::optional<std::vector<std::string>> found;  // nullopt: not asked here
+  } rows[] = {
+      {"a file link out of the drive", "D:\\OUT\\OUT.TXT", std::nullopt},
+      {"a file link inside the drive", "D:\\OUT\\ABS.TXT", std::nullopt},
+      {"nothing is found through a directory link", "D:\\OUT\\SUBDIR\\*.*",
+       std::vector<std::string>{}},
+      {"the directory itself is searched", "D:\\OUT\\SUB\\*.*",
+       std::vector<std::string>{"deep.txt"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start(box.Env());
+    Layer().handles.noOpenat2 = true;
+    Layer().handles.realRoots[box.Host("d")] = "";  // as without /proc: unknown
+    const std::vector<std::string> found = FindAll(row.pattern, 55);
+    if (row.found) {
+      EXPECT_EQ(found, *row.found);
+    }
+    Start(box.Env());  // every descriptor the layer kept is given back
+    struct stat now;
+    ASSERT_EQ(fstat(0, &now), 0);
+    EXPECT_EQ(now.st_ino, input.st_ino);
+    EXPECT_EQ(now.st_dev, input.st_dev);
   }
 }
 
@@ -191,6 +242,18 @@ TEST_F(LinksTest, TheNodeTreeIsNeverReachedThroughALink) {
     EXPECT_EQ(box.Exists("d/elsewhere/00000001.flo"), row.followed);
     EXPECT_EQ(box.Read("d/elsewhere/00000001.req"), "secret");
   }
+}
+
+// The outbound is looked up at the guard's own call, as the host has it then:
+// one that another process made since the call before is guarded all the same.
+TEST_F(LinksTest, TheNodeTreeIsTakenFromTheOutboundAsItIsNow) {
+  box.MakeDirs("d/elsewhere");
+  box.Write("d/elsewhere/00000001.req", "secret");
+  EXPECT_EQ(FindAll("D:\\FIDO\\OUT\\*.*", 39), std::vector<std::string>{});
+  box.MakeDirs("d/FIDO/OUT");
+  std::filesystem::create_symlink(box.Host("d/elsewhere"), box.Host("d/FIDO/OUT/01590043.pnt"));
+  GuardNodeTree("D:\\FIDO\\OUT");
+  EXPECT_EQ(FindAll("D:\\FIDO\\OUT\\01590043.PNT\\*.*", 39), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -506,5 +506,31 @@ TEST_F(TextFileWriteTest, AFileOnDescriptorZeroIsOpenLikeAnyOther) {
   EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
+// A file that was there before is opened by another path than one created
+// anew; descriptor 0 is as good a handle there too.
+TEST_F(TextFileWriteTest, AFileThereBeforeOpensOnDescriptorZeroEveryWay) {
+  struct Case {
+    const char* way;
+    void (TextFile::*open)();
+    std::string after;
+  };
+  const Case cases[] = {
+      {"Rewrite", &TextFile::Rewrite, "new\r\n"},
+      {"OpenKeep", &TextFile::OpenKeep, "old\r\nnew\r\n"},
+      {"Append", &TextFile::Append, "old\r\nnew\r\n"},
+      {"AppendOrCreate", &TextFile::AppendOrCreate, "old\r\nnew\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    WriteThrough("D:\\OLD.TXT", &TextFile::Rewrite, {"old\r\n"});  // seen, its directory kept
+    {
+      const StdinClosed noInput;
+      WriteThrough("D:\\OLD.TXT", c.open, {"new\r\n"});
+      EXPECT_EQ(IoResult(), IoError::kNone);
+    }
+    EXPECT_EQ(box.Read("d/old.txt"), c.after);
+  }
+}
+
 }  // namespace
 }  // namespace vask::platform::testing
