@@ -156,7 +156,6 @@ void ParseOptionalTarget(Run& run, OptionSet options) {
     ParseTarget(run, *plain.front());
     run.state.scope = Scope::TargetNode;
   }
-  run.state.fileCount = 0;
 }
 
 // A request is one line per argument; a line break in one would add lines.

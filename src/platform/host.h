@@ -77,7 +77,7 @@ void CloseAllSearches();
 std::string ProgramPath();
 
 // The file VASK_CONFIG names, as a DOS path: nullopt when the variable is
-// unset; empty, with the last failure telling why, when no drive holds it.
+// unset; empty when no drive holds it (the run then ends before a log is open).
 std::optional<std::string> NamedConfigFile();
 // The system's vask.cfg as a DOS path; empty when no drive holds it.
 std::string SystemConfigFile();

@@ -8,6 +8,7 @@
 
 #include "host_calls.h"
 #include "platform/layer_fixture.h"
+#include "platform/log_file.h"
 
 namespace vask::platform::testing {
 namespace {
@@ -76,6 +77,12 @@ TEST_F(IndexCostTest, OwnChangesAreTakenIntoTheIndexWithoutARescan) {
        },
        "D:\\OUT\\0159004A.REQ", false},
       {"make dir", [] { MakeDir("D:\\OUT\\0159004D.PNT"); }, "D:\\OUT\\0159004D.PNT", true},
+      {"a new log",
+       [] {
+         LogFile log;
+         EXPECT_TRUE(log.Open("D:\\OUT\\VASK.LOG"));
+       },
+       "D:\\OUT\\0159004D.TXT", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -156,6 +163,33 @@ TEST_F(IndexCostTest, AnotherProcessesArrivalsReachAWatchedIndexWithoutARescan) 
     row.arrive();
     EXPECT_TRUE(Found("D:\\OUT\\0159004f.bsy"));
     EXPECT_EQ(Listings(), 0);
+  }
+}
+
+// The kernel's reports are trusted exactly while they can be read: a queue
+// found empty keeps every watched index, a read that fails gives them all up,
+// as news may have been lost with it.
+TEST_F(IndexCostTest, AWatchedIndexStandsOrFallsWithTheReadOfItsReports) {
+  const struct {
+    const char* name;
+    bool arrival;  // another process makes 0159004F.BSY
+    int readError;
+    bool found;
+    int listings;
+  } rows[] = {
+      {"nothing queued", false, 0, false, 0},
+      {"a read that fails", true, EIO, true, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare(true);
+    if (row.arrival) box.Write("d/OUT/0159004F.BSY", "");
+    Armed().read = [error = row.readError](int fd) {
+      return vask::testing::host_calls::PathOf(fd) == "anon_inode:inotify" ? error : 0;
+    };
+    EXPECT_EQ(Found("D:\\OUT\\0159004f.bsy"), row.found);
+    EXPECT_EQ(Listings(), row.listings);
+    Disarm();
   }
 }
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/host.h"
-#include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/dir_listing.h"
 #include "platform/posix/layer_state.h"
@@ -99,13 +98,7 @@ std::string ProgramPath() {
 std::optional<std::string> NamedConfigFile() {
   const std::optional<std::string>& named = Layer().namedConfig;
   if (!named) return std::nullopt;
-  std::string dos = DosPathOf(*named);
-  if (dos.empty()) {
-    NoteCall("");
-    NoteHostPath(*named, "");
-    NoteFailure(IoError::kInvalidDrive);
-  }
-  return dos;
+  return DosPathOf(*named);
 }
 
 std::string SystemConfigFile() { return DosPathOf(Layer().systemConfig); }

@@ -9,6 +9,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/file_look.h"
 #include "platform/layer_fixture.h"
+#include "platform/log_file.h"
 #include "platform/posix/dir_handles.h"
 
 namespace vask::platform::testing {
@@ -132,6 +133,17 @@ TEST_F(ForeignChangeTest, TheNextCallSeesTheHostsTruth) {
        },
        "rc 0",
        {"0159004B.FLO", "0159004a.req", "x.$$$"}},
+      {"log: a log made in another case is appended to, not doubled",
+       [](T t) { Create(t, "VASK.LOG"); },
+       [] {
+         LogFile log;
+         const bool opened = log.Open("D:\\OUT\\vask.log");
+         log.Append("C\r\n");
+         log.Close();
+         return (opened ? "" : "not opened ") + ReadWhole("D:\\OUT\\VASK.LOG");
+       },
+       "B|C|",
+       {"0159004a.req", "VASK.LOG", "x.$$$"}},
       {"create: a file made in the same case is opened",
        [](T t) { Create(t, "0159004b.flo"); },
        [] {
