@@ -210,5 +210,44 @@ TEST_F(IndexCostTest, OpeningAnExistingFileHidesNoEntryMadeMeanwhile) {
   EXPECT_TRUE(Found("D:\\OUT\\0159004e.bsy"));
 }
 
+// A name that this moment found missing, by a search or a lookup, is created
+// with one exclusive open; one the moment hasn't looked for may have been made
+// by another process since the index was read, so it is opened first.
+TEST_F(IndexCostTest, ANameTheMomentFoundMissingIsCreatedWithOneOpen) {
+  struct Row {
+    const char* name;
+    std::function<void()> lookFirst;
+    int opens;
+  };
+  const Row rows[] = {
+      {"found missing by a search", [] { ASSERT_FALSE(Found("D:\\OUT\\0159004B.FLO")); }, 1},
+      {"found missing by a lookup",
+       [] {
+         TextFile file;
+         file.Assign("D:\\OUT\\0159004B.FLO");
+         file.Reset();
+         ASSERT_EQ(IoResult(), IoError::kFileNotFound);
+       },
+       1},
+      {"not looked for", [] {}, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare();
+    const OneMoment moment;
+    row.lookFirst();
+    int opens = 0;
+    Armed().openat = [&opens](const char* name, int) {
+      if (std::strcmp(name, "0159004b.flo") == 0) ++opens;
+      return 0;
+    };
+    WriteThrough("D:\\OUT\\0159004B.FLO", &TextFile::AppendOrCreate, {"C\r\n"});
+    Disarm();
+    EXPECT_EQ(IoResult(), IoError::kNone);
+    EXPECT_EQ(opens, row.opens);
+    EXPECT_EQ(box.Read("d/OUT/0159004b.flo"), "C\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace vask::platform::testing

@@ -49,11 +49,15 @@ std::string LinesFillingTheFirstRead() {
   return text;  // 256 lines of 16 bytes
 }
 
-// Every read of `hostPath` after the first fails with EIO, as on a bad sector.
-void ReadsFailAfterTheFirst(std::string hostPath) {
-  Armed().read = [hostPath, reads = 0](int fd) mutable {
+// Every read of `hostPath` after the first fails with EIO, as on a bad sector;
+// `faultAt` is where in the file the first failed read began.
+void ReadsFailAfterTheFirst(std::string hostPath, off_t& faultAt) {
+  faultAt = -1;
+  Armed().read = [hostPath, &faultAt, reads = 0](int fd) mutable {
     if (PathOf(fd) != hostPath) return 0;
-    return ++reads > 1 ? EIO : 0;
+    if (++reads == 1) return 0;
+    if (faultAt < 0) faultAt = lseek(fd, 0, SEEK_CUR);
+    return EIO;
   };
 }
 
@@ -90,8 +94,17 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
     box.WriteFile("d/out/01590043.bac",
                   lines + (row.atALineEnd ? "only-in-the-backup.zip\r\n" : ""));
     box.WriteFile("d/out/01590043.req", lines + "other.zip\r\n");
-    ReadsFailAfterTheFirst(box.Host(row.failing));
+    off_t faultAt = -1;
+    ReadsFailAfterTheFirst(box.Host(row.failing), faultAt);
     ExpectEndedWith(box, row.command, row.message);
+    // Where the row puts the fault: where its lines end, or among them.
+    const auto linesEnd = static_cast<off_t>(lines.size());
+    if (row.atALineEnd) {
+      EXPECT_EQ(faultAt, linesEnd);
+    } else {
+      EXPECT_GT(faultAt, 0);
+      EXPECT_LT(faultAt, linesEnd);
+    }
   }
 }
 

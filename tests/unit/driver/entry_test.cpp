@@ -55,5 +55,26 @@ TEST(RunVask, BannerThenTheFirstThingThatEndsTheRun) {
   }
 }
 
+// Two runs in one process: the first run's echo into its log ends with it, so
+// the second run's banner, printed before its own echo starts, goes into no log.
+TEST(RunVask, ASecondRunInTheProcessLogsAsTheFirstDid) {
+  Sandbox box;
+  box.WriteFile("c/work/vask.cfg", "LOG=C:\\vask.log\r\n");
+  EXPECT_EQ(vask::RunVask({platform::ProgramPath()}), 0);
+  const std::string first = box.ReadFile("c/vask.log");
+  EXPECT_EQ(vask::RunVask({platform::ProgramPath()}), 0);
+  const std::string both = box.ReadFile("c/vask.log");
+  ASSERT_EQ(both.substr(0, first.size()), first);
+  // Each line without its time, which the two runs may not share.
+  const auto unstamped = [](const std::string& log) {
+    static const std::regex kStamp("^(.) [0-3][0-9] [A-Z][a-z]{2} [0-9:]{8} ",
+                                   std::regex::ECMAScript | std::regex::multiline);
+    return std::regex_replace(log, kStamp, "$1 ");
+  };
+  EXPECT_NE(first.find("Usage: Vask"), std::string::npos) << first;
+  EXPECT_EQ(first.find("attach utility"), std::string::npos) << first;
+  EXPECT_EQ(unstamped(both.substr(first.size())), unstamped(first));
+}
+
 }  // namespace
 }  // namespace vask
