@@ -51,12 +51,10 @@ void RunLog::Open(std::string_view dosPath) {
   if (state_ != State::Collecting) return;
   if (dosPath.empty() || !file_.Open(dosPath)) {
     state_ = State::Off;
-    kept_.clear();
     return;
   }
   state_ = State::Writing;
   for (const std::string& line : kept_) Write(line);
-  kept_.clear();
 }
 
 void RunLog::Finish() {

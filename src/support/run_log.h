@@ -31,7 +31,8 @@ class RunLog {
  private:
   void Write(const std::string& line);
 
-  // Off for good: nothing more is logged, so no kept or half-printed line matters again.
+  // Only the open that decides reads the kept lines; off is for good, nothing
+  // more is logged. So no kept or half-printed line is read after either.
   enum class State { Collecting, Writing, Off };
   State state_ = State::Collecting;
   platform::LogFile file_;

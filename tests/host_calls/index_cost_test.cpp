@@ -249,5 +249,53 @@ TEST_F(IndexCostTest, ANameTheMomentFoundMissingIsCreatedWithOneOpen) {
   }
 }
 
+// A name that the index holds in no other spelling is opened as it is: a file
+// found there, the layer's own or another process's made meanwhile, costs no
+// look and no second open.
+TEST_F(IndexCostTest, AFileOpenedAsFoundCostsNoLookup) {
+  const struct {
+    const char* name;
+    void (TextFile::*open)();
+    const char* dosName;
+    bool foreign;  // another process makes the file just before the layer's exclusive create
+    int opens;     // of the file, by the layer
+    const char* host;
+    const char* contents;
+  } rows[] = {
+      {"append or create, the file there", &TextFile::AppendOrCreate, "D:\\OUT\\0159004A.REQ",
+       false, 1, "d/OUT/0159004a.req", "x\r\n"},
+      {"keep, the file made meanwhile", &TextFile::OpenKeep, "D:\\OUT\\0159004E.REQ", true, 2,
+       "d/OUT/0159004e.req", "old\r\nx\r\n"},
+      {"append or create, the file made meanwhile", &TextFile::AppendOrCreate,
+       "D:\\OUT\\0159004E.REQ", true, 3, "d/OUT/0159004e.req", "old\r\nx\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare();
+    int opens = 0;
+    Armed().openat = [&, made = !row.foreign](const char* name, int flags) mutable {
+      if (std::strncmp(name, "0159004", 7) != 0) return 0;
+      ++opens;
+      if (!made && (flags & O_EXCL)) {
+        made = true;
+        box.Write("d/OUT/0159004e.req", "old\r\n");
+      }
+      return 0;
+    };
+    int looks = 0;
+    Armed().fstatat = [&looks](const char* name) {
+      if (std::strncmp(name, "0159004", 7) == 0) ++looks;
+      return 0;
+    };
+    WriteThrough(row.dosName, row.open, {"x\r\n"});
+    EXPECT_EQ(IoResult(), IoError::kNone);
+    EXPECT_EQ(opens, row.opens);
+    EXPECT_EQ(looks, 0);
+    EXPECT_EQ(Listings(), 0);
+    Disarm();
+    EXPECT_EQ(box.Read(row.host), row.contents);
+  }
+}
+
 }  // namespace
 }  // namespace vask::platform::testing

@@ -45,29 +45,40 @@ TEST(ShortWrites, StandardOutputGetsEveryByte) {
   EXPECT_EQ(written, report);
 }
 
-// A flow line that the host takes only part of, after a search for the next
-// file argument: the log names the flow file and where it is on the host, not
-// the search or a file the run opened before it.
+// A flow line that the host takes only part of, or none of, after a search for
+// the next file argument: the log names the flow file and where it is on the
+// host, not the search or a file the run opened before it. A write that takes
+// nothing has failed too, though it sets no errno.
 TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
-  HookScope scope;
-  Sandbox box;
-  box.WriteFile("c/work/vask.cfg", "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nLOG=C:\\vask.log\r\n");
-  box.MakeDir("d/out");
-  box.WriteFile("c/work/a.txt", "a");
-  box.WriteFile("c/work/b.txt", "b");
-  const std::string flow = box.Host("d/out/01590043.flo");
-  Armed().write = [&flow, writes = 0](int fd, size_t size) mutable {
-    return PathOf(fd) == flow && ++writes == 2 ? size_t{1} : size;
+  const struct {
+    const char* name;
+    size_t taken;  // bytes of the second line that the host takes
+  } rows[] = {
+      {"a part of the line", 1},
+      {"none of the line", 0},
   };
-  EXPECT_EQ(box.RunVask({"send", "A.TXT", "B.TXT", "2:345/67"}), 10);
-  EXPECT_NE(box.Output().find("Can't write to file D:\\OUT\\01590043.flo"), std::string::npos)
-      << box.Output();
-  EXPECT_EQ(box.ReadFile("d/out/01590043.flo"), "C:\\work\\a.txt\r\n");
-  const std::string log = box.ReadFile("c/vask.log");
-  EXPECT_NE(log.find("D:\\OUT\\01590043.flo (" + flow +
-                     "): only part of a line could be written; it was taken back"),
-            std::string::npos)
-      << log;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg", "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nLOG=C:\\vask.log\r\n");
+    box.MakeDir("d/out");
+    box.WriteFile("c/work/a.txt", "a");
+    box.WriteFile("c/work/b.txt", "b");
+    const std::string flow = box.Host("d/out/01590043.flo");
+    Armed().write = [&flow, taken = row.taken, writes = 0](int fd, size_t size) mutable {
+      return PathOf(fd) == flow && ++writes == 2 ? taken : size;
+    };
+    EXPECT_EQ(box.RunVask({"send", "A.TXT", "B.TXT", "2:345/67"}), 10);
+    EXPECT_NE(box.Output().find("Can't write to file D:\\OUT\\01590043.flo"), std::string::npos)
+        << box.Output();
+    EXPECT_EQ(box.ReadFile("d/out/01590043.flo"), "C:\\work\\a.txt\r\n");
+    const std::string log = box.ReadFile("c/vask.log");
+    EXPECT_NE(log.find("D:\\OUT\\01590043.flo (" + flow +
+                       "): only part of a line could be written; it was taken back"),
+              std::string::npos)
+        << log;
+  }
 }
 
 }  // namespace

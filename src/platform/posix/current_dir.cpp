@@ -19,6 +19,7 @@ void SetCurrentDrive(char drive) {
     HoldError(IoError::kInvalidDrive);
     return;
   }
+  Layer().lastParent.walked = nullptr;  // relative paths now start elsewhere
   Layer().currentDrive = UpperAscii(drive);
 }
 

@@ -76,8 +76,7 @@ ParentDir LocateParent(std::string_view dosPath) {
   const size_t nameStart = LastComponentStart(dosPath);
   const std::string_view prefix = dosPath.substr(0, nameStart);
   const std::string_view tail = dosPath.substr(nameStart);
-  if (last.walked != nullptr && last.currentDrive == layer.currentDrive && last.prefix == prefix &&
-      IsPlainName(tail)) {
+  if (last.walked != nullptr && last.prefix == prefix && IsPlainName(tail)) {
     return {IoError::kNone, last.walked, tail};
   }
   const std::optional<DosPath> path = ParseInLayer(dosPath);
@@ -87,7 +86,6 @@ ParentDir LocateParent(std::string_view dosPath) {
   if (path->name.empty()) return {IoError::kNone, dir.walked, {}};
   // The parse's name is the tail itself, so the prefix alone led here.
   last.prefix.assign(prefix);
-  last.currentDrive = layer.currentDrive;
   last.walked = dir.walked;
   return {IoError::kNone, dir.walked, tail};
 }

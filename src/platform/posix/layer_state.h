@@ -33,10 +33,10 @@ struct LayerState {
   std::unordered_map<std::string, WalkedDir> walkedDirs;
   std::string walkKey;  // the key of the last lookup there; reused, so it costs no allocation
   // The text before the name in the path that a call named last, and where it
-  // led: a run names most of its files in one directory after another.
+  // led: a run names most of its files in one directory after another. A change
+  // of the current drive or directory forgets it.
   struct {
     std::string prefix;
-    char currentDrive = 0;
     const WalkedDir* walked = nullptr;
   } lastParent;
   std::string exePath;

@@ -108,10 +108,10 @@ TEST_F(CurrentDirTest, TheSameRelativePathFollowsTheCurrentDirectory) {
   };
   const Step steps[] = {
       {"first directory", "D:\\A", "SUB\\X.TXT", "d/A/Sub"},
-      {"second directory", "D:\\B", "SUB\\X.TXT", "d/B/Sub"},
       {"drive-relative", "D:\\A", "D:SUB/X.TXT", "d/A/Sub"},
-      {"other drive", nullptr, "SUB\\X.TXT", "e/Sub"},
-      {"back on D by letter", nullptr, "D:SUB\\X.TXT", "d/A/Sub"},
+      {"second directory", "D:\\B", "SUB\\X.TXT", "d/B/Sub"},
+      {"other drive, the text just used on D", nullptr, "SUB\\X.TXT", "e/Sub"},
+      {"back on D by letter", nullptr, "D:SUB\\X.TXT", "d/B/Sub"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
