@@ -7,13 +7,13 @@ namespace vask::platform {
 namespace {
 
 // Where the first CR or LF, or with `ctrlZ` also Ctrl-Z, lies from `from` on;
-// npos when none. A loop: find_first_of looks each byte up in its set by a call.
+// npos when none. find_if, not find_first_of, which looks each byte up in its
+// set by a call.
 size_t FindStop(const std::string& text, size_t from, bool ctrlZ) {
-  for (size_t at = from; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c == '\r' || c == '\n' || (ctrlZ && c == kCtrlZ)) return at;
-  }
-  return std::string::npos;
+  const auto stop =
+      std::find_if(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())),
+                   text.end(), [ctrlZ](char c) { return IsLineEnd(c) || (ctrlZ && c == kCtrlZ); });
+  return stop == text.end() ? std::string::npos : static_cast<size_t>(stop - text.begin());
 }
 
 }  // namespace

@@ -52,18 +52,17 @@ bool Holds(const std::string& root, const std::string& path) {
   return path == root || path.starts_with(root + "/");
 }
 
-// No link below the drive's directory followed at all: for when the kernel
-// can tell neither way.
-int OpenWithoutLinks(int rootFd, const std::string& relative, int flags) {
+// No link below the drive's directory followed at all, for when the kernel
+// can tell neither way: each component must be a directory that is no link,
+// so a link anywhere on the path, the last component too, is no entry.
+int OpenWithoutLinks(int rootFd, const std::string& relative) {
   int fd = WithSpareDescriptor([&] { return dup(rootFd); });
   size_t start = 0;
   while (fd >= 0 && start < relative.size()) {
     size_t end = relative.find('/', start);
     if (end == std::string::npos) end = relative.size();
     const std::string part = relative.substr(start, end - start);
-    const bool last = end == relative.size();
-    const int next =
-        openat(fd, part.c_str(), (last ? flags : O_PATH | O_DIRECTORY) | O_NOFOLLOW | O_CLOEXEC);
+    const int next = openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     const int cause = errno;
     close(fd);
     errno = cause;
@@ -75,7 +74,7 @@ int OpenWithoutLinks(int rootFd, const std::string& relative, int flags) {
 
 // Links followed as the host does, then the place they led to checked.
 int OpenAndCheck(int rootFd, const std::string& rootReal, const std::string& relative, int flags) {
-  if (rootReal.empty()) return OpenWithoutLinks(rootFd, relative, flags);
+  if (rootReal.empty()) return OpenWithoutLinks(rootFd, relative);
   const int fd = openat(rootFd, relative.empty() ? "." : relative.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return -1;
   if (Holds(rootReal, WhereOpen(fd))) return fd;

@@ -119,8 +119,10 @@ TEST_F(LinksTest, WithNoWayToTellWhereALinkLeadsNoneIsFollowed) {
     const char* pattern;
     std::optional<std::vector<std::string>> found;  // nullopt: not asked here
   } rows[] = {
-      {"a file link out of the drive", "D:\\OUT\\OUT.TXT", std::nullopt},
-      {"a file link inside the drive", "D:\\OUT\\ABS.TXT", std::nullopt},
+      {"a file link out of the drive", "D:\\OUT\\OUT.TXT", std::vector<std::string>{}},
+      {"a file link inside the drive", "D:\\OUT\\ABS.TXT", std::vector<std::string>{}},
+      {"a wildcard finds the plain file alone", "D:\\OUT\\*.TXT",
+       std::vector<std::string>{"plain.txt"}},
       {"nothing is found through a directory link", "D:\\OUT\\SUBDIR\\*.*",
        std::vector<std::string>{}},
       {"the directory itself is searched", "D:\\OUT\\SUB\\*.*",
