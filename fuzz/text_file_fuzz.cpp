@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vask::platform::TextFile file;
     file.Assign("C:\\work\\in.txt");
     file.Reset();
-    Require(vask::platform::IoResult() == 0, "the file does not open");
+    Require(vask::platform::IoResult() == vask::platform::IoError::kNone, "the file does not open");
     while (!file.Eof()) {
       lines.push_back(file.ReadLine());
       Require(lines.back().find_first_of("\r\n") == std::string::npos, "a line end in a line");
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(file.ReadLine().empty(), "a line after the end");
     file.Close();
-    Require(vask::platform::IoResult() == 0, "reading left an error");
+    Require(vask::platform::IoResult() == vask::platform::IoError::kNone, "reading left an error");
   }
   std::string joined;
   for (const std::string& line : lines) joined += line;
