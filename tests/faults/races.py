@@ -154,6 +154,11 @@ CASES = [
     race("a listing that fails after its first entries is no shorter one", ["rest"],
          ["getdents64:error=EIO:when=4"], ["Can't read dir D:\\"], code=10, config=RECOVER_CFG,
          files={NODE + ".bac": "a\r\n"}),
+    # Under a directory the outbound's parent is read twice as well, after the root's index.
+    race("a failed listing of the outbound's parent names it without its closing \\", ["rest"],
+         ["getdents64:error=EIO:when=6"], ["Can't read dir D:\\BBS"], code=10,
+         config="OUTBOUND=D:\\BBS\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n",
+         files={"d/bbs/out/01590043.bac": "a\r\n"}),
     # Kernels without openat2.
     race("no openat2: poll works", ["poll", "2:345/67"], ["openat2:error=ENOSYS"],
          ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),

@@ -41,6 +41,25 @@ TEST_F(LogFileTest, ALogOnDescriptorZeroIsOpen) {
   log.Close();
 }
 
+// A run may open and close its log many times over; each log gives its
+// descriptor back, whether closed or dropped open.
+TEST_F(LogFileTest, ALogGivesItsDescriptorBack) {
+  WriteThrough("D:\\WARM.TXT", &TextFile::Rewrite);  // the directory's descriptor is kept
+  const int before = OpenDescriptors();
+  {
+    LogFile log;
+    ASSERT_TRUE(log.Open("D:\\VASK.LOG"));
+    log.Append("one\r\n");
+    log.Close();
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(OpenDescriptors(), before);
+    ASSERT_TRUE(log.Open("D:\\VASK.LOG"));  // a closed log opens again
+    log.Append("two\r\n");
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(box.Read("d/vask.log"), "one\r\ntwo\r\n");
+}
+
 // A write that worked leaves errno as it was, so an EINTR of an earlier call
 // must not make the line go out again. A child appends, bounded in time and in
 // the size of what it may write, so a repeat shows without hanging the tests.
