@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/failure_text.h"
+#include "platform/io_error.h"
 #include "platform/layer_fixture.h"
 
 namespace vask::platform::testing {
@@ -107,6 +109,29 @@ TEST_F(RenameTest, MovesIntoAnotherDirectoryOfTheDrive) {
   EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_TRUE(box.Exists("d/Inbound/keep.me"));
   EXPECT_TRUE(box.Names("d/OUT").empty());
+}
+
+// The log tells a refused rename by the name it was to get, not by the path
+// of the call before it.
+TEST_F(RenameTest, ARefusalIsToldWithTheNewName) {
+  const struct {
+    const char* name;
+    const char* to;
+    IoError error;
+  } rows[] = {
+      {"the name is taken", "D:\\OUT\\01590043.bsy", IoError::kAccessDenied},
+      {"its directory is missing", "D:\\NONE\\01590043.bsy", IoError::kPathNotFound},
+  };
+  box.Write("d/OUT/01590043.BSY", "mailer");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteThrough("D:\\OTHER.TXT", &TextFile::Rewrite);
+    Rename("D:\\OUT\\01590043.$$$", row.to);
+    EXPECT_EQ(IoResult(), row.error);
+    EXPECT_EQ(LastFailure().dosPath, row.to);
+    EXPECT_EQ(DescribeLastFailure().rfind(std::string(row.to) + " ", 0), 0u)
+        << DescribeLastFailure();
+  }
 }
 
 }  // namespace
