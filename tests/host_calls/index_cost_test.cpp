@@ -297,5 +297,36 @@ TEST_F(IndexCostTest, AFileOpenedAsFoundCostsNoLookup) {
   }
 }
 
+// Within one moment the file the layer has just made is known without a look:
+// a walk makes a node's flag and then works on it.
+TEST_F(IndexCostTest, AFileTheMomentMadeCostsNoLookAfterwards) {
+  const struct {
+    const char* name;
+    std::function<void()> use;
+    const char* host;
+  } rows[] = {
+      {"read", [] { WriteThrough("D:\\OUT\\0159004B.FLO", &TextFile::Reset); },
+       "d/OUT/0159004b.flo"},
+      {"renamed", [] { Rename("D:\\OUT\\0159004B.FLO", "D:\\OUT\\0159004B.BSY"); },
+       "d/OUT/0159004b.bsy"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare();
+    const OneMoment moment;
+    WriteThrough("D:\\OUT\\0159004B.FLO", &TextFile::AppendOrCreate, {"C\r\n"});
+    int looks = 0;
+    Armed().fstatat = [&looks](const char* name) {
+      if (std::strcmp(name, "0159004b.flo") == 0) ++looks;
+      return 0;
+    };
+    row.use();
+    Disarm();
+    EXPECT_EQ(IoResult(), IoError::kNone);
+    EXPECT_EQ(looks, 0);
+    EXPECT_EQ(box.Read(row.host), "C\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace vask::platform::testing
