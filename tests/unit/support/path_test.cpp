@@ -1,9 +1,14 @@
-// Path splitting and the trailing backslash.
+// Path splitting, the trailing backslash and the absolute form of a directory.
 #include "support/path.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "platform/host.h"
+#include "platform/io_error.h"
+#include "sandbox.h"
 
 namespace vask {
 namespace {
@@ -102,6 +107,28 @@ TEST(StripTrailingBackslash, RemovesOneClosingBackslash) {
     SCOPED_TRACE(row.name);
     StripTrailingBackslash(row.in);
     EXPECT_EQ(row.in, row.want);
+  }
+}
+
+// A drive named alone stands for the current directory the run keeps for it:
+// once another process removed that directory, SEND still names the file meant
+// there, never one of the current drive's directory instead.
+TEST(AbsoluteDir, ADriveAloneIsItsCurrentDirectory) {
+  const struct {
+    const char* name;
+    bool removed;
+  } rows[] = {{"there", false}, {"removed meanwhile", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::Sandbox box;
+    box.MakeDir("d/out");
+    platform::SetCurrentDir("D:\\OUT");
+    platform::SetCurrentDir("C:\\WORK");
+    ASSERT_EQ(platform::IoResult(), platform::IoError::kNone);
+    if (row.removed) std::filesystem::remove(box.Host("d/out"));
+    EXPECT_EQ(AbsoluteDir("D:"), "D:\\out\\");  // as stored
+    EXPECT_EQ(platform::IoResult(), platform::IoError::kNone);
+    EXPECT_EQ(platform::CurrentDir(platform::CurrentDrive()), "C:\\work");
   }
 }
 
