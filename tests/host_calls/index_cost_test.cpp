@@ -328,5 +328,21 @@ TEST_F(IndexCostTest, AFileTheMomentMadeCostsNoLookAfterwards) {
   }
 }
 
+// A directory that another process takes away between its stamp and its
+// listing holds nothing, as one already gone would: a search finds no entry in
+// it, not a missing file.
+TEST_F(IndexCostTest, ADirectoryGoneBeforeItsListingHoldsNothing) {
+  box.Write("d/OUT/0159004b.flo", "");  // a new stamp: the next search lists d/OUT
+  int listings = 0;
+  Armed().openat = [&listings](const char* name, int flags) {
+    return std::strcmp(name, ".") == 0 && (flags & O_DIRECTORY) && ++listings == 1 ? ENOENT : 0;
+  };
+  SearchHandle handle = 0;
+  FoundEntry entry;
+  EXPECT_EQ(FindFirst("D:\\OUT\\*.flo", 39, handle, entry), IoError::kNoMoreFiles);
+  Disarm();
+  EXPECT_EQ(listings, 1);
+}
+
 }  // namespace
 }  // namespace vask::platform::testing
