@@ -154,9 +154,10 @@ CASES = [
     race("a listing that fails after its first entries is no shorter one", ["rest"],
          ["getdents64:error=EIO:when=4"], ["Can't read dir D:\\"], code=10, config=RECOVER_CFG,
          files={NODE + ".bac": "a\r\n"}),
-    # Under a directory the outbound's parent is read twice as well, after the root's index.
-    race("a failed listing of the outbound's parent names it without its closing \\", ["rest"],
-         ["getdents64:error=EIO:when=6"], ["Can't read dir D:\\BBS"], code=10,
+    # An outbound below a directory: the root's index and the parent's come first, so the
+    # sixth read is the zone search's second one.
+    race("a failed listing of the outbound's parent names it without its closing backslash",
+         ["rest"], ["getdents64:error=EIO:when=6"], ["Can't read dir D:\\BBS"], code=10,
          config="OUTBOUND=D:\\BBS\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n",
          files={"d/bbs/out/01590043.bac": "a\r\n"}),
     # Kernels without openat2.
