@@ -102,7 +102,7 @@ TEST_F(LinksTest, WhatALinkIsSeenAs) {
 
 // A kernel without openat2 and a process without /proc leave no way to tell
 // where a link leads: the walk by hand follows none, and what it opens is its
-// own descriptor, never standard input.
+// own descriptor, never standard input, given back once the next one is open.
 TEST_F(LinksTest, WithNoWayToTellWhereALinkLeadsNoneIsFollowed) {
   box.MakeDirs("d/out/sub");
   box.MakeDirs("e/dir");
@@ -131,6 +131,7 @@ TEST_F(LinksTest, WithNoWayToTellWhereALinkLeadsNoneIsFollowed) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Start(box.Env());
+    const int before = OpenDescriptors();
     Layer().handles.noOpenat2 = true;
     Layer().handles.realRoots[box.Host("d")] = "";  // as without /proc: unknown
     const std::vector<std::string> found = FindAll(row.pattern, 55);
@@ -138,6 +139,7 @@ TEST_F(LinksTest, WithNoWayToTellWhereALinkLeadsNoneIsFollowed) {
       EXPECT_EQ(found, *row.found);
     }
     Start(box.Env());  // every descriptor the layer kept is given back
+    EXPECT_EQ(OpenDescriptors(), before);
     struct stat now;
     ASSERT_EQ(fstat(0, &now), 0);
     EXPECT_EQ(now.st_ino, input.st_ino);
