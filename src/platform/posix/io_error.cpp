@@ -34,26 +34,13 @@ IoError FromErrno(int code) {
   }
 }
 
-// The host entry of the call in progress, kept as its parts: nearly every
-// call succeeds, so the path is joined only for a failure.
-struct NotedHost {
-  std::string dir;
-  std::string name;
-  bool pending = false;
-};
-
-NotedHost& Noted() {
-  static NotedHost noted;
-  return noted;
-}
-
 }  // namespace
 
 // While an error is pending, later failures follow from it (a close of a file
 // that never opened): the first one is the cause the log tells.
 void NoteFailure(IoError error) {
   FailureNote& note = Layer().failureInProgress;
-  if (NotedHost& host = Noted(); host.pending) {
+  if (auto& host = Layer().notedHost; host.pending) {
     host.pending = false;
     if (host.name.empty()) {
       note.hostPath.assign(host.dir);
@@ -83,11 +70,11 @@ void NoteCall(std::string_view dosPath) {
   Layer().failureInProgress.hostErrno = 0;
   Layer().failureInProgress.dosPath.assign(dosPath);
   Layer().failureInProgress.hostPath.clear();
-  Noted().pending = false;
+  Layer().notedHost.pending = false;
 }
 
 void NoteHostPath(std::string_view dir, std::string_view name) {
-  NotedHost& host = Noted();
+  auto& host = Layer().notedHost;
   host.dir.assign(dir);
   host.name.assign(name);
   host.pending = true;
@@ -98,7 +85,7 @@ const FailureNote& LastFailure() { return Layer().lastFailure; }
 void RestoreFailure(const FailureNote& note) { Layer().lastFailure = note; }
 
 void ForgetFailures() {
-  Noted().pending = false;
+  Layer().notedHost.pending = false;
   Layer().failureInProgress = FailureNote{};
   Layer().lastFailure = FailureNote{};
 }

@@ -56,6 +56,13 @@ struct LayerState {
   NodeTree nodeTree;
   IoError pendingError = IoError::kNone;
   FailureNote failureInProgress;  // the call in progress
+  // The host entry of the call in progress, kept as its parts: nearly every
+  // call succeeds, so the path is joined only for a failure.
+  struct {
+    std::string dir;
+    std::string name;
+    bool pending = false;
+  } notedHost;
   FailureNote lastFailure;
   // Tests: standard output collects here instead; it outlives a restart.
   std::string* capturedStdout = nullptr;
