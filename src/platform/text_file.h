@@ -12,6 +12,8 @@
 
 namespace vask::platform {
 
+struct DirRecord;  // the layer's own
+
 // What an open leaves pending when a link holds the name, which it never
 // follows; a directory missing on the way leaves the same.
 inline constexpr IoError kLinkHoldsName = IoError::kPathNotFound;
@@ -95,20 +97,22 @@ class TextFile {
   // created exclusively, so that a file another process made meanwhile is
   // never cut or written unchecked. nullopt: what the name leads to is to be
   // looked up as usual, and `mode` no longer cuts.
-  std::optional<Opening> OpenUnseen(const std::string& dir, const std::string& name, int& mode,
+  std::optional<Opening> OpenUnseen(DirRecord& dir, const std::string& name, int& mode,
                                     Likely likely);
   // Opens `name` in `dir` when it is a plain file that may be written;
   // otherwise nothing is left open.
-  Found OpenFound(const std::string& dir, const std::string& name, int mode);
+  Found OpenFound(DirRecord& dir, const std::string& name, int mode);
   void StartReading(uint64_t end);
   void TakeTail(Opening opening);
-  void Opened(const std::string& dir, const std::string& name);
+  void Opened(const DirRecord& dir, const std::string& name);
   // A read, write or close fails, as errno tells or as the layer decides:
   // the note names this file.
   void HoldOwnError(IoError layerError = IoError::kNone) const;
 
   std::string name_;
-  std::string hostPath_;  // of the open file, for the note of a failure
+  // Where the open file is, for the note of a failure.
+  const DirRecord* dir_ = nullptr;
+  std::string stored_;
   int fd_ = -1;
   Use use_ = Use::kReading;
   bool needsLineBreak_ = false;

@@ -19,7 +19,7 @@ void SetCurrentDrive(char drive) {
     HoldError(IoError::kInvalidDrive);
     return;
   }
-  Layer().lastParent.walked = nullptr;  // relative paths now start elsewhere
+  Layer().lastParent.dir = nullptr;  // relative paths now start elsewhere
   Layer().currentDrive = UpperAscii(drive);
 }
 
@@ -37,9 +37,9 @@ void SetCurrentDir(std::string_view path) {
     return;
   }
   LayerState& layer = Layer();
-  layer.lastParent.walked = nullptr;  // relative paths now start elsewhere
+  layer.lastParent.dir = nullptr;  // relative paths now start elsewhere
   layer.currentDrive = parsed->drive;
-  layer.currentDirs[DriveIndex(parsed->drive)] = dir.walked->stored;
+  layer.currentDirs[DriveIndex(parsed->drive)] = layer.dirs.StoredBelow(*dir.dir, parsed->drive);
 }
 
 }  // namespace vask::platform

@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <unordered_map>
 
+#include "platform/dos/drive_map.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/posix/host_join.h"
+#include "platform/posix/host_note.h"
 #include "platform/posix/layer_state.h"
 #include "platform/posix/node_tree.h"
 
@@ -21,20 +22,27 @@ namespace {
 DirHandles& Cache() { return Layer().handles; }
 
 // In use now: pinned by a name, or just handed out to a call that opens beneath it.
-bool Busy(const DirHandles& cache, const DirHandles::Entry& entry) {
-  return entry.second.pins > 0 || &entry == cache.last;
+bool Busy(const DirHandles& cache, const DirRecord& dir) {
+  return dir.handle.pins > 0 || &dir == cache.last;
+}
+
+void CloseHandle(DirRecord& dir) {
+  close(dir.handle.fd);
+  dir.handle.fd = -1;
+  dir.handle.pins = 0;
 }
 
 // A descriptor in use stays, and the cache grows for the call instead.
 void EvictOldest(DirHandles& cache) {
   auto oldest = cache.open.end();
   for (auto it = cache.open.begin(); it != cache.open.end(); ++it) {
-    if (Busy(cache, *it)) continue;
-    if (oldest == cache.open.end() || it->second.used < oldest->second.used) oldest = it;
+    if (Busy(cache, **it)) continue;
+    if (oldest == cache.open.end() || (*it)->handle.used < (*oldest)->handle.used) oldest = it;
   }
   if (oldest == cache.open.end()) return;
-  close(oldest->second.fd);
-  cache.open.erase(oldest);
+  CloseHandle(**oldest);
+  *oldest = cache.open.back();
+  cache.open.pop_back();
 }
 
 // Where an open descriptor really is, from /proc; empty when that can't be told.
@@ -119,32 +127,29 @@ std::string RelativeText(const std::vector<std::string>& parts) {
   return text;
 }
 
-// The drive root that holds `hostPath` and the path below it; nullopt when no
-// drive does.
+// The drive whose directory holds `hostPath`, and the path below it.
 struct BeneathPath {
-  std::string root;
+  DirRecord* root = nullptr;
   std::string relative;
 };
 
-// The real place of a drive's directory, told once per root.
-const std::string& RealRoot(const std::string& root, int rootFd) {
-  auto& known = Cache().realRoots;
-  auto it = known.find(root);
-  if (it == known.end()) it = known.emplace(root, WhereOpen(rootFd)).first;
-  return it->second;
+// The real place of a drive's directory, told once per run.
+const std::string& RealRoot(DirRecord& root, int rootFd) {
+  if (!root.realPlace) root.realPlace = WhereOpen(rootFd);
+  return *root.realPlace;
 }
+
 std::optional<BeneathPath> SplitAtDrive(const std::string& hostPath) {
-  const DriveMap& drives = Layer().drives;
-  const std::optional<DrivePlace> place = DriveHolding(drives, hostPath);
+  const std::optional<DrivePlace> place = DriveHolding(Layer().drives, hostPath);
   if (!place) return std::nullopt;
-  return BeneathPath{*drives.Root(place->drive), RelativeText(place->rest)};
+  return BeneathPath{Layer().dirs.Root(place->drive), RelativeText(place->rest)};
 }
 
 // A link in place of a directory, beneath the drive's directory as before.
 int OpenThroughLink(const BeneathPath& split) {
-  const int rootFd = DirHandle(split.root);
+  const int rootFd = split.root != nullptr ? DirHandle(*split.root) : -1;
   if (rootFd < 0) return -1;
-  const std::string& real = RealRoot(split.root, rootFd);
+  const std::string& real = RealRoot(*split.root, rootFd);
   const int fd = WithSpareDescriptor(
       [&] { return OpenBeneath(rootFd, real, split.relative, O_PATH | O_DIRECTORY); });
   // Out of the drive is nowhere.
@@ -152,28 +157,23 @@ int OpenThroughLink(const BeneathPath& split) {
   return fd;
 }
 
-int OpenDir(const std::string& hostDir) {
-  const std::optional<BeneathPath> split = SplitAtDrive(hostDir);
-  if (!split) {
-    errno = ENOENT;
-    return -1;
-  }
-  if (split->relative.empty()) {
+int OpenDir(DirRecord& dir) {
+  if (dir.parent == nullptr) {
     // The drive's own directory is the map's word, links and all.
     return WithSpareDescriptor(
-        [&] { return open(hostDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
+        [&] { return open(dir.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
   }
   // Its parent's descriptor, so the kernel walks one component and a swap of
   // any directory above it after that one was opened changes nothing.
-  const size_t slash = hostDir.rfind('/');
-  const int parentFd = DirHandle(slash == 0 ? std::string("/") : hostDir.substr(0, slash));
+  const int parentFd = DirHandle(*dir.parent);
   if (parentFd < 0) return -1;
-  const char* name = hostDir.c_str() + slash + 1;
+  const char* name = dir.host.c_str() + dir.host.rfind('/') + 1;
   const int fd = WithSpareDescriptor(
       [&] { return openat(parentFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
   // ENOTDIR: a link, or no directory at all, which the link's own open tells too.
   if (fd >= 0 || errno != ENOTDIR) return fd;
-  if (InNodeTree(Layer().nodeTree, hostDir)) {
+  const std::optional<BeneathPath> split = SplitAtDrive(dir.host);
+  if (!split || InNodeTree(Layer().nodeTree, dir.host)) {
     errno = ENOENT;
     return -1;
   }
@@ -182,44 +182,47 @@ int OpenDir(const std::string& hostDir) {
 
 }  // namespace
 
-int DirHandle(const std::string& hostDir) {
+int DirHandle(DirRecord& dir) {
   DirHandles& cache = Cache();
-  // Most calls name the directory of the call before.
-  if (cache.last == nullptr || cache.last->first != hostDir) {
-    const auto found = cache.open.find(hostDir);
-    cache.last = found == cache.open.end() ? nullptr : &*found;
-  }
-  if (cache.last == nullptr) {
-    const int fd = OpenDir(hostDir);
+  if (dir.handle.fd < 0) {
+    const int fd = OpenDir(dir);
     if (fd < 0) return -1;
     if (cache.open.size() >= kMaxHandles) EvictOldest(cache);
-    cache.last = &*cache.open.emplace(hostDir, DirHandles::Slot{.fd = fd}).first;
+    dir.handle.fd = fd;
+    cache.open.push_back(&dir);
   }
-  cache.last->second.used = ++cache.clock;
-  return cache.last->second.fd;
+  cache.last = &dir;
+  dir.handle.used = ++cache.clock;
+  return dir.handle.fd;
+}
+
+int DirHandle(const std::string& hostDir) {
+  DirRecord* dir = Layer().dirs.OfHost(hostDir);
+  if (dir == nullptr) {
+    errno = ENOENT;
+    return -1;
+  }
+  return DirHandle(*dir);
 }
 
 void CloseDirHandles() {
   DirHandles& cache = Cache();
-  for (const auto& [dir, slot] : cache.open) close(slot.fd);
+  for (DirRecord* dir : cache.open) CloseHandle(*dir);
   cache.open.clear();
   cache.last = nullptr;
   ++cache.generation;
-  cache.realRoots.clear();
+  Layer().dirs.ForEach([](DirRecord& dir) { dir.realPlace.reset(); });
 }
 
 bool ReleaseIdleDirHandles() {
   DirHandles& cache = Cache();
-  bool released = false;
-  for (auto it = cache.open.begin(); it != cache.open.end();) {
-    if (Busy(cache, *it)) {
-      ++it;
-      continue;
-    }
-    close(it->second.fd);
-    it = cache.open.erase(it);
-    released = true;
-  }
+  const size_t before = cache.open.size();
+  std::erase_if(cache.open, [&](DirRecord* dir) {
+    if (Busy(cache, *dir)) return false;
+    CloseHandle(*dir);
+    return true;
+  });
+  const bool released = cache.open.size() != before;
   return Layer().index.EndWatches() || released;
 }
 
@@ -229,31 +232,31 @@ void ReleaseDirHandles() {
   Layer().index.Clear();
 }
 
-AtName::AtName(const std::string& dir, const std::string& name) : fd_(DirHandle(dir)) {
+AtName::AtName(DirRecord& dir, const std::string& name) : fd_(DirHandle(dir)) {
   if (fd_ < 0) {
     error_ = errno;
   } else {
-    slot_ = Cache().last;
+    pinned_ = &dir;
     generation_ = Cache().generation;
-    ++slot_->second.pins;
+    ++dir.handle.pins;
   }
-  NoteHostPath(dir, name);
+  NoteHostEntry(dir, name);
   path_ = name.empty() ? "." : name.c_str();
 }
 
 AtName::~AtName() {
-  if (slot_ != nullptr && generation_ == Cache().generation) --slot_->second.pins;
+  if (pinned_ != nullptr && generation_ == Cache().generation) --pinned_->handle.pins;
 }
 
-bool StatBeneath(const AtName& at, const std::string& dir, const std::string& name,
-                 struct stat& info, bool* viaLink) {
+bool StatBeneath(const AtName& at, const DirRecord& dir, const std::string& name, struct stat& info,
+                 bool* viaLink) {
   if (fstatat(at.fd(), at.path(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (viaLink != nullptr) *viaLink = S_ISLNK(info.st_mode);
   if (!S_ISLNK(info.st_mode)) return true;
-  const std::optional<BeneathPath> split = SplitAtDrive(JoinHost(dir, name));
-  const int rootFd = split ? DirHandle(split->root) : -1;
+  const std::optional<BeneathPath> split = SplitAtDrive(JoinHost(dir.host, name));
+  const int rootFd = split && split->root != nullptr ? DirHandle(*split->root) : -1;
   if (rootFd < 0) return false;
-  const std::string& real = RealRoot(split->root, rootFd);
+  const std::string& real = RealRoot(*split->root, rootFd);
   const int fd =
       WithSpareDescriptor([&] { return OpenBeneath(rootFd, real, split->relative, O_PATH); });
   if (fd < 0) return false;

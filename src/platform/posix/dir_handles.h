@@ -8,10 +8,11 @@
 #include <string>
 
 #include "platform/posix/dir_handles_state.h"
+#include "platform/posix/dir_record.h"
 
 namespace vask::platform {
 
-// A cached O_PATH descriptor of `hostDir`, or -1 (errno set) when it can't be
+// A cached O_PATH descriptor of `dir`, or -1 (errno set) when it can't be
 // opened. A drive's own directory is opened by its host path; every other one
 // by its name in its parent's descriptor, never through a link. A link in its
 // place is followed beneath its drive's host directory (one that leads out of
@@ -20,6 +21,8 @@ namespace vask::platform {
 // directories used last, until CloseDirHandles. The descriptor pins the
 // directory it was opened on: a directory swapped for a link after it was
 // opened is never reached through the link.
+int DirHandle(DirRecord& dir);
+// The same for a host path below a drive, whose record is made when needed.
 int DirHandle(const std::string& hostDir);
 
 // Closes every cached descriptor; Start and ReleaseDirHandles use it.
@@ -44,7 +47,7 @@ int WithSpareDescriptor(Open open) {
 // every call on it fails, and error() tells why. `name` must outlive it.
 class AtName {
  public:
-  AtName(const std::string& dir, const std::string& name);
+  AtName(DirRecord& dir, const std::string& name);
   ~AtName();
   AtName(const AtName&) = delete;
   AtName& operator=(const AtName&) = delete;
@@ -56,14 +59,14 @@ class AtName {
   int fd_;
   int error_ = 0;
   const char* path_;
-  DirHandles::Entry* slot_ = nullptr;  // pinned while this lives
+  DirRecord* pinned_ = nullptr;  // its descriptor stays while this lives
   uint64_t generation_ = 0;
 };
 
 // The entry as it is, or, for a symbolic link, what it leads to beneath its
 // drive's host directory (and `viaLink`, if given, says it was one). False
 // (errno set) when there is none.
-bool StatBeneath(const AtName& at, const std::string& dir, const std::string& name,
-                 struct stat& info, bool* viaLink = nullptr);
+bool StatBeneath(const AtName& at, const DirRecord& dir, const std::string& name, struct stat& info,
+                 bool* viaLink = nullptr);
 
 }  // namespace vask::platform

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/dos/case_fold.h"
+#include "platform/posix/dir_record.h"
 
 namespace vask::platform {
 
@@ -20,8 +21,7 @@ bool FoldEqual::operator()(const std::string& a, const std::string& b) const {
   return FoldAlike(a, b);
 }
 
-const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
-                                                    const std::string& folded) {
+const std::vector<std::string>* DirIndex::Spellings(DirRecord& dir, const std::string& folded) {
   static const std::vector<std::string> kNone;
   Listing* listing = Current(dir);
   if (listing == nullptr) return nullptr;
@@ -33,14 +33,13 @@ const std::vector<std::string>* DirIndex::Spellings(const std::string& dir,
   return &spellings_;
 }
 
-const std::vector<std::string>* DirIndex::KeptSpellings(const std::string& dir,
-                                                        const std::string& folded) {
+const std::vector<std::string>* DirIndex::KeptSpellings(DirRecord& dir, const std::string& folded) {
   const Listing* listing = Find(dir);
   if (listing == nullptr || (listing->watch < 0 && listing->checkedIn != epoch_)) return nullptr;
   return Spellings(dir, folded);
 }
 
-IoError DirIndex::List(const std::string& dir, std::vector<std::string>& names,
+IoError DirIndex::List(DirRecord& dir, std::vector<std::string>& names,
                        std::vector<unsigned char>& types) {
   // Only a walk asks for the index of nearly every directory it lists.
   std::optional<IoError> scan;
@@ -50,11 +49,11 @@ IoError DirIndex::List(const std::string& dir, std::vector<std::string>& names,
   return host_.list(dir, names, &types);
 }
 
-DirIndex::Listing* DirIndex::Current(const std::string& dir) {
+DirIndex::Listing* DirIndex::Current(DirRecord& dir) {
   return Current(dir, nullptr, nullptr, nullptr);
 }
 
-DirIndex::Listing* DirIndex::Current(const std::string& dir, std::vector<std::string>* names,
+DirIndex::Listing* DirIndex::Current(DirRecord& dir, std::vector<std::string>* names,
                                      std::vector<unsigned char>* types,
                                      std::optional<IoError>* scan) {
   // The reports are news for watched indexes only: a directory that is left
@@ -98,11 +97,10 @@ DirIndex::Listing* DirIndex::Current(const std::string& dir, std::vector<std::st
   scanned.watch = watch;
   scanned.checkedIn = scanned.usedIn = epoch_;
   scanned.checkedAt = call_;
-  if (watch >= 0) watched_.emplace(watch, dir);
-  listing = &dirs_.insert_or_assign(dir, std::move(scanned)).first->second;
-  last_ = listing;
-  lastDir_ = dir;
-  return listing;
+  scanned.clearedAt = clears_;
+  if (watch >= 0) watched_.emplace(watch, &dir);
+  dir.listing = std::move(scanned);
+  return &*dir.listing;
 }
 
 bool DirIndex::WatchedFromStart(const Stamp& stamp) const {
@@ -115,16 +113,16 @@ bool DirIndex::WatchedFromStart(const Stamp& stamp) const {
   return *watchScope_ == WatchScope::kEveryDirectory || stamp.size >= kSmallDirSize;
 }
 
-int DirIndex::NewWatch(const std::string& dir) {
+int DirIndex::NewWatch(DirRecord& dir) {
   // A walk goes from one directory to the next; the few used last are the ones
   // worth a watch, and the kernel's memory for watches is shared by all users.
   constexpr size_t kMaxWatches = 32;
   if (watched_.size() >= kMaxWatches) {
     auto oldest = watched_.begin();
     for (auto it = watched_.begin(); it != watched_.end(); ++it) {
-      if (dirs_.at(it->second).usedIn < dirs_.at(oldest->second).usedIn) oldest = it;
+      if (it->second->listing->usedIn < oldest->second->listing->usedIn) oldest = it;
     }
-    Drop(std::string(oldest->second));
+    Drop(*oldest->second);
   }
   const int watch = watch_.Watch(host_.handle(dir));
   if (watch >= 0 && watched_.contains(watch)) return -1;  // the same directory by another path
@@ -139,9 +137,8 @@ void DirIndex::CatchUp() {
   for (const DirWatch::Change& change : changes) {
     if (change.kind == DirWatch::Kind::kLost) {
       // Every watch ended: those indexes are rebuilt when next asked for.
-      for (const auto& [watch, dir] : watched_) dirs_.erase(dir);
+      for (const auto& [watch, dir] : watched_) dir->listing.reset();
       watched_.clear();
-      last_ = nullptr;
       return;
     }
     // The index holds no folded name: the layer's own arrivals are news to none.
@@ -149,14 +146,14 @@ void DirIndex::CatchUp() {
     const auto it = watched_.find(change.watch);
     if (it == watched_.end()) continue;
     if (change.kind == DirWatch::Kind::kGone) {
-      Drop(std::string(it->second));
-    } else if (Listing* listing = Find(it->second)) {
+      Drop(*it->second);
+    } else if (Listing* listing = Find(*it->second)) {
       Insert(*listing, std::string(change.name));
     }
   }
 }
 
-void DirIndex::BeforeChange(const std::string& dir) {
+void DirIndex::BeforeChange(DirRecord& dir) {
   Listing* listing = Find(dir);
   if (listing == nullptr || listing->watch >= 0 || listing->checkedAt == call_) return;
   Stamp stamp;
@@ -168,29 +165,29 @@ void DirIndex::BeforeChange(const std::string& dir) {
   }
 }
 
-void DirIndex::Added(const std::string& dir, const std::string& name) {
+void DirIndex::Added(DirRecord& dir, const std::string& name) {
   if (Listing* listing = Find(dir)) {
     Insert(*listing, name);
     Restamp(dir, *listing);
   }
 }
 
-void DirIndex::Removed(const std::string& dir, const std::string& name) {
+void DirIndex::Removed(DirRecord& dir, const std::string& name) {
   if (Listing* listing = Find(dir)) {
     Erase(*listing, name);
     Restamp(dir, *listing);
   }
 }
 
-void DirIndex::Gone(const std::string& dir, const std::string& name) {
+void DirIndex::Gone(DirRecord& dir, const std::string& name) {
   if (Listing* listing = Find(dir); listing != nullptr && listing->watch >= 0) {
     Erase(*listing, name);
   }
 }
 
-void DirIndex::Moved(const std::string& dir, const std::string& name, const std::string& toDir,
+void DirIndex::Moved(DirRecord& dir, const std::string& name, DirRecord& toDir,
                      const std::string& toName) {
-  if (toDir != dir) {
+  if (&toDir != &dir) {
     Removed(dir, name);
     Added(toDir, toName);
   } else if (Listing* listing = Find(dir)) {
@@ -200,22 +197,17 @@ void DirIndex::Moved(const std::string& dir, const std::string& name, const std:
   }
 }
 
-DirIndex::Listing* DirIndex::Find(const std::string& dir) {
-  if (last_ != nullptr && lastDir_ == dir) return last_;
-  const auto it = dirs_.find(dir);
-  if (it == dirs_.end()) return nullptr;
-  last_ = &it->second;
-  lastDir_ = dir;
-  return last_;
+DirIndex::Listing* DirIndex::Find(DirRecord& dir) {
+  if (!dir.listing || dir.listing->clearedAt != clears_) return nullptr;
+  return &*dir.listing;
 }
 
-void DirIndex::Drop(const std::string& dir) {
-  if (const auto it = dirs_.find(dir); it != dirs_.end() && it->second.watch >= 0) {
-    watch_.Unwatch(it->second.watch);
-    watched_.erase(it->second.watch);
+void DirIndex::Drop(DirRecord& dir) {
+  if (Listing* listing = Find(dir); listing != nullptr && listing->watch >= 0) {
+    watch_.Unwatch(listing->watch);
+    watched_.erase(listing->watch);
   }
-  dirs_.erase(dir);
-  last_ = nullptr;
+  dir.listing.reset();
 }
 
 void DirIndex::Insert(Listing& listing, const std::string& name) {
@@ -231,15 +223,14 @@ void DirIndex::Erase(Listing& listing, const std::string& name) {
 }
 
 void DirIndex::Clear() {
-  dirs_.clear();
-  last_ = nullptr;
+  ++clears_;
   watch_ = DirWatch();
   watched_.clear();
 }
 
 bool DirIndex::EndWatches() {
   for (const auto& [watch, dir] : watched_) {
-    Listing& listing = dirs_.at(dir);
+    Listing& listing = *dir->listing;
     listing.watch = -1;
     listing.stamp = {};
     listing.checkedIn = listing.checkedAt = 0;
@@ -248,7 +239,7 @@ bool DirIndex::EndWatches() {
   return watch_.GiveUp();
 }
 
-bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
+bool DirIndex::ReadStamp(DirRecord& dir, Stamp& stamp) {
   struct stat info;
   const int fd = host_.handle(dir);
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
@@ -257,7 +248,7 @@ bool DirIndex::ReadStamp(const std::string& dir, Stamp& stamp) {
   return true;
 }
 
-IoError DirIndex::Scan(const std::string& dir, const Stamp& stamp, std::vector<std::string>& names,
+IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, std::vector<std::string>& names,
                        std::vector<unsigned char>* types, Listing& listing) {
   if (const IoError error = host_.list(dir, names, types); error != IoError::kNone) return error;
   listing.stamp = stamp;
@@ -268,7 +259,7 @@ IoError DirIndex::Scan(const std::string& dir, const Stamp& stamp, std::vector<s
   return IoError::kNone;
 }
 
-void DirIndex::Restamp(const std::string& dir, Listing& listing) {
+void DirIndex::Restamp(DirRecord& dir, Listing& listing) {
   if (listing.watch >= 0) return;  // the watch reports the change too, harmlessly
   if (!ReadStamp(dir, listing.stamp)) {
     Drop(dir);

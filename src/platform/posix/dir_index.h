@@ -40,12 +40,38 @@ struct FoldEqual {
 };
 using FoldedNames = std::unordered_multiset<std::string, FoldHash, FoldEqual>;
 
+// A directory's stamp: a change of any of it means its names changed.
+struct DirStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t mtimeSec = 0;
+  int64_t mtimeNsec = 0;
+  int64_t ctimeSec = 0;
+  int64_t ctimeNsec = 0;
+  int64_t size = 0;  // tells roughly how many entries, on every local file system
+  bool operator==(const DirStamp&) const = default;
+};
+
+// What the index keeps of one directory; its DirRecord holds it.
+struct NameListing {
+  DirStamp stamp;
+  uint64_t clearedAt = 0;  // the index's Clear count it was made under
+  uint64_t checkedIn = 0;  // the epoch that last read or took the stamp
+  uint64_t checkedAt = 0;  // the call that did
+  int watch = -1;          // none: the stamp tells of changes
+  uint64_t usedIn = 0;     // the epoch that last asked for it
+  size_t entries = 0;      // when it was read
+  FoldedNames names;       // those that FoldCase changes
+};
+
+struct DirRecord;
+
 // How the index reaches the host's directories: a directory's descriptor (-1,
 // errno set, when it can't be opened) and its listing. Given by the layer's
 // start, so the index stands below the calls that use it.
 struct DirAccess {
-  int (*handle)(const std::string& hostDir) = nullptr;
-  IoError (*list)(const std::string& hostDir, std::vector<std::string>& names,
+  int (*handle)(DirRecord& dir) = nullptr;
+  IoError (*list)(DirRecord& dir, std::vector<std::string>& names,
                   std::vector<unsigned char>* types) = nullptr;
 };
 
@@ -61,26 +87,24 @@ class DirIndex {
   // The stored spellings of `folded` (FoldCase) in `dir` other than `folded`
   // itself, in byte order; nullptr when `dir` can't be indexed at all. Valid
   // until the next call on the index.
-  const std::vector<std::string>* Spellings(const std::string& dir, const std::string& folded);
+  const std::vector<std::string>* Spellings(DirRecord& dir, const std::string& folded);
   // As Spellings, but only from an index that is current without a look at
   // the host (watched, or checked in this epoch); nullptr otherwise.
-  const std::vector<std::string>* KeptSpellings(const std::string& dir, const std::string& folded);
+  const std::vector<std::string>* KeptSpellings(DirRecord& dir, const std::string& folded);
   // The names in `dir`, as ListDirectory gives them. Once every directory is
   // watched, one whose index must be read anyway is indexed from this listing.
-  IoError List(const std::string& dir, std::vector<std::string>& names,
-               std::vector<unsigned char>& types);
+  IoError List(DirRecord& dir, std::vector<std::string>& names, std::vector<unsigned char>& types);
 
   // Call before the layer changes `dir`: an index that is stale already must
   // not take the stamp of the change, or it would hide another process's entry.
-  void BeforeChange(const std::string& dir);
-  void Added(const std::string& dir, const std::string& name);
-  void Removed(const std::string& dir, const std::string& name);
+  void BeforeChange(DirRecord& dir);
+  void Added(DirRecord& dir, const std::string& name);
+  void Removed(DirRecord& dir, const std::string& name);
   // A look on the host has just found no `name` in `dir`, with no catching up
   // since: it leaves a watched index, which hears only of arrivals.
-  void Gone(const std::string& dir, const std::string& name);
+  void Gone(DirRecord& dir, const std::string& name);
   // A rename of the layer's own; one directory takes its new stamp once.
-  void Moved(const std::string& dir, const std::string& name, const std::string& toDir,
-             const std::string& toName);
+  void Moved(DirRecord& dir, const std::string& name, DirRecord& toDir, const std::string& toName);
   void Clear();
   // Short of descriptors: the watches' one is given back, and their indexes go
   // back to stamps, which their next use finds changed. False when none was open.
@@ -88,58 +112,39 @@ class DirIndex {
 
  private:
   DirAccess host_;
-  struct Stamp {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t mtimeSec = 0;
-    int64_t mtimeNsec = 0;
-    int64_t ctimeSec = 0;
-    int64_t ctimeNsec = 0;
-    int64_t size = 0;  // tells roughly how many entries, on every local file system
-    bool operator==(const Stamp&) const = default;
-  };
-  struct Listing {
-    Stamp stamp;
-    uint64_t checkedIn = 0;  // the epoch that last read or took the stamp
-    uint64_t checkedAt = 0;  // the call that did
-    int watch = -1;          // none: the stamp tells of changes
-    uint64_t usedIn = 0;     // the epoch that last asked for it
-    size_t entries = 0;      // when it was read
-    FoldedNames names;       // those that FoldCase changes
-  };
+  using Stamp = DirStamp;
+  using Listing = NameListing;
 
-  bool ReadStamp(const std::string& dir, Stamp& stamp);
+  bool ReadStamp(DirRecord& dir, Stamp& stamp);
   // Whether a directory indexed anew under `stamp` gets a watch from its start.
   bool WatchedFromStart(const Stamp& stamp) const;
   // `names` as the host lists them now, and the listing made of them.
-  IoError Scan(const std::string& dir, const Stamp& stamp, std::vector<std::string>& names,
+  IoError Scan(DirRecord& dir, const Stamp& stamp, std::vector<std::string>& names,
                std::vector<unsigned char>* types, Listing& listing);
   static void Insert(Listing& listing, const std::string& name);
   static void Erase(Listing& listing, const std::string& name);
   // Applies what the watches reported, once per epoch.
   void CatchUp();
   // The listing of `dir` as the host has it now, or nullptr when it can't be read.
-  Listing* Current(const std::string& dir);
+  Listing* Current(DirRecord& dir);
   // As Current; when the directory is read again, its names and their types
   // go into `names` and `types`, and `scan` tells how the reading went.
-  Listing* Current(const std::string& dir, std::vector<std::string>* names,
+  Listing* Current(DirRecord& dir, std::vector<std::string>* names,
                    std::vector<unsigned char>* types, std::optional<IoError>* scan);
   // Takes the directory's stamp after an own change; drops the index when it can't.
-  void Restamp(const std::string& dir, Listing& listing);
-  // The listing of `dir`, or nullptr; most calls ask for the one asked for last.
-  Listing* Find(const std::string& dir);
-  void Drop(const std::string& dir);
+  void Restamp(DirRecord& dir, Listing& listing);
+  // The listing of `dir`, or nullptr.
+  Listing* Find(DirRecord& dir);
+  void Drop(DirRecord& dir);
   // A watch for `dir`, or -1; the watch used longest ago makes room.
-  int NewWatch(const std::string& dir);
+  int NewWatch(DirRecord& dir);
 
-  std::unordered_map<std::string, Listing> dirs_;
-  Listing* last_ = nullptr;  // the listing of lastDir_; pointers into dirs_ stay valid until erased
-  std::string lastDir_;
+  uint64_t clears_ = 1;  // a listing made before the last Clear is none
   uint64_t epoch_ = 1;
   uint64_t call_ = 1;
   std::vector<std::string> spellings_;  // the answer of Spellings
   DirWatch watch_;
-  std::unordered_map<int, std::string> watched_;  // watch: its directory
+  std::unordered_map<int, DirRecord*> watched_;  // watch: its directory
   uint64_t caughtUpIn_ = 0;
   std::optional<WatchScope> watchScope_;  // none: watches only for busy directories
 };

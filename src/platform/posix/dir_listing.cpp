@@ -44,11 +44,11 @@ IoError ReadNames(int fd, std::vector<std::string>& names, std::vector<unsigned 
 
 }  // namespace
 
-IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& names,
+IoError ListDirectory(DirRecord& dir, std::vector<std::string>& names,
                       std::vector<unsigned char>* types) {
   names.clear();
   if (types != nullptr) types->clear();
-  const AtName self(hostDir, {});
+  const AtName self(dir, {});
   if (self.fd() < 0) {
     errno = self.error();
     return ListingFailure();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/io_error.h"
+#include "platform/posix/dir_record.h"
 
 namespace vask::platform {
 
@@ -14,7 +15,7 @@ namespace vask::platform {
 // exists but can't be read to its end.
 // With `types`, each name's d_type beside it (DT_UNKNOWN where the file
 // system doesn't tell).
-IoError ListDirectory(const std::string& hostDir, std::vector<std::string>& names,
+IoError ListDirectory(DirRecord& dir, std::vector<std::string>& names,
                       std::vector<unsigned char>* types = nullptr);
 
 }  // namespace vask::platform

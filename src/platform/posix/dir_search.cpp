@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/posix/dir_listing.h"
 #include "platform/posix/entry_info.h"
+#include "platform/posix/host_note.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
@@ -25,8 +26,7 @@ OpenSearches& Searches() { return Layer().searches; }
 
 // Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
 // once, not at every comparison.
-IoError MatchingNames(const std::string& dir, const std::string& pattern,
-                      std::vector<Candidate>& matches) {
+IoError MatchingNames(DirRecord& dir, const std::string& pattern, std::vector<Candidate>& matches) {
   std::vector<std::string> listed;
   std::vector<unsigned char> types;
   if (const IoError error = Layer().index.List(dir, listed, types); error != IoError::kNone) {
@@ -55,10 +55,10 @@ IoError Collect(std::string_view pattern, Search& search) {
   if (pattern.size() > kMaxFsName) return IoError::kNameTooLong;
   const ParentDir dir = LocateParent(pattern);
   if (dir.error != IoError::kNone) return dir.error;
-  search.dir = &dir.walked->host;
+  search.dir = dir.dir;
   const std::string name(dir.name);
   if (name.empty()) {
-    const DirComponents& stored = dir.walked->stored;
+    const DirComponents stored = Layer().dirs.StoredBelow(*dir.dir, dir.drive);
     search.candidates.push_back({"", stored.empty() ? "" : stored.back()});
     return IoError::kNone;
   }
@@ -139,7 +139,7 @@ IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
   if (!Deliver(search, entry)) {
     // A name without wildcards that no spelling of delivered.
     if (!search.variantsOf.empty()) Layer().moment.SawNone(search.Dir(), search.variantsOf);
-    NoteHostPath(search.Dir(), pattern.substr(LastComponentStart(pattern)));
+    NoteHostEntry(search.Dir(), pattern.substr(LastComponentStart(pattern)));
     NoteFailure(IoError::kNoMoreFiles);
     return IoError::kNoMoreFiles;
   }

@@ -78,12 +78,12 @@ void GuardFile(std::string_view path) {
   BeginCall();
   guarded = 0;
   // The flag just taken: its host path is known, no lookup needed.
-  if (const auto& renamed = Layer().lastRename; renamed.to == path) {
-    if (FitsGuard(renamed.host)) guarded = 1;
+  if (const auto& renamed = Layer().lastRename; renamed.dir != nullptr && renamed.to == path) {
+    if (FitsGuard(JoinHost(renamed.dir->host, renamed.name))) guarded = 1;
     return;
   }
   const FileTarget target = LocateExisting(path);
-  if (target.error == IoError::kNone && FitsGuard(JoinHost(target.Dir(), target.name))) {
+  if (target.error == IoError::kNone && FitsGuard(JoinHost(target.Dir().host, target.name))) {
     guarded = 1;
   }
 }

@@ -10,13 +10,13 @@ namespace vask::platform {
 // What one host call does to the entries of the indexed directories.
 class EntryChange {
  public:
-  static EntryChange Add(const std::string& dir, const std::string& name) {
+  static EntryChange Add(DirRecord& dir, const std::string& name) {
     return {Kind::kAdd, dir, name, dir, name};
   }
-  static EntryChange Remove(const std::string& dir, const std::string& name) {
+  static EntryChange Remove(DirRecord& dir, const std::string& name) {
     return {Kind::kRemove, dir, name, dir, name};
   }
-  static EntryChange Move(const std::string& dir, const std::string& name, const std::string& toDir,
+  static EntryChange Move(DirRecord& dir, const std::string& name, DirRecord& toDir,
                           const std::string& toName) {
     return {Kind::kMove, dir, name, toDir, toName};
   }
@@ -52,14 +52,14 @@ class EntryChange {
 
  private:
   enum class Kind { kAdd, kRemove, kMove };
-  EntryChange(Kind kind, const std::string& dir, const std::string& name, const std::string& toDir,
+  EntryChange(Kind kind, DirRecord& dir, const std::string& name, DirRecord& toDir,
               const std::string& toName)
       : kind_(kind), dir_(dir), name_(name), toDir_(toDir), toName_(toName) {}
 
   Kind kind_;
-  const std::string& dir_;
+  DirRecord& dir_;
   const std::string& name_;
-  const std::string& toDir_;
+  DirRecord& toDir_;
   const std::string& toName_;
 };
 

@@ -38,7 +38,7 @@ uint32_t DosTimeOf(std::time_t when) {
   return dos;
 }
 
-std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,
+std::optional<FoundEntry> DescribeEntry(DirRecord& dir, const std::string& stored,
                                         const std::string& name) {
   struct stat info;
   bool link = false;

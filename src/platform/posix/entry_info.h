@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/posix/dir_record.h"
 
 namespace vask::platform {
 
@@ -16,7 +17,7 @@ uint32_t DosTimeOf(std::time_t when);
 // Attribute, time and size of the entry `stored` of the host directory `dir`
 // (the directory itself when empty), delivered as `name`; nullopt when it is
 // gone (a dangling link counts as gone).
-std::optional<FoundEntry> DescribeEntry(const std::string& dir, const std::string& stored,
+std::optional<FoundEntry> DescribeEntry(DirRecord& dir, const std::string& stored,
                                         const std::string& name);
 
 }  // namespace vask::platform

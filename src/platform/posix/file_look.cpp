@@ -74,7 +74,7 @@ FileLook Look(std::string_view dosPath, size_t headBytes, LookDetail detail) {
     return look;
   }
   if (detail == LookDetail::kContentAndHostPath)
-    look.hostPath = JoinHost(target.Dir(), target.name);
+    look.hostPath = JoinHost(target.Dir().host, target.name);
   const AtName at(target.Dir(), target.name);
   const int fd = WithSpareDescriptor(
       [&] { return openat(at.fd(), at.path(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });

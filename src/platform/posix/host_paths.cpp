@@ -26,39 +26,29 @@ std::optional<DosPath> ParseInLayer(std::string_view path) {
   return ParseDosPath(path, layer.currentDrive, layer.currentDirs);
 }
 
-namespace {
-
-const std::string& WalkKey(char drive, const DirComponents& dir) {
-  std::string& key = Layer().walkKey;
-  key.assign(1, drive);
-  for (const std::string& part : dir) {
-    key += '\\';
-    key += part;
-  }
-  return key;
-}
-
-}  // namespace
-
-// Every file operation resolves its directory; the walk is done once per run.
+// Every file operation resolves its directory; each step of a walk is taken
+// once per run.
 HostDir LocateDir(char drive, const DirComponents& dir) {
-  const std::optional<std::string>& root = Layer().drives.Root(drive);
-  if (!root) return {IoError::kInvalidDrive, nullptr};
-  auto& walked = Layer().walkedDirs;
-  if (const auto it = walked.find(WalkKey(drive, dir)); it != walked.end()) {
-    return {IoError::kNone, &it->second};
-  }
-  WalkedDir out{*root, {}};
+  DirRecords& records = Layer().dirs;
+  DirRecord* at = records.Root(drive);
+  if (at == nullptr) return {IoError::kInvalidDrive, nullptr};
   for (const std::string& part : dir) {
+    if (const auto it = at->walked.find(part); it != at->walked.end()) {
+      at = it->second;
+      continue;
+    }
     std::string stored;
     struct stat info;
-    if (!LookUpEntry(out.host, part, stored, info) || !S_ISDIR(info.st_mode)) {
+    if (!LookUpEntry(*at, part, stored, info) || !S_ISDIR(info.st_mode)) {
       return {IoError::kPathNotFound, nullptr};
     }
-    out.host = JoinHost(out.host, stored);
-    out.stored.push_back(std::move(stored));
+    DirComponents below = at->stored;
+    below.push_back(stored);
+    DirRecord& next = records.Intern(JoinHost(at->host, stored), at, at->drive, std::move(below));
+    at->walked.emplace(part, &next);
+    at = &next;
   }
-  return {IoError::kNone, &walked.emplace(WalkKey(drive, dir), std::move(out)).first->second};
+  return {IoError::kNone, at};
 }
 
 namespace {
@@ -76,21 +66,22 @@ ParentDir LocateParent(std::string_view dosPath) {
   const size_t nameStart = LastComponentStart(dosPath);
   const std::string_view prefix = dosPath.substr(0, nameStart);
   const std::string_view tail = dosPath.substr(nameStart);
-  if (last.walked != nullptr && last.prefix == prefix && IsPlainName(tail)) {
-    return {IoError::kNone, last.walked, tail};
+  if (last.dir != nullptr && last.prefix == prefix && IsPlainName(tail)) {
+    return {IoError::kNone, last.dir, tail, last.drive};
   }
   const std::optional<DosPath> path = ParseInLayer(dosPath);
   if (!path) return {IoError::kPathNotFound, nullptr, {}};
   const HostDir dir = LocateDir(path->drive, path->dir);
   if (dir.error != IoError::kNone) return {dir.error, nullptr, {}};
-  if (path->name.empty()) return {IoError::kNone, dir.walked, {}};
+  if (path->name.empty()) return {IoError::kNone, dir.dir, {}, path->drive};
   // The parse's name is the tail itself, so the prefix alone led here.
   last.prefix.assign(prefix);
-  last.walked = dir.walked;
-  return {IoError::kNone, dir.walked, tail};
+  last.dir = dir.dir;
+  last.drive = path->drive;
+  return {IoError::kNone, dir.dir, tail, path->drive};
 }
 
-bool LookAt(const std::string& dir, const std::string& name, struct stat& info, bool* viaLink) {
+bool LookAt(DirRecord& dir, const std::string& name, struct stat& info, bool* viaLink) {
   const AtName at(dir, name);
   bool link = false;
   if (!StatBeneath(at, dir, name, info, &link)) return false;
@@ -99,7 +90,7 @@ bool LookAt(const std::string& dir, const std::string& name, struct stat& info, 
   return true;
 }
 
-const std::vector<std::string>& OtherSpellings(const std::string& dir, const std::string& name) {
+const std::vector<std::string>& OtherSpellings(DirRecord& dir, const std::string& name) {
   std::vector<std::string>& others = Layer().otherSpellings;
   others.clear();
   // Nearly every name is folded already: no copy of it is made.
@@ -122,7 +113,7 @@ namespace {
 // changes is in the index when the directory holds it (the index is as current
 // as for the other spellings), so one that a current index lacks needs no
 // stat; a folded name only a stat tells. No directory is indexed for this.
-bool MayHold(const std::string& dir, const std::string& name) {
+bool MayHold(DirRecord& dir, const std::string& name) {
   if (IsFolded(name)) return true;
   const std::vector<std::string>* indexed = Layer().index.KeptSpellings(dir, FoldCase(name));
   return indexed == nullptr || std::binary_search(indexed->begin(), indexed->end(), name);
@@ -130,8 +121,7 @@ bool MayHold(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-bool LookUpEntry(const std::string& dir, const std::string& name, std::string& stored,
-                 struct stat& info) {
+bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, struct stat& info) {
   if (const struct stat* seen = Layer().moment.SeenOf(dir, name)) {
     stored = name;
     info = *seen;
@@ -174,7 +164,7 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   if (dir.error != IoError::kNone) return Refused(dir.error);
   if (dir.name.empty()) return Refused(IoError::kPathNotFound);
   FileTarget target;
-  target.dir = &dir.walked->host;
+  target.dir = dir.dir;
   target.name = LowerAscii(dir.name);
   if (use == TargetUse::Create && IsFolded(target.name)) {
     const std::vector<std::string>* spellings = Layer().index.Spellings(target.Dir(), target.name);

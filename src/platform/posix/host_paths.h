@@ -10,7 +10,7 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/io_error.h"
-#include "platform/posix/walked_dir.h"
+#include "platform/posix/dir_record.h"
 
 namespace vask::platform {
 
@@ -19,7 +19,7 @@ std::optional<DosPath> ParseInLayer(std::string_view path);
 
 struct HostDir {
   IoError error = IoError::kNone;
-  const WalkedDir* walked = nullptr;  // kept by the layer until Start
+  DirRecord* dir = nullptr;  // kept by the layer until Start
 };
 
 // Walks `dir` from the drive's root, each component looked up ignoring case.
@@ -29,21 +29,21 @@ HostDir LocateDir(char drive, const DirComponents& dir);
 // written; `name` is empty when the path names a directory itself.
 struct ParentDir {
   IoError error = IoError::kNone;
-  const WalkedDir* walked = nullptr;
+  DirRecord* dir = nullptr;
   std::string_view name;  // points into the path
+  char drive = 'C';       // the drive the path named
 };
 ParentDir LocateParent(std::string_view dosPath);
 
 // A stat of `name` in `dir` as StatBeneath makes it; what it shows of an entry
 // that is no link is kept for the moment. False (errno set) when there is none.
-bool LookAt(const std::string& dir, const std::string& name, struct stat& info,
-            bool* viaLink = nullptr);
+bool LookAt(DirRecord& dir, const std::string& name, struct stat& info, bool* viaLink = nullptr);
 
 // The spellings other than `name` that `dir` may hold of its folding, in byte
 // order: those of the index, and the folded spelling itself, which the index
 // leaves to a stat. Empty when the directory can't be indexed. Valid until the
 // next call.
-const std::vector<std::string>& OtherSpellings(const std::string& dir, const std::string& name);
+const std::vector<std::string>& OtherSpellings(DirRecord& dir, const std::string& name);
 
 // The entry of `dir` named `name` in any case; the exact spelling wins,
 // otherwise the smallest in byte order. A link that leads out of the drive is
@@ -51,16 +51,14 @@ const std::vector<std::string>& OtherSpellings(const std::string& dir, const std
 // it was seen. When there is one, `stored` becomes its name as the host stores
 // it and `info` what it is, after following a link that stays beneath the
 // drive; otherwise `stored` stays as it was and `info` tells nothing.
-bool LookUpEntry(const std::string& dir, const std::string& name, std::string& stored,
-                 struct stat& info);
+bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, struct stat& info);
 
 // A name that a file operation opens, creates, deletes or renames.
 struct FileTarget {
   IoError error = IoError::kNone;
-  // The host directory holding the entry: the walk that led to it, which
-  // lasts as long as the run.
-  const std::string& Dir() const { return dir != nullptr ? *dir : kNoDir; }
-  const std::string* dir = nullptr;
+  // The directory holding the entry, which lasts as long as the run.
+  DirRecord& Dir() const { return dir != nullptr ? *dir : kNoDir; }
+  DirRecord* dir = nullptr;
   std::string name;  // stored name; for a new entry, the name lower-cased
   std::optional<struct stat> existing;
   // The index, checked in this call, holds no other spelling of the name, so
@@ -72,7 +70,7 @@ struct FileTarget {
   IoError ChangeRefused() const;
 
  private:
-  static inline const std::string kNoDir;
+  static inline DirRecord kNoDir;  // no host directory: every call on it fails
 };
 
 // Refuses names longer than kMaxFsName and paths that name a directory itself.

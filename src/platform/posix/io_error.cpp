@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/posix/host_join.h"
+#include "platform/posix/host_note.h"
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {
@@ -42,10 +43,11 @@ void NoteFailure(IoError error) {
   FailureNote& note = Layer().failureInProgress;
   if (auto& host = Layer().notedHost; host.pending) {
     host.pending = false;
+    const std::string& dir = host.dir != nullptr ? host.dir->host : host.path;
     if (host.name.empty()) {
-      note.hostPath.assign(host.dir);
+      note.hostPath.assign(dir);
     } else {
-      JoinHostInto(note.hostPath, host.dir, host.name);
+      JoinHostInto(note.hostPath, dir, host.name);
     }
   }
   note.error = error;
@@ -75,7 +77,15 @@ void NoteCall(std::string_view dosPath) {
 
 void NoteHostPath(std::string_view dir, std::string_view name) {
   auto& host = Layer().notedHost;
-  host.dir.assign(dir);
+  host.dir = nullptr;
+  host.path.assign(dir);
+  host.name.assign(name);
+  host.pending = true;
+}
+
+void NoteHostEntry(const DirRecord& dir, std::string_view name) {
+  auto& host = Layer().notedHost;
+  host.dir = &dir;
   host.name.assign(name);
   host.pending = true;
 }

@@ -74,7 +74,7 @@ void Start(const Environment& env) {
   LayerState fresh;  // no search, descriptor or pending error survives
   fresh.capturedStdout = layer.capturedStdout;
   std::swap(layer, fresh);
-  layer.index.Reach({&DirHandle, &ListDirectory});
+  layer.index.Reach({[](DirRecord& dir) { return DirHandle(dir); }, &ListDirectory});
   layer.drives = ParseDriveMap(env.drives);
   layer.exePath = env.exePath;
   layer.namedConfig = env.namedConfig;

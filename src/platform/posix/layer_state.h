@@ -16,10 +16,10 @@
 #include "platform/io_error_code.h"
 #include "platform/posix/dir_handles_state.h"
 #include "platform/posix/dir_index.h"
+#include "platform/posix/dir_record.h"
 #include "platform/posix/moment.h"
 #include "platform/posix/node_tree_state.h"
 #include "platform/posix/open_searches.h"
-#include "platform/posix/walked_dir.h"
 
 namespace vask::platform {
 
@@ -27,24 +27,25 @@ struct LayerState {
   DriveMap drives = ParseDriveMap(std::nullopt);
   char currentDrive = 'C';
   DriveDirs currentDirs;
+  // Every directory the layer reached in this run; the index, the moments,
+  // the descriptors and the failure note refer to these records.
+  DirRecords dirs;
   DirIndex index;
-  // Directories already walked to in this run, by drive and components as
-  // written. Vask removes no directory, so a walk stays valid for the run.
-  std::unordered_map<std::string, WalkedDir> walkedDirs;
-  std::string walkKey;  // the key of the last lookup there; reused, so it costs no allocation
   // The text before the name in the path that a call named last, and where it
   // led: a run names most of its files in one directory after another. A change
   // of the current drive or directory forgets it.
   struct {
     std::string prefix;
-    const WalkedDir* walked = nullptr;
+    DirRecord* dir = nullptr;
+    char drive = 'C';
   } lastParent;
   std::string exePath;
-  // The last rename that succeeded: its new name as asked and its host path,
-  // so guarding the file just taken costs no lookup.
+  // The last rename that succeeded: its new name as asked and where it put
+  // the file, so guarding the file just taken costs no lookup.
   struct {
     std::string to;
-    std::string host;
+    const DirRecord* dir = nullptr;
+    std::string name;
   } lastRename;
   std::optional<std::string> namedConfig;
   std::string systemConfig;
@@ -56,10 +57,11 @@ struct LayerState {
   NodeTree nodeTree;
   IoError pendingError = IoError::kNone;
   FailureNote failureInProgress;  // the call in progress
-  // The host entry of the call in progress, kept as its parts: nearly every
-  // call succeeds, so the path is joined only for a failure.
+  // The host entry of the call in progress, kept as its directory and name:
+  // nearly every call succeeds, so the path is joined only for a failure.
   struct {
-    std::string dir;
+    const DirRecord* dir = nullptr;  // none: `path` is the entry's host path
+    std::string path;
     std::string name;
     bool pending = false;
   } notedHost;

@@ -17,11 +17,11 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void MomentState::Saw(const std::string& dir, const std::string& name, const struct stat& info) {
+void MomentState::Saw(const DirRecord& dir, const std::string& name, const struct stat& info) {
   if (!S_ISLNK(info.st_mode)) Keep(dir, name, info, true);
 }
 
-void MomentState::Made(const std::string& dir, const std::string& name) {
+void MomentState::Made(const DirRecord& dir, const std::string& name) {
   if (!open_) return;
   if (!newFileMode_) {
     const mode_t mask = umask(0);
@@ -33,49 +33,37 @@ void MomentState::Made(const std::string& dir, const std::string& name) {
   Keep(dir, name, info, false);
 }
 
-void MomentState::Keep(const std::string& dir, const std::string& name, const struct stat& info,
+void MomentState::Keep(const DirRecord& dir, const std::string& name, const struct stat& info,
                        bool sizeKnown, bool exists) {
   if (!open_) return;
-  const size_t at = DirSlot(dir);
-  if (Seen* seen = FindIn(at, name)) {
+  if (Seen* seen = Find(dir, name)) {
     seen->info = info;
     seen->sizeKnown = sizeKnown;
     seen->exists = exists;
     return;
   }
-  seen_.push_back({at, name, info, sizeKnown, exists});
+  seen_.push_back({&dir, name, info, sizeKnown, exists});
 }
 
-void MomentState::SawNone(const std::string& dir, std::string_view name) {
+void MomentState::SawNone(const DirRecord& dir, std::string_view name) {
   Keep(dir, LowerAscii(name), {}, false, false);
 }
 
-bool MomentState::SawNoneOf(const std::string& dir, const std::string& name) const {
+bool MomentState::SawNoneOf(const DirRecord& dir, const std::string& name) const {
   const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
   return seen != nullptr && !seen->exists;
 }
 
-size_t MomentState::DirOf(const std::string& dir) const {
-  return static_cast<size_t>(std::find(dirs_.begin(), dirs_.end(), dir) - dirs_.begin());
-}
-
-size_t MomentState::DirSlot(const std::string& dir) {
-  const size_t at = DirOf(dir);
-  if (at == dirs_.size()) dirs_.push_back(dir);
-  return at;
-}
-
-void MomentState::Writing(const std::string& dir, const std::string& name) {
+void MomentState::Writing(const DirRecord& dir, const std::string& name) {
   if (Seen* seen = Find(dir, name)) seen->sizeKnown = false;
 }
 
-const struct stat* MomentState::SeenOf(const std::string& dir, const std::string& name) const {
+const struct stat* MomentState::SeenOf(const DirRecord& dir, const std::string& name) const {
   const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
   return seen != nullptr && seen->exists ? &seen->info : nullptr;
 }
 
-std::optional<uint64_t> MomentState::SizeSeen(const std::string& dir,
-                                              const std::string& name) const {
+std::optional<uint64_t> MomentState::SizeSeen(const DirRecord& dir, const std::string& name) const {
   const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
   if (seen == nullptr || !seen->exists || !seen->sizeKnown || seen->info.st_size < 0) {
     return std::nullopt;
@@ -83,31 +71,24 @@ std::optional<uint64_t> MomentState::SizeSeen(const std::string& dir,
   return static_cast<uint64_t>(seen->info.st_size);
 }
 
-void MomentState::Forget(const std::string& dir, const std::string& name) {
+void MomentState::Forget(const DirRecord& dir, const std::string& name) {
   if (seen_.empty()) return;
-  const size_t at = DirOf(dir);
   std::erase_if(seen_,
-                [&](const Seen& seen) { return seen.dir == at && SameName(seen.name, name); });
+                [&](const Seen& seen) { return seen.dir == &dir && SameName(seen.name, name); });
 }
 
-void MomentState::Moved(const std::string& dir, const std::string& name, const std::string& toDir,
+void MomentState::Moved(const DirRecord& dir, const std::string& name, const DirRecord& toDir,
                         const std::string& toName) {
   Forget(toDir, toName);
   if (Seen* seen = Find(dir, name)) {
-    seen->dir = DirSlot(toDir);
+    seen->dir = &toDir;
     seen->name = toName;
   }
 }
 
-MomentState::Seen* MomentState::Find(const std::string& dir, const std::string& name) {
-  if (seen_.empty()) return nullptr;
-  const size_t at = DirOf(dir);
-  return at == dirs_.size() ? nullptr : FindIn(at, name);
-}
-
-MomentState::Seen* MomentState::FindIn(size_t dir, const std::string& name) {
+MomentState::Seen* MomentState::Find(const DirRecord& dir, const std::string& name) {
   const auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& seen) {
-    return seen.dir == dir && SameName(seen.name, name);
+    return seen.dir == &dir && SameName(seen.name, name);
   });
   return it == seen_.end() ? nullptr : &*it;
 }

@@ -20,7 +20,7 @@ void GuardNodeTree(std::string_view outboundDir) {
   }
   const HostDir parent = LocateDir(path->drive, path->dir);
   if (parent.error != IoError::kNone) return;
-  tree.parentHost = parent.walked->host;
+  tree.parentHost = parent.dir->host;
   tree.outbound = FoldCase(path->name);
   tree.zonePrefix = tree.outbound.substr(0, tree.outbound.find('.')) + ".";
   tree.set = true;

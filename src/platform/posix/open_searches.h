@@ -13,6 +13,8 @@
 
 namespace vask::platform {
 
+struct DirRecord;
+
 struct SearchCandidate {
   std::string stored;  // entry of the search's directory; empty for the directory itself
   std::string name;    // as delivered
@@ -22,9 +24,9 @@ struct SearchCandidate {
 struct OpenSearch {
   uint16_t mask = 0;
   SearchDetail detail = SearchDetail::kWhole;
-  // The host directory: a walked one, which lasts as long as the run.
-  const std::string& Dir() const { return *dir; }
-  const std::string* dir = nullptr;
+  // The directory searched, which lasts as long as the run.
+  DirRecord& Dir() const { return *dir; }
+  DirRecord* dir = nullptr;
   std::vector<SearchCandidate> candidates;  // in delivery order
   size_t next = 0;
   // A name without wildcards: delivered first, then its other spellings,

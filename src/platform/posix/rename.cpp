@@ -11,7 +11,6 @@
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/entry_change.h"
-#include "platform/posix/host_join.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
@@ -31,8 +30,7 @@ bool RenameNoReplace(const AtName& from, const AtName& to) {
   return false;
 }
 
-bool Move(const std::string& dir, const std::string& name, const std::string& toDir,
-          const std::string& toName) {
+bool Move(DirRecord& dir, const std::string& name, DirRecord& toDir, const std::string& toName) {
   return EntryChange::Move(dir, name, toDir, toName).Make([&] {
     const AtName source(dir, name);
     const AtName target(toDir, toName);
@@ -45,7 +43,7 @@ bool Move(const std::string& dir, const std::string& name, const std::string& to
 // that shows; re-reading the directory instead would make every rename cost a
 // scan of a large outbound. The folded spelling, which the index leaves out,
 // is looked at.
-bool OtherSpellingExists(const std::string& dir, const std::string& name) {
+bool OtherSpellingExists(DirRecord& dir, const std::string& name) {
   for (const std::string& spelling : OtherSpellings(dir, name)) {
     // The index holds no folded name: a folded one is the spelling left to a stat.
     if (!IsFolded(spelling)) return true;
@@ -82,8 +80,10 @@ void Rename(std::string_view from, std::string_view to) {
     return;
   }
   // In place: a walk renames once per node.
-  Layer().lastRename.to.assign(to);
-  JoinHostInto(Layer().lastRename.host, target.Dir(), target.name);
+  auto& renamed = Layer().lastRename;
+  renamed.to.assign(to);
+  renamed.dir = &target.Dir();
+  renamed.name = target.name;
 }
 
 }  // namespace vask::platform

@@ -9,7 +9,7 @@
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/entry_change.h"
-#include "platform/posix/host_join.h"
+#include "platform/posix/host_note.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 #include "platform/posix/plain_open.h"
@@ -18,15 +18,19 @@ namespace vask::platform {
 
 TextFile::~TextFile() { CloseSilently(fd_); }
 
-void TextFile::Opened(const std::string& dir, const std::string& name) {
-  // In place: the run's work file is opened again and again.
-  JoinHostInto(hostPath_, dir, name);
+void TextFile::Opened(const DirRecord& dir, const std::string& name) {
+  dir_ = &dir;
+  stored_ = name;  // in place: the run's work file is opened again and again
 }
 
 void TextFile::HoldOwnError(IoError layerError) const {
   const int cause = errno;
   NoteCall(name_);
-  NoteHostPath(hostPath_, "");
+  if (dir_ != nullptr) {
+    NoteHostEntry(*dir_, stored_);
+  } else {
+    NoteHostPath("", "");
+  }
   if (layerError != IoError::kNone) {
     HoldError(layerError);
     return;

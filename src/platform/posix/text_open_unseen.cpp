@@ -15,9 +15,8 @@
 
 namespace vask::platform {
 
-std::optional<TextFile::Opening> TextFile::OpenUnseen(const std::string& dir,
-                                                      const std::string& name, int& mode,
-                                                      Likely likely) {
+std::optional<TextFile::Opening> TextFile::OpenUnseen(DirRecord& dir, const std::string& name,
+                                                      int& mode, Likely likely) {
   // A file likely there is opened first, unless this moment found it missing.
   if (likely == Likely::kEither && !Layer().moment.SawNoneOf(dir, name)) {
     const Found found = OpenFound(dir, name, mode);
@@ -44,7 +43,7 @@ std::optional<TextFile::Opening> TextFile::OpenUnseen(const std::string& dir,
   return std::nullopt;
 }
 
-TextFile::Found TextFile::OpenFound(const std::string& dir, const std::string& name, int mode) {
+TextFile::Found TextFile::OpenFound(DirRecord& dir, const std::string& name, int mode) {
   const AtName at(dir, name);
   const int fd = WithSpareDescriptor([&] {
     return openat(at.fd(), at.path(),

@@ -133,7 +133,7 @@ TEST_F(LinksTest, WithNoWayToTellWhereALinkLeadsNoneIsFollowed) {
     Start(box.Env());
     const int before = OpenDescriptors();
     Layer().handles.noOpenat2 = true;
-    Layer().handles.realRoots[box.Host("d")] = "";  // as without /proc: unknown
+    Layer().dirs.OfHost(box.Host("d"))->realPlace = "";  // as without /proc: unknown
     const std::vector<std::string> found = FindAll(row.pattern, 55);
     if (row.found) {
       EXPECT_EQ(found, *row.found);
