@@ -40,18 +40,22 @@ IoError FromErrno(int code) {
 // While an error is pending, later failures follow from it (a close of a file
 // that never opened): the first one is the cause the log tells.
 void NoteFailure(IoError error) {
-  FailureNote& note = Layer().failureInProgress;
-  if (auto& host = Layer().notedHost; host.pending) {
-    host.pending = false;
-    const std::string& dir = host.dir != nullptr ? host.dir->host : host.path;
-    if (host.name.empty()) {
-      note.hostPath.assign(dir);
-    } else {
-      JoinHostInto(note.hostPath, dir, host.name);
-    }
-  }
+  LayerState& layer = Layer();
+  FailureNote& note = layer.failureInProgress;
   note.error = error;
-  if (Layer().pendingError == IoError::kNone) Layer().lastFailure = note;
+  if (layer.pendingError != IoError::kNone) return;
+  FailureNote& last = layer.lastFailure;
+  last.error = note.error;
+  last.hostErrno = note.hostErrno;
+  last.dosPath.assign(note.dosPath);
+  auto& host = layer.lastFailureHost;
+  host.set = layer.notedHost.set;
+  if (host.set) {
+    host.dir = layer.notedHost.dir;
+    host.name.assign(layer.notedHost.name);
+    if (host.dir == nullptr) host.path.assign(layer.notedHost.path);
+  }
+  layer.lastFailureJoined = false;
 }
 
 void HoldError(IoError error) {
@@ -68,11 +72,11 @@ void HoldHostError() {
 }
 
 void NoteCall(std::string_view dosPath) {
-  Layer().failureInProgress.error = IoError::kNone;
-  Layer().failureInProgress.hostErrno = 0;
-  Layer().failureInProgress.dosPath.assign(dosPath);
-  Layer().failureInProgress.hostPath.clear();
-  Layer().notedHost.pending = false;
+  LayerState& layer = Layer();
+  layer.failureInProgress.error = IoError::kNone;
+  layer.failureInProgress.hostErrno = 0;
+  layer.failureInProgress.dosPath.assign(dosPath);
+  layer.notedHost.set = false;
 }
 
 void NoteHostPath(std::string_view dir, std::string_view name) {
@@ -80,24 +84,47 @@ void NoteHostPath(std::string_view dir, std::string_view name) {
   host.dir = nullptr;
   host.path.assign(dir);
   host.name.assign(name);
-  host.pending = true;
+  host.set = true;
 }
 
 void NoteHostEntry(const DirRecord& dir, std::string_view name) {
   auto& host = Layer().notedHost;
   host.dir = &dir;
   host.name.assign(name);
-  host.pending = true;
+  host.set = true;
 }
 
-const FailureNote& LastFailure() { return Layer().lastFailure; }
+const FailureNote& LastFailure() {
+  LayerState& layer = Layer();
+  if (!layer.lastFailureJoined) {
+    layer.lastFailureJoined = true;
+    const auto& host = layer.lastFailureHost;
+    std::string& path = layer.lastFailure.hostPath;
+    if (!host.set) {
+      path.clear();
+    } else {
+      const std::string& dir = host.dir != nullptr ? host.dir->host : host.path;
+      if (host.name.empty()) {
+        path.assign(dir);
+      } else {
+        JoinHostInto(path, dir, host.name);
+      }
+    }
+  }
+  return layer.lastFailure;
+}
 
-void RestoreFailure(const FailureNote& note) { Layer().lastFailure = note; }
+void RestoreFailure(const FailureNote& note) {
+  Layer().lastFailure = note;
+  Layer().lastFailureJoined = true;
+}
 
 void ForgetFailures() {
-  Layer().notedHost.pending = false;
-  Layer().failureInProgress = FailureNote{};
-  Layer().lastFailure = FailureNote{};
+  LayerState& layer = Layer();
+  layer.notedHost.set = false;
+  layer.failureInProgress = FailureNote{};
+  layer.lastFailure = FailureNote{};
+  layer.lastFailureJoined = true;
 }
 
 IoError HostError() {

@@ -58,6 +58,12 @@ std::string DosPathOf(const std::string& hostPath) {
 
 }  // namespace
 
+LayerState& MakeLayer() {
+  static LayerState state;
+  madeLayer = &state;
+  return state;
+}
+
 Environment EnvironmentOfProcess() {
   Environment env;
   if (const char* drives = std::getenv("VASK_DRIVES")) env.drives = drives;

@@ -56,24 +56,33 @@ struct LayerState {
   DirHandles handles;
   NodeTree nodeTree;
   IoError pendingError = IoError::kNone;
-  FailureNote failureInProgress;  // the call in progress
-  // The host entry of the call in progress, kept as its directory and name:
-  // nearly every call succeeds, so the path is joined only for a failure.
-  struct {
+  FailureNote failureInProgress;  // the call in progress, but for its host path
+  // A host entry kept as its directory and name: nearly every call succeeds,
+  // and a failure is told only when a message or the log asks for it, so the
+  // path is joined only then.
+  struct HostEntry {
     const DirRecord* dir = nullptr;  // none: `path` is the entry's host path
     std::string path;
     std::string name;
-    bool pending = false;
-  } notedHost;
+    bool set = false;  // none: the call got nowhere on the host
+  };
+  HostEntry notedHost;  // the one the call in progress works on now
   FailureNote lastFailure;
+  HostEntry lastFailureHost;  // joined into lastFailure.hostPath when asked
+  bool lastFailureJoined = true;
   // Tests: standard output collects here instead; it outlives a restart.
   std::string* capturedStdout = nullptr;
 };
 
+// The state, made on its first use; Layer() finds it with one load and no call.
+LayerState& MakeLayer();
+inline constinit LayerState* madeLayer = nullptr;
+
 // Inline: every call of the layer asks for it several times.
 inline LayerState& Layer() {
-  static LayerState state;
-  return state;
+  if (madeLayer != nullptr) [[likely]]
+    return *madeLayer;
+  return MakeLayer();
 }
 
 // Every public call of the layer starts with it: stamps read before it are not
