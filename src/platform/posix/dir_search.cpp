@@ -50,11 +50,8 @@ IoError MatchingNames(DirRecord& dir, const std::string& pattern, std::vector<Ca
   return IoError::kNone;
 }
 
-// The candidates of a pattern, or why there are none.
-IoError Collect(std::string_view pattern, Search& search) {
-  if (pattern.size() > kMaxFsName) return IoError::kNameTooLong;
-  const ParentDir dir = LocateParent(pattern);
-  if (dir.error != IoError::kNone) return dir.error;
+// The candidates of a pattern in the directory that holds them.
+IoError Collect(const ParentDir& dir, Search& search) {
   search.dir = dir.dir;
   const std::string name(dir.name);
   if (name.empty()) {
@@ -127,12 +124,48 @@ std::optional<SearchHandle> FreeHandle() {
   return std::nullopt;
 }
 
+// The entry of one name without wildcards, as a search delivers it: the
+// exact spelling first, then the others in byte order. An existence test
+// costs a stat, with no search set up.
+bool FindNamed(DirRecord& dir, const std::string& name, uint16_t mask, FoundEntry& entry) {
+  std::optional<FoundEntry> found = DescribeEntry(dir, name, name);
+  if (found && MaskAdmits(mask, found->attribute)) {
+    entry = std::move(*found);
+    return true;
+  }
+  // Valid until the next call, and no look at an entry makes one.
+  for (const std::string& spelling : OtherSpellings(dir, name)) {
+    found = DescribeEntry(dir, spelling, spelling);
+    if (found && MaskAdmits(mask, found->attribute)) {
+      entry = std::move(*found);
+      return true;
+    }
+  }
+  Layer().moment.SawNone(dir, name);
+  NoteHostEntry(dir, name);
+  NoteFailure(IoError::kNoMoreFiles);
+  return false;
+}
+
+// Whether a search is kept for FindNext or delivers one entry at most.
+enum class Reach { kOnce, kKept };
+
 // The search's first match in `entry`; kNone when there is one.
-IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
+IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry, Reach reach) {
   BeginCall();
   NoteCall(pattern);
-  const IoError error = Collect(pattern, search);
-  if (error != IoError::kNone) {
+  const ParentDir dir = pattern.size() > kMaxFsName
+                            ? ParentDir{IoError::kNameTooLong, nullptr, {}, {}}
+                            : LocateParent(pattern);
+  if (dir.error != IoError::kNone) {
+    NoteFailure(dir.error);
+    return dir.error;
+  }
+  if (reach == Reach::kOnce && !dir.name.empty() && !HasWildcards(dir.name)) {
+    const bool found = FindNamed(*dir.dir, std::string(dir.name), search.mask, entry);
+    return found ? IoError::kNone : IoError::kNoMoreFiles;
+  }
+  if (const IoError error = Collect(dir, search); error != IoError::kNone) {
     NoteFailure(error);
     return error;
   }
@@ -151,7 +184,7 @@ IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry) {
 IoError FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry) {
   Search search;
   search.mask = mask;
-  return Begin(pattern, search, entry);
+  return Begin(pattern, search, entry, Reach::kOnce);
 }
 
 IoError FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
@@ -160,7 +193,7 @@ IoError FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle,
   Search search;
   search.mask = mask;
   search.detail = detail;
-  if (const IoError error = Begin(pattern, search, entry); error != IoError::kNone) {
+  if (const IoError error = Begin(pattern, search, entry, Reach::kKept); error != IoError::kNone) {
     return error;
   }
   const std::optional<SearchHandle> free = FreeHandle();

@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "platform/host.h"
-#include "platform/posix/host_join.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
@@ -64,11 +63,16 @@ EndSignalsDeferred::~EndSignalsDeferred() {
 
 namespace {
 
-// Whether `host` fits the guard; it is copied there when it does.
-bool FitsGuard(std::string_view host) {
-  if (host.empty() || host.size() >= sizeof guardedPath) return false;
-  host.copy(guardedPath, host.size());
-  guardedPath[host.size()] = '\0';
+// Whether the entry `name` of host directory `dir` fits the guard; its path
+// is joined there when it does.
+bool FitsGuard(std::string_view dir, std::string_view name) {
+  const size_t slash = dir.ends_with('/') ? 0 : 1;
+  const size_t size = dir.size() + slash + name.size();
+  if (dir.empty() || size >= sizeof guardedPath) return false;
+  dir.copy(guardedPath, dir.size());
+  if (slash != 0) guardedPath[dir.size()] = '/';
+  name.copy(guardedPath + dir.size() + slash, name.size());
+  guardedPath[size] = '\0';
   return true;
 }
 
@@ -79,11 +83,11 @@ void GuardFile(std::string_view path) {
   guarded = 0;
   // The flag just taken: its host path is known, no lookup needed.
   if (const auto& renamed = Layer().lastRename; renamed.dir != nullptr && renamed.to == path) {
-    if (FitsGuard(JoinHost(renamed.dir->host, renamed.name))) guarded = 1;
+    if (FitsGuard(renamed.dir->host, renamed.name)) guarded = 1;
     return;
   }
   const FileTarget target = LocateExisting(path);
-  if (target.error == IoError::kNone && FitsGuard(JoinHost(target.Dir().host, target.name))) {
+  if (target.error == IoError::kNone && FitsGuard(target.Dir().host, target.name)) {
     guarded = 1;
   }
 }

@@ -3,12 +3,18 @@
 
 #include <string_view>
 
+#include "platform/posix/layer_state.h"
+
 namespace vask::platform {
 
-struct DirRecord;
-
 // The entry `name` of `dir` (the directory itself when empty); its host path
-// is joined only when the call fails.
-void NoteHostEntry(const DirRecord& dir, std::string_view name);
+// is joined only when a failure is told. Inline: nearly every host call
+// notes one.
+inline void NoteHostEntry(const DirRecord& dir, std::string_view name) {
+  auto& host = Layer().notedHost;
+  host.dir = &dir;
+  host.name.assign(name);
+  host.set = true;
+}
 
 }  // namespace vask::platform

@@ -165,7 +165,11 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   if (dir.name.empty()) return Refused(IoError::kPathNotFound);
   FileTarget target;
   target.dir = dir.dir;
-  target.name = LowerAscii(dir.name);
+  // As LowerAscii, in the name's own room.
+  target.name.assign(dir.name);
+  for (char& c : target.name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   if (use == TargetUse::Create && IsFolded(target.name)) {
     const std::vector<std::string>* spellings = Layer().index.Spellings(target.Dir(), target.name);
     if (spellings && spellings->empty()) {

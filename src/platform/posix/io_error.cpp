@@ -87,13 +87,6 @@ void NoteHostPath(std::string_view dir, std::string_view name) {
   host.set = true;
 }
 
-void NoteHostEntry(const DirRecord& dir, std::string_view name) {
-  auto& host = Layer().notedHost;
-  host.dir = &dir;
-  host.name.assign(name);
-  host.set = true;
-}
-
 const FailureNote& LastFailure() {
   LayerState& layer = Layer();
   if (!layer.lastFailureJoined) {

@@ -46,7 +46,13 @@ void MomentState::Keep(const DirRecord& dir, const std::string& name, const stru
 }
 
 void MomentState::SawNone(const DirRecord& dir, std::string_view name) {
-  Keep(dir, LowerAscii(name), {}, false, false);
+  if (!open_) return;
+  // As LowerAscii, in a room used again.
+  lowered_.assign(name);
+  for (char& c : lowered_) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  Keep(dir, lowered_, {}, false, false);
 }
 
 bool MomentState::SawNoneOf(const DirRecord& dir, const std::string& name) const {

@@ -59,6 +59,7 @@ class MomentState {
   bool open_ = false;
   std::optional<mode_t> newFileMode_;
   std::vector<Seen> seen_;  // a node's few files
+  std::string lowered_;     // what SawNone keeps: the name as a create would store it
 };
 
 }  // namespace vask::platform
