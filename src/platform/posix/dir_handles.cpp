@@ -182,18 +182,16 @@ int OpenDir(DirRecord& dir) {
 
 }  // namespace
 
-int DirHandle(DirRecord& dir) {
+int OpenDirHandle(DirRecord& dir) {
   DirHandles& cache = Cache();
-  if (dir.handle.fd < 0) {
-    const int fd = OpenDir(dir);
-    if (fd < 0) return -1;
-    if (cache.open.size() >= kMaxHandles) EvictOldest(cache);
-    dir.handle.fd = fd;
-    cache.open.push_back(&dir);
-  }
+  const int fd = OpenDir(dir);
+  if (fd < 0) return -1;
+  if (cache.open.size() >= kMaxHandles) EvictOldest(cache);
+  dir.handle.fd = fd;
+  cache.open.push_back(&dir);
   cache.last = &dir;
   dir.handle.used = ++cache.clock;
-  return dir.handle.fd;
+  return fd;
 }
 
 int DirHandle(const std::string& hostDir) {
@@ -230,22 +228,6 @@ void ReleaseDirHandles() {
   CloseDirHandles();
   // The watches hold a descriptor too; their indexes are rebuilt when asked for.
   Layer().index.Clear();
-}
-
-AtName::AtName(DirRecord& dir, const std::string& name) : fd_(DirHandle(dir)) {
-  if (fd_ < 0) {
-    error_ = errno;
-  } else {
-    pinned_ = &dir;
-    generation_ = Cache().generation;
-    ++dir.handle.pins;
-  }
-  NoteHostEntry(dir, name);
-  path_ = name.empty() ? "." : name.c_str();
-}
-
-AtName::~AtName() {
-  if (pinned_ != nullptr && generation_ == Cache().generation) --pinned_->handle.pins;
 }
 
 bool StatBeneath(const AtName& at, const DirRecord& dir, const std::string& name, struct stat& info,

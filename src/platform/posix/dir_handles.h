@@ -9,6 +9,8 @@
 
 #include "platform/posix/dir_handles_state.h"
 #include "platform/posix/dir_record.h"
+#include "platform/posix/host_note.h"
+#include "platform/posix/layer_state.h"
 
 namespace vask::platform {
 
@@ -22,6 +24,8 @@ namespace vask::platform {
 // directory it was opened on: a directory swapped for a link after it was
 // opened is never reached through the link.
 int DirHandle(DirRecord& dir);
+// DirHandle for a directory whose descriptor is not open.
+int OpenDirHandle(DirRecord& dir);
 // The same for a host path below a drive, whose record is made when needed.
 int DirHandle(const std::string& hostDir);
 
@@ -62,6 +66,31 @@ class AtName {
   DirRecord* pinned_ = nullptr;  // its descriptor stays while this lives
   uint64_t generation_ = 0;
 };
+
+// Inline, as AtName below: nearly every call of the layer names an entry or two.
+inline int DirHandle(DirRecord& dir) {
+  if (dir.handle.fd < 0) return OpenDirHandle(dir);
+  DirHandles& cache = Layer().handles;
+  cache.last = &dir;
+  dir.handle.used = ++cache.clock;
+  return dir.handle.fd;
+}
+
+inline AtName::AtName(DirRecord& dir, const std::string& name) : fd_(DirHandle(dir)) {
+  if (fd_ < 0) {
+    error_ = errno;
+  } else {
+    pinned_ = &dir;
+    generation_ = Layer().handles.generation;
+    ++dir.handle.pins;
+  }
+  NoteHostEntry(dir, name);
+  path_ = name.empty() ? "." : name.c_str();
+}
+
+inline AtName::~AtName() {
+  if (pinned_ != nullptr && generation_ == Layer().handles.generation) --pinned_->handle.pins;
+}
 
 // The entry as it is, or, for a symbolic link, what it leads to beneath its
 // drive's host directory (and `viaLink`, if given, says it was one). False

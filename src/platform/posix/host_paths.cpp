@@ -9,6 +9,7 @@
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/host_join.h"
 #include "platform/posix/layer_state.h"
+#include "platform/posix/name_bytes.h"
 
 namespace vask::platform {
 namespace {
@@ -58,11 +59,27 @@ bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string_view::npos;
 }
 
+// The last component of a path that starts with `prefix`, a text before a
+// last component that ends in a separator or a drive: the rest when it is a
+// plain name, with no separator of its own; empty otherwise. Beyond its first
+// two bytes, the separators alone tell where a path's last component starts.
+std::string_view NameAfter(std::string_view prefix, std::string_view dosPath) {
+  if (prefix.size() < 2 || !dosPath.starts_with(prefix)) return {};
+  const std::string_view tail = dosPath.substr(prefix.size());
+  if (tail.empty() || tail == "." || tail == ".." || HoldsSeparatorOrNul(tail)) return {};
+  return tail;
+}
+
 }  // namespace
 
 ParentDir LocateParent(std::string_view dosPath) {
   LayerState& layer = Layer();
   auto& last = layer.lastParent;
+  if (last.dir != nullptr) {
+    if (const std::string_view tail = NameAfter(last.prefix, dosPath); !tail.empty()) {
+      return {IoError::kNone, last.dir, tail, last.drive};
+    }
+  }
   const size_t nameStart = LastComponentStart(dosPath);
   const std::string_view prefix = dosPath.substr(0, nameStart);
   const std::string_view tail = dosPath.substr(nameStart);
@@ -165,11 +182,8 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   if (dir.name.empty()) return Refused(IoError::kPathNotFound);
   FileTarget target;
   target.dir = dir.dir;
-  // As LowerAscii, in the name's own room.
   target.name.assign(dir.name);
-  for (char& c : target.name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  LowerAsciiInPlace(target.name);
   if (use == TargetUse::Create && IsFolded(target.name)) {
     const std::vector<std::string>* spellings = Layer().index.Spellings(target.Dir(), target.name);
     if (spellings && spellings->empty()) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/dos/dos_path.h"
+#include "platform/posix/name_bytes.h"
 
 namespace vask::platform {
 namespace {
@@ -42,16 +42,13 @@ void MomentState::Keep(const DirRecord& dir, const std::string& name, const stru
     seen->exists = exists;
     return;
   }
-  seen_.push_back({&dir, name, info, sizeKnown, exists});
+  seen_.emplace_back(&dir, name, info, sizeKnown, exists);
 }
 
 void MomentState::SawNone(const DirRecord& dir, std::string_view name) {
   if (!open_) return;
-  // As LowerAscii, in a room used again.
-  lowered_.assign(name);
-  for (char& c : lowered_) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  lowered_.assign(name);  // in a room used again
+  LowerAsciiInPlace(lowered_);
   Keep(dir, lowered_, {}, false, false);
 }
 
