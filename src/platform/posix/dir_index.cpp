@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dos/case_fold.h"
 #include "platform/posix/dir_record.h"
@@ -11,9 +12,34 @@
 namespace vask::platform {
 
 size_t FoldHash::operator()(const std::string& name) const {
-  uint64_t hash = 14695981039346656037u;  // FNV-1a over the capitals
-  for (const char c : name)
-    hash = (hash ^ static_cast<unsigned char>(UpperCp866(c))) * 1099511628211u;
+  // The capitals, eight bytes a step: an ASCII word's by its bits, any other
+  // word's by UpperCp866. Names that fold alike give the same words.
+  constexpr uint64_t kHigh = 0x8080808080808080u;
+  uint64_t hash = 14695981039346656037u ^ name.size();
+  for (size_t at = 0; at < name.size(); at += 8) {
+    uint64_t word = 0;
+    const size_t count = std::min<size_t>(8, name.size() - at);
+    if (count == 8) {
+      std::memcpy(&word, name.data() + at, 8);
+    } else {
+      for (size_t i = 0; i < count; ++i)
+        word |= uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
+    }
+    if ((word & kHigh) == 0) {
+      const uint64_t fromA = word + 0x1F1F1F1F1F1F1F1Fu;  // high bit set from 'a' up
+      const uint64_t pastZ = word + 0x0505050505050505u;  // high bit set past 'z'
+      word &= ~((fromA & ~pastZ & kHigh) >> 2);
+    } else {
+      uint64_t upper = 0;
+      for (size_t i = 0; i < 8; ++i) {
+        const auto byte = static_cast<char>(word >> (8 * i));
+        upper |= uint64_t{static_cast<unsigned char>(UpperCp866(byte))} << (8 * i);
+      }
+      word = upper;
+    }
+    hash = (hash ^ word) * 1099511628211u;
+    hash ^= hash >> 29;
+  }
   return static_cast<size_t>(hash);
 }
 
