@@ -75,9 +75,8 @@ std::optional<uint64_t> MomentState::SizeSeen(const DirRecord& dir, const std::s
 }
 
 void MomentState::Forget(const DirRecord& dir, const std::string& name) {
-  if (seen_.empty()) return;
-  std::erase_if(seen_,
-                [&](const Seen& seen) { return seen.dir == &dir && SameName(seen.name, name); });
+  // Keep holds one sighting per entry.
+  if (Seen* seen = Find(dir, name)) seen_.erase(seen_.begin() + (seen - seen_.data()));
 }
 
 void MomentState::Moved(const DirRecord& dir, const std::string& name, const DirRecord& toDir,

@@ -8,41 +8,62 @@
 
 namespace vask::platform {
 
-// Whether `text` holds a path separator ('\' or '/') or a NUL.
-inline bool HoldsSeparatorOrNul(std::string_view text) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHigh = 0x8080808080808080u;
-  const auto hasZero = [](uint64_t word) { return (word - kOnes) & ~word & kHigh; };
-  size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    if (hasZero(word) | hasZero(word ^ (kOnes * '\\')) | hasZero(word ^ (kOnes * '/'))) {
-      return true;
-    }
-  }
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c == '\\' || c == '/' || c == '\0') return true;
-  }
-  return false;
+namespace name_bytes {
+
+inline constexpr uint64_t kOnes = 0x0101010101010101u;
+inline constexpr uint64_t kHigh = 0x8080808080808080u;
+
+inline uint64_t HasZeroByte(uint64_t word) { return (word - kOnes) & ~word & kHigh; }
+
+// Whether the eight bytes at `at` hold a separator or a NUL.
+inline bool WordHolds(const char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  return (HasZeroByte(word) | HasZeroByte(word ^ (kOnes * '\\')) |
+          HasZeroByte(word ^ (kOnes * '/'))) != 0;
 }
 
-// `name` with A-Z made small, as LowerAscii makes it, in the name's own room.
-inline void LowerAsciiInPlace(std::string& name) {
-  constexpr uint64_t kHigh = 0x8080808080808080u;
-  size_t at = 0;
-  for (; at + 8 <= name.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + at, 8);
-    if (word & kHigh) break;                            // a byte beyond ASCII: one at a time
-    const uint64_t fromA = word + 0x3F3F3F3F3F3F3F3Fu;  // high bit set from 'A' up
-    const uint64_t pastZ = word + 0x2525252525252525u;  // high bit set past 'Z'
-    word |= (fromA & ~pastZ & kHigh) >> 2;              // 0x20 on each capital
-    std::memcpy(name.data() + at, &word, 8);
+// The eight bytes at `at` with A-Z made small; false, and nothing changed,
+// for bytes beyond ASCII.
+inline bool LowerWord(char* at) {
+  uint64_t word;
+  std::memcpy(&word, at, 8);
+  if (word & kHigh) return false;
+  const uint64_t fromA = word + 0x3F3F3F3F3F3F3F3Fu;  // high bit set from 'A' up
+  const uint64_t pastZ = word + 0x2525252525252525u;  // high bit set past 'Z'
+  word |= (fromA & ~pastZ & kHigh) >> 2;              // 0x20 on each capital
+  std::memcpy(at, &word, 8);
+  return true;
+}
+
+}  // namespace name_bytes
+
+// Whether `text` holds a path separator ('\' or '/') or a NUL. A text of
+// eight bytes or more ends with a word that overlaps the one before.
+inline bool HoldsSeparatorOrNul(std::string_view text) {
+  if (text.size() < 8) {
+    for (const char c : text) {
+      if (c == '\\' || c == '/' || c == '\0') return true;
+    }
+    return false;
   }
-  for (; at < name.size(); ++at) {
-    char& c = name[at];
+  for (size_t at = 0; at + 8 < text.size(); at += 8) {
+    if (name_bytes::WordHolds(text.data() + at)) return true;
+  }
+  return name_bytes::WordHolds(text.data() + text.size() - 8);
+}
+
+// `name` with A-Z made small, as LowerAscii makes it, in the name's own room;
+// a byte made small once stays so, so the last word may overlap.
+inline void LowerAsciiInPlace(std::string& name) {
+  if (name.size() >= 8) {
+    bool ascii = true;
+    for (size_t at = 0; ascii && at + 8 < name.size(); at += 8) {
+      ascii = name_bytes::LowerWord(name.data() + at);
+    }
+    if (ascii && name_bytes::LowerWord(name.data() + name.size() - 8)) return;
+  }
+  for (char& c : name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
 }
