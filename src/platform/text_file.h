@@ -110,8 +110,10 @@ class TextFile {
   void HoldOwnError(IoError layerError = IoError::kNone) const;
 
   std::string name_;
-  // Where the open file is, for the note of a failure.
+  // Where the open file is, for the note of a failure; the directory is the
+  // layer's record of run `run_`.
   const DirRecord* dir_ = nullptr;
+  uint64_t run_ = 0;
   std::string stored_;
   int fd_ = -1;
   Use use_ = Use::kReading;

@@ -79,6 +79,7 @@ void Start(const Environment& env) {
   LayerState& layer = Layer();
   LayerState fresh;  // no search, descriptor or pending error survives
   fresh.capturedStdout = layer.capturedStdout;
+  fresh.run = layer.run + 1;
   std::swap(layer, fresh);
   layer.index.Reach({[](DirRecord& dir) { return DirHandle(dir); }, &ListDirectory});
   layer.drives = ParseDriveMap(env.drives);

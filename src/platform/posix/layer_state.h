@@ -3,6 +3,7 @@
 // only the state's types, never the headers of the calls that use it.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 namespace vask::platform {
 
 struct LayerState {
+  uint64_t run = 0;  // counts the starts: a record of an earlier run is gone
   DriveMap drives = ParseDriveMap(std::nullopt);
   char currentDrive = 'C';
   DriveDirs currentDirs;

@@ -20,13 +20,14 @@ TextFile::~TextFile() { CloseSilently(fd_); }
 
 void TextFile::Opened(const DirRecord& dir, const std::string& name) {
   dir_ = &dir;
+  run_ = Layer().run;
   stored_ = name;  // in place: the run's work file is opened again and again
 }
 
 void TextFile::HoldOwnError(IoError layerError) const {
   const int cause = errno;
   NoteCall(name_);
-  if (dir_ != nullptr) {
+  if (dir_ != nullptr && run_ == Layer().run) {
     NoteHostEntry(*dir_, stored_);
   } else {
     NoteHostPath("", "");
