@@ -243,7 +243,7 @@ void DirIndex::Insert(Listing& listing, const std::string& name) {
 }
 
 void DirIndex::Erase(Listing& listing, const std::string& name) {
-  if (IsFolded(name) || listing.names.empty()) return;
+  if (listing.names.empty() || IsFolded(name)) return;
   const auto [first, last] = listing.names.equal_range(name);
   if (const auto found = std::find(first, last, name); found != last) listing.names.erase(found);
 }
