@@ -109,7 +109,9 @@ int VisitFilesIn(Run& run, const WalkUse& use, const std::string& dir) {
 
 void WalkOutbound(Run& run, WalkKind kind) {
   const WalkUse use = UseOf(run, kind);
-  platform::WatchDirectories(platform::WatchScope::kBigDirectories);
+  // A point directory's stamps would cost several stats per node; a watch costs
+  // one call per directory and times the same.
+  platform::WatchDirectories(platform::WatchScope::kEveryDirectory);
   long visits = 0;
   ForEachNodeDir(run, [&](const std::string& dir) { visits += VisitFilesIn(run, use, dir); });
   if (visits != 0) PrintLine("");
