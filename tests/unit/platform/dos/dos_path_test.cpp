@@ -106,5 +106,27 @@ TEST(DosPathTest, LowerAsciiFoldsOnlyAsciiLetters) {
   EXPECT_EQ(LowerAscii("\x80\x8F.TXT"), "\x80\x8F.txt");
 }
 
+// Lowered a word at a time: a byte above 127 whose low seven bits are a
+// capital stays, in the first word and in the last, the one that overlaps.
+TEST(DosPathTest, LowerAsciiLeavesEveryByteAbove127) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string lowered;
+  };
+  const Row rows[] = {
+      {"shorter than a word", "AB\xC1Z", "ab\xC1z"},
+      {"one word", "\xC1\xDA@[AZ`{", "\xC1\xDA@[az`{"},
+      {"a word and a byte", "0159004A.", "0159004a."},
+      {"high bytes in the overlap", "0159004A.\xC1\xDA.REQ", "0159004a.\xC1\xDA.req"},
+      {"every byte from 0x80 up", std::string("\x80\xC1\xDA\xE1\xFA\xFFZZ\xC1Z"),
+       std::string("\x80\xC1\xDA\xE1\xFA\xFFzz\xC1z")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(LowerAscii(row.text), row.lowered);
+  }
+}
+
 }  // namespace
 }  // namespace vask::platform
