@@ -60,7 +60,8 @@ class TargetLines {
       const bool end = file_.Eof();
       FailOnIoError(run_, texts_.readTarget, name_);
       if (end) break;
-      std::string line = UpcaseText(file_.ReadLine());
+      std::string line = file_.ReadLine();
+      UpcaseInPlace(line);
       FailOnIoError(run_, texts_.readTarget, name_);
       ++fileLines_;
       const bool found = line == wanted;
@@ -190,14 +191,16 @@ void RestoreRequest(Run& run) {
   static constexpr MergeTexts kTexts{
       "Can't read from backup file ", "Can't read from request file ",
       "Can't write to request file ", "restore request.", "request already created."};
-  MergeMissingLines(run, run.nodeBase + run.settings.backupExt, run.nodeBase + kRequestExt, kTexts);
+  MergeMissingLines(run, JoinInto(run.names.backup, run.nodeBase, run.settings.backupExt),
+                    JoinInto(run.names.request, run.nodeBase, kRequestExt), kTexts);
 }
 
 void BackupFromRequest(Run& run) {
   static constexpr MergeTexts kTexts{"Can't read from request file ",
                                      "Can't read from backup file ", "Can't write to backup file ",
                                      "create from request.", "backup already created."};
-  MergeMissingLines(run, run.nodeBase + kRequestExt, run.nodeBase + run.settings.backupExt, kTexts);
+  MergeMissingLines(run, JoinInto(run.names.request, run.nodeBase, kRequestExt),
+                    JoinInto(run.names.backup, run.nodeBase, run.settings.backupExt), kTexts);
 }
 
 }  // namespace vask

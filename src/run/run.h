@@ -30,6 +30,17 @@ struct RunState {
   int holdHours = 0;  // HOLD: 1 to 87600
 };
 
+// The names of a node's files that a walk builds for every node, each in room
+// of its own that the next node uses again.
+struct NodeFileNames {
+  std::string request;
+  std::string backup;
+  std::string failedTransfer;
+  std::string flow;
+  std::string temporary;
+  std::string flag;
+};
+
 struct Run {
   explicit Run(std::vector<std::string> arguments) : args(std::move(arguments)) {}
 
@@ -40,6 +51,7 @@ struct Run {
   FidoAddress currentAddress = kBuiltInOwnAddress;
   std::string addressText;
   std::string nodeBase;
+  NodeFileNames names;
   platform::TextFile workFile;
   platform::TextFile backupFile;
   // The merge's own two handles. They live as long as the run, so a walk's

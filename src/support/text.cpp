@@ -18,6 +18,16 @@ std::string UpcaseText(std::string_view text) {
   return out;
 }
 
+void UpcaseInPlace(std::string& text) {
+  for (char& c : text) c = platform::UpperCp866(c);
+}
+
+const std::string& JoinInto(std::string& room, std::string_view head, std::string_view tail) {
+  room.assign(head);
+  room.append(tail);
+  return room;
+}
+
 int LastPos(char c, std::string_view text) {
   size_t p = text.rfind(c);
   return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
