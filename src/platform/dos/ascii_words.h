@@ -36,4 +36,10 @@ inline uint64_t Holds(uint64_t word, char c) {
   return (x - kOnes) & ~x & kHigh;
 }
 
+// 0x80 in exactly the bytes of `word` that are `c`.
+inline uint64_t Where(uint64_t word, char c) {
+  const uint64_t x = word ^ (static_cast<unsigned char>(c) * kOnes);
+  return ~(((x & ~kHigh) + ~kHigh) | x | ~kHigh);
+}
+
 }  // namespace vask::platform::ascii_words
