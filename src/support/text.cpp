@@ -1,6 +1,8 @@
 // Upper-casing with the code page 866 folding, and the position of a character.
 #include "support/text.h"
 
+#include <algorithm>
+
 #include "platform/dos/case_fold.h"
 
 namespace vask {
@@ -23,8 +25,9 @@ void UpcaseInPlace(std::string& text) {
 }
 
 const std::string& JoinInto(std::string& room, std::string_view head, std::string_view tail) {
-  room.assign(head);
-  room.append(tail);
+  // Sized once and copied into: a walk calls this for every file of every node.
+  room.resize(head.size() + tail.size());
+  std::copy(tail.begin(), tail.end(), std::copy(head.begin(), head.end(), room.begin()));
   return room;
 }
 
