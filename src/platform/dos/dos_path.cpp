@@ -1,12 +1,15 @@
 // Lexical handling of DOS paths: drive, separators, "." and "..", ASCII case.
 #include "platform/dos/dos_path.h"
 
-#include <string.h>  // memrchr
+#include <bit>
+#include <cstdint>
 
 #include "platform/dos/ascii_words.h"
 
 namespace vask::platform {
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "a word's bytes in memory order");
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -80,13 +83,18 @@ std::optional<DosPath> ParseDosPath(std::string_view path, char currentDrive,
 }
 
 size_t LastComponentStart(std::string_view path) {
-  if (path.empty()) return 0;
-  // Every call of the layer names a path: memrchr looks at many bytes a step.
-  const char* data = path.data();
-  const void* backslash = memrchr(data, '\\', path.size());
-  size_t start = backslash == nullptr ? 0 : static_cast<const char*>(backslash) - data + 1;
-  if (const void* slash = memrchr(data + start, '/', path.size() - start)) {
-    start = static_cast<const char*>(slash) - data + 1;
+  // Every call of the layer names a path: from its end, eight bytes a step.
+  size_t start = path.size();
+  uint64_t hits = 0;
+  for (; start >= 8 && hits == 0; start -= 8) {
+    const uint64_t word = ascii_words::Load(path.data() + start - 8);
+    hits = ascii_words::Where(word, '\\') | ascii_words::Where(word, '/');
+  }
+  if (hits != 0) {
+    // Bytes in memory order: the last separator is the word's highest hit.
+    start += static_cast<size_t>((63 - std::countl_zero(hits)) / 8) + 1;
+  } else {
+    while (start > 0 && !IsSeparator(path[start - 1])) --start;
   }
   if (start < 2 && path.size() >= 2 && path[1] == ':') start = 2;
   return start;

@@ -76,6 +76,11 @@ TEST(DosPathTest, LastComponentStartsWhereTheParsedNameStarts) {
       {"dot dot", "C:\\OUT\\..", 7},
       {"colon later in the name", "ab:c", 0},
       {"backslash after a forward slash", "C:/OUT\\file.txt", 7},
+      // Looked for from the end eight bytes at a time.
+      {"the separator words before the end", "C:\\OUT\\0159004A.PNT\\0000000A.REQ", 20},
+      {"both separators in one word: the later", "C:\\FIDO\\a/b\\c/d.txt", 14},
+      {"the separator first in its word", "01234567\\abcdefg", 9},
+      {"bytes above 127 whose low bits are separators", "C:\\\xDC\xAF\xDC\xAF\xDC\xAF\xDC\xAF", 3},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
