@@ -58,16 +58,18 @@ bool MatchesPart(const Wildcard::Part& pattern, std::string_view text) {
 }  // namespace
 
 bool HasWildcards(std::string_view name) {
-  // Every path the layer is given is asked: a word at a time.
-  size_t at = 0;
-  for (; at + 8 <= name.size(); at += 8) {
+  // Every path the layer is given is asked: a word at a time, the last one
+  // overlapping the one before.
+  const size_t size = name.size();
+  if (size < 8) return name.find_first_of("?*") != std::string_view::npos;
+  const auto holds = [&](size_t at) {
     const uint64_t word = ascii_words::Load(name.data() + at);
-    if (ascii_words::Holds(word, '?') | ascii_words::Holds(word, '*')) return true;
+    return (ascii_words::Holds(word, '?') | ascii_words::Holds(word, '*')) != 0;
+  };
+  for (size_t at = 0; at + 8 < size; at += 8) {
+    if (holds(at)) return true;
   }
-  for (; at < name.size(); ++at) {
-    if (name[at] == '?' || name[at] == '*') return true;
-  }
-  return false;
+  return holds(size - 8);
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
