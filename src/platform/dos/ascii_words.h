@@ -30,6 +30,14 @@ inline uint64_t Capitals(uint64_t word) {
 // A-Z made a-z; every other byte stays.
 inline uint64_t Lowered(uint64_t word) { return word | (Capitals(word) >> 2); }
 
+// 0x80 in each byte that is a-z, 0 in every other; `word` must be ASCII.
+inline uint64_t Smalls(uint64_t word) {
+  return (word + 0x1F * kOnes) & ~(word + 0x05 * kOnes) & kHigh;
+}
+
+// a-z of an ASCII word made A-Z; every other byte stays.
+inline uint64_t Raised(uint64_t word) { return word & ~(Smalls(word) >> 2); }
+
 // 0x80 in at least one byte exactly when a byte of `word` is `c`.
 inline uint64_t Holds(uint64_t word, char c) {
   const uint64_t x = word ^ (static_cast<unsigned char>(c) * kOnes);
