@@ -8,6 +8,7 @@
 #include "platform/text_file.h"
 #include "run/fido_address.h"
 #include "run/settings.h"
+#include "support/line_set.h"
 #include "support/run_log.h"
 
 namespace vask {
@@ -58,6 +59,7 @@ struct Run {
   // merges use their names' and buffers' room again.
   platform::TextFile mergeSource;
   platform::TextFile mergeTarget;
+  LineSet mergeLines;  // the target's lines, folded
   RunLog log;
 
   int ArgCount() const { return static_cast<int>(args.size()) - 1; }
