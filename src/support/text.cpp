@@ -34,6 +34,8 @@ bool FitsOneLine(std::string_view text) {
   if (size < 8) return std::none_of(text.begin(), text.end(), EndsALine);
   const auto fits = [&](size_t at) {
     const uint64_t word = words::Load(text.data() + at);
+    // All four are below a blank: a word without such a byte fits at once.
+    if (((word - 0x20 * words::kOnes) & ~word & words::kHigh) == 0) return true;
     return (words::Holds(word, '\r') | words::Holds(word, '\n') | words::Holds(word, '\x1A') |
             words::Holds(word, '\0')) == 0;
   };

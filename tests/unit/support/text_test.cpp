@@ -92,6 +92,7 @@ TEST(FitsOneLine, RefusesEveryByteThatEndsALineWhereverItStands) {
       {"NUL in the overlapping last word", line + std::string(1, '\0') + "x", false},
       {"CR last", line + "\r", false},
       {"the same bytes with the high bit", line + "\x8D\x8A\x9A\x80", true},
+      {"other bytes below a blank", "nodelist.zip\t\x01\x1B\x1F!secret", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
