@@ -2,7 +2,6 @@
 #include "platform/dos/case_fold.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/dos/ascii_words.h"
 
@@ -10,7 +9,7 @@ namespace vask::platform {
 
 namespace {
 
-// Eight bytes of `from` at `at` folded into `to`: a word of ASCII at once, any other by the table.
+// Eight bytes of `from` folded into `to`: a word of ASCII at once, any other by the table.
 void FoldEight(const char* from, char* to) {
   const uint64_t word = ascii_words::Load(from);
   if (ascii_words::IsAscii(word)) {
