@@ -1,7 +1,7 @@
 // Hexadecimal numbers as the outbound names and the "$" form of addresses write them.
 #include "address/hex.h"
 
-#include "support/text.h"
+#include "platform/dos/case_fold.h"
 
 namespace vask {
 
@@ -23,13 +23,12 @@ std::string HexWord(int16_t value) {
 }
 
 int16_t HexValue(std::string_view text) {
-  static const uint16_t kWeights[] = {1, 16, 256, 4096};
-  std::string up = UpcaseText(text.substr(0, 4));
+  // Digit by digit from the left: the weights of four places, in 16 bits as before.
   uint16_t total = 0;
-  for (size_t i = 0; i < up.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(up[i]);
-    int value = (c >= '0' && c <= '9') ? c - 48 : c - 55;
-    total = static_cast<uint16_t>(total + value * kWeights[up.size() - 1 - i]);
+  for (const char c : text.substr(0, 4)) {
+    const int up = static_cast<unsigned char>(platform::UpperCp866(c));
+    const int value = (up >= '0' && up <= '9') ? up - 48 : up - 55;
+    total = static_cast<uint16_t>(total * 16 + value);
   }
   return static_cast<int16_t>(total);
 }

@@ -11,6 +11,7 @@
 #include "run/exit_code.h"
 #include "run/file_services.h"
 #include "support/console.h"
+#include "support/text.h"
 
 namespace vask {
 
@@ -54,8 +55,8 @@ BusyFlag ReportBusy(Run& run, const std::string& holder) {
 }  // namespace
 
 BusyFlag TakeBusyFlag(Run& run) {
-  const std::string temporary = run.nodeBase + kTemporaryFlagExt;
-  const std::string flag = run.nodeBase + kBusyExt;
+  const std::string& temporary = JoinInto(run.names.temporary, run.nodeBase, kTemporaryFlagExt);
+  const std::string& flag = JoinInto(run.names.flag, run.nodeBase, kBusyExt);
   run.workFile.Assign(temporary);
   run.workFile.OpenKeep();
   // Taken here: a link of the temporary's name is someone else's, like a flag.

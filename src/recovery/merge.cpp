@@ -2,7 +2,6 @@
 #include "recovery/merge.h"
 
 #include <cstdint>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,19 +26,21 @@ namespace {
 class TargetLines {
  public:
   TargetLines(Run& run, platform::TextFile& file, const std::string& name, const MergeTexts& texts)
-      : run_(run), file_(file), name_(name), texts_(texts) {}
+      : run_(run), file_(file), name_(name), texts_(texts), lines_(run.mergeLines) {
+    lines_.Clear();
+  }
 
   bool Holds(const std::string& folded) {
-    if (lines_.contains(folded)) return true;
+    if (lines_.Contains(folded)) return true;
     if (!atEnd_ && ReadUntil(folded)) return true;
     // An empty target reads as one empty line.
     return folded.empty() && fileLines_ == 0 && !added_;
   }
 
   // The line counts as present from now on: it is on its way into the file.
-  void Add(std::string folded) {
+  void Add(const std::string& folded) {
     added_ = true;
-    lines_.insert(std::move(folded));
+    lines_.Insert(folded);
   }
 
   // Whether the file is as this merge left it.
@@ -49,7 +50,7 @@ class TargetLines {
 
   // The file was opened again: nothing of it is known.
   void Forget() {
-    lines_.clear();
+    lines_.Clear();
     fileLines_ = 0;
     added_ = atEnd_ = false;
   }
@@ -60,11 +61,12 @@ class TargetLines {
       const bool end = file_.Eof();
       FailOnIoError(run_, texts_.readTarget, name_);
       if (end) break;
-      std::string line = UpcaseText(file_.ReadLine());
+      std::string line = file_.ReadLine();
+      UpcaseInPlace(line);
       FailOnIoError(run_, texts_.readTarget, name_);
       ++fileLines_;
       const bool found = line == wanted;
-      lines_.insert(std::move(line));
+      lines_.Insert(line);
       if (found) return true;
     }
     atEnd_ = true;
@@ -77,7 +79,7 @@ class TargetLines {
   platform::TextFile& file_;
   const std::string& name_;
   const MergeTexts& texts_;
-  std::unordered_set<std::string> lines_;
+  LineSet& lines_;  // the run's, so that its room serves every merge
   uint64_t fileLines_ = 0;
   uint64_t expected_ = 0;  // the file's size once read through, plus what was written
   bool atEnd_ = false;
@@ -190,14 +192,16 @@ void RestoreRequest(Run& run) {
   static constexpr MergeTexts kTexts{
       "Can't read from backup file ", "Can't read from request file ",
       "Can't write to request file ", "restore request.", "request already created."};
-  MergeMissingLines(run, run.nodeBase + run.settings.backupExt, run.nodeBase + kRequestExt, kTexts);
+  MergeMissingLines(run, JoinInto(run.names.backup, run.nodeBase, run.settings.backupExt),
+                    JoinInto(run.names.request, run.nodeBase, kRequestExt), kTexts);
 }
 
 void BackupFromRequest(Run& run) {
   static constexpr MergeTexts kTexts{"Can't read from request file ",
                                      "Can't read from backup file ", "Can't write to backup file ",
                                      "create from request.", "backup already created."};
-  MergeMissingLines(run, run.nodeBase + kRequestExt, run.nodeBase + run.settings.backupExt, kTexts);
+  MergeMissingLines(run, JoinInto(run.names.request, run.nodeBase, kRequestExt),
+                    JoinInto(run.names.backup, run.nodeBase, run.settings.backupExt), kTexts);
 }
 
 }  // namespace vask

@@ -15,7 +15,7 @@ namespace {
 
 // From the last dot of the name on, as wildcards split names: report.summary.pdf is a .pdf.
 std::string_view LastExtension(std::string_view path) {
-  const std::string_view name = path.substr(SplitPath(path, PathLimits::Whole).dir.size());
+  const std::string_view name = path.substr(SplitWhole(path).dir.size());
   const size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string_view{} : name.substr(dot, 4);
 }
@@ -47,7 +47,7 @@ namespace {
 std::string RecordLine(platform::TextFile& file) { return file.ReadLine().substr(0, kMaxText); }
 
 bool BinkFailed(Run& run, const std::string& nodeBase) {
-  const std::string name = nodeBase + kFailedTransferExt;
+  const std::string& name = JoinInto(run.names.failedTransfer, nodeBase, kFailedTransferExt);
   if (!FileExists(name)) return false;
   platform::TextFile& file = run.workFile;
   OpenForReading(run, file, name);

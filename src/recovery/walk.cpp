@@ -4,7 +4,6 @@
 #include "address/node_names.h"
 #include "address/outbound_name.h"
 #include "outbound/busy_flag.h"
-#include "outbound/flow_file.h"
 #include "outbound/node_dirs.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
@@ -18,7 +17,9 @@
 
 namespace vask {
 
-bool RequestExists(Run& run) { return FileExists(run.nodeBase + kRequestExt); }
+bool RequestExists(Run& run) {
+  return FileExists(JoinInto(run.names.request, run.nodeBase, kRequestExt));
+}
 
 void ProcessBackup(Run& run) {
   const bool requestExists = RequestExists(run);
@@ -28,11 +29,12 @@ void ProcessBackup(Run& run) {
       PrintLine("no restore needed.");
     } else {
       PrintLine("delete old backup.");
-      DeleteChecked(run, run.workFile, run.nodeBase + run.settings.backupExt);
+      DeleteChecked(run, run.workFile,
+                    JoinInto(run.names.backup, run.nodeBase, run.settings.backupExt));
     }
     return;
   }
-  const std::string flow = FlowFileName(run);
+  const std::string& flow = JoinInto(run.names.flow, run.nodeBase, FlowExt(run.settings.flavour));
   if (!FileExists(flow)) {
     Print("restore poll, ");
     TouchFile(run, flow);
@@ -65,8 +67,8 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path, std::strin
   const PathViews parts = SplitWhole(path);
   run.nodeBase.assign(parts.dir);
   run.nodeBase.append(parts.name);
-  run.addressText = path;
-  if (!DecodeOutboundName(run.settings, run.addressText, run.currentAddress, run.addressText)) {
+  if (!DecodeOutboundName(run.settings, path, run.currentAddress, run.addressText)) {
+    run.addressText = path;
     EndRun(run, ExitCode::UndecodableName, "Internal program error ");
   }
   line.assign(use.head);

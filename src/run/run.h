@@ -8,6 +8,7 @@
 #include "platform/text_file.h"
 #include "run/fido_address.h"
 #include "run/settings.h"
+#include "support/line_set.h"
 #include "support/run_log.h"
 
 namespace vask {
@@ -30,6 +31,17 @@ struct RunState {
   int holdHours = 0;  // HOLD: 1 to 87600
 };
 
+// The names of a node's files that a walk builds for every node, each in room
+// of its own that the next node uses again.
+struct NodeFileNames {
+  std::string request;
+  std::string backup;
+  std::string failedTransfer;
+  std::string flow;
+  std::string temporary;
+  std::string flag;
+};
+
 struct Run {
   explicit Run(std::vector<std::string> arguments) : args(std::move(arguments)) {}
 
@@ -40,12 +52,14 @@ struct Run {
   FidoAddress currentAddress = kBuiltInOwnAddress;
   std::string addressText;
   std::string nodeBase;
+  NodeFileNames names;
   platform::TextFile workFile;
   platform::TextFile backupFile;
   // The merge's own two handles. They live as long as the run, so a walk's
   // merges use their names' and buffers' room again.
   platform::TextFile mergeSource;
   platform::TextFile mergeTarget;
+  LineSet mergeLines;  // the target's lines, folded
   RunLog log;
 
   int ArgCount() const { return static_cast<int>(args.size()) - 1; }

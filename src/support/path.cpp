@@ -1,6 +1,10 @@
 // Taking DOS paths apart with or without the 8.3 limits; a directory made absolute.
 #include "support/path.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "platform/dos/ascii_words.h"
 #include "platform/host.h"
 
 namespace vask {
@@ -12,11 +16,26 @@ std::string Cut(std::string_view s, size_t limit, PathLimits limits) {
   return std::string(s);
 }
 
+static_assert(std::endian::native == std::endian::little, "a word's bytes in memory order");
+
+// After the last ':' or '\\', else 0: from the end a word at a time.
+size_t AfterLastSeparator(std::string_view path) {
+  namespace words = platform::ascii_words;
+  size_t p = path.size();
+  for (; p >= 8; p -= 8) {
+    const uint64_t word = words::Load(path.data() + p - 8);
+    const uint64_t hits = words::Where(word, ':') | words::Where(word, '\\');
+    // Bytes in memory order: the last separator is the word's highest hit.
+    if (hits != 0) return p - 8 + static_cast<size_t>((63 - std::countl_zero(hits)) / 8) + 1;
+  }
+  while (p > 0 && path[p - 1] != ':' && path[p - 1] != '\\') --p;
+  return p;
+}
+
 }  // namespace
 
 PathViews SplitWhole(std::string_view path) {
-  size_t p = path.size();  // after the last ':' or '\\'
-  while (p > 0 && path[p - 1] != ':' && path[p - 1] != '\\') --p;
+  const size_t p = AfterLastSeparator(path);
   const std::string_view rest = path.substr(p);
   const size_t dot = rest.find('.');
   if (dot == std::string_view::npos) return {path.substr(0, p), rest, {}};

@@ -11,6 +11,12 @@ namespace vask {
 // Latin a-z, Cyrillic а-п (0xA0-0xAF) and р-я (0xE0-0xEF) to their capitals.
 std::string UpcaseText(std::string_view text);
 
+// The same, in place.
+void UpcaseInPlace(std::string& text);
+
+// `head` and `tail` in `room`, whose memory is used again from call to call.
+const std::string& JoinInto(std::string& room, std::string_view head, std::string_view tail);
+
 // The first character, or NUL for an empty text.
 inline char FirstChar(std::string_view text) { return text.empty() ? '\0' : text.front(); }
 

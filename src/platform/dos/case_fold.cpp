@@ -1,41 +1,89 @@
 // Upper-casing and folding with the code page 866 letter table.
 #include "platform/dos/case_fold.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
+
+#include "platform/dos/ascii_words.h"
 
 namespace vask::platform {
 
+namespace {
+
+// Eight bytes of `from` folded into `to`: a word of ASCII at once, any other by the table.
+void FoldEight(const char* from, char* to) {
+  const uint64_t word = ascii_words::Load(from);
+  if (ascii_words::IsAscii(word)) {
+    ascii_words::Store(to, ascii_words::Lowered(word));
+    return;
+  }
+  for (int i = 0; i < 8; ++i) to[i] = LowerCp866(from[i]);
+}
+
+// Eight bytes that UpperCp866 makes equal, a word of ASCII at once.
+bool EightAlike(const char* a, const char* b) {
+  const uint64_t x = ascii_words::Load(a);
+  const uint64_t y = ascii_words::Load(b);
+  if (x == y) return true;
+  if (ascii_words::IsAscii(x | y)) return ascii_words::Lowered(x) == ascii_words::Lowered(y);
+  for (int i = 0; i < 8; ++i) {
+    if (UpperCp866(a[i]) != UpperCp866(b[i])) return false;
+  }
+  return true;
+}
+
+bool FoldedByTable(std::string_view text) {
+  for (const char c : text) {
+    if (LowerCp866(c) != c) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Names are mostly eight bytes and more: whole words, the last one overlapping the one before
+// (folding twice is folding once).
 std::string FoldCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = LowerCp866(c);
+  std::string out(text.size(), '\0');
+  const size_t size = text.size();
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i) out[i] = LowerCp866(text[i]);
+    return out;
+  }
+  for (size_t at = 0; at + 8 < size; at += 8) FoldEight(text.data() + at, out.data() + at);
+  FoldEight(text.data() + size - 8, out.data() + size - 8);
   return out;
 }
 
 bool FoldAlike(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperCp866(x) == UpperCp866(y);
-         });
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < 8) {
+    for (size_t i = 0; i < size; ++i) {
+      if (UpperCp866(a[i]) != UpperCp866(b[i])) return false;
+    }
+    return true;
+  }
+  for (size_t at = 0; at + 8 < size; at += 8) {
+    if (!EightAlike(a.data() + at, b.data() + at)) return false;
+  }
+  return EightAlike(a.data() + size - 8, b.data() + size - 8);
 }
 
 bool IsFolded(std::string_view text) {
-  // Eight ASCII bytes at a time: nearly every name is ASCII, and none of its
-  // capitals A-Z may be there. Any other byte goes by the table.
-  constexpr uint64_t kHigh = 0x8080808080808080u;
-  size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    if (word & kHigh) break;
-    const uint64_t fromA = word + 0x3F3F3F3F3F3F3F3Fu;  // high bit set from 'A' up
-    const uint64_t pastZ = word + 0x2525252525252525u;  // high bit set past 'Z'
-    if (fromA & ~pastZ & kHigh) return false;
-  }
-  for (; at < text.size(); ++at) {
-    if (LowerCp866(text[at]) != text[at]) return false;
-  }
-  return true;
+  const size_t size = text.size();
+  if (size < 8) return FoldedByTable(text);
+  // No branch per word: a byte above 127 anywhere sends the whole name to the table.
+  uint64_t seen = 0;
+  uint64_t capitals = 0;
+  const auto look = [&](size_t at) {
+    const uint64_t word = ascii_words::Load(text.data() + at);
+    seen |= word;
+    capitals |= (word + 0x3F * ascii_words::kOnes) & ~(word + 0x25 * ascii_words::kOnes);
+  };
+  for (size_t at = 0; at + 8 < size; at += 8) look(at);
+  look(size - 8);
+  if (!ascii_words::IsAscii(seen)) return FoldedByTable(text);
+  return (capitals & ascii_words::kHigh) == 0;
 }
 
 }  // namespace vask::platform

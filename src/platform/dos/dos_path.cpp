@@ -1,10 +1,15 @@
 // Lexical handling of DOS paths: drive, separators, "." and "..", ASCII case.
 #include "platform/dos/dos_path.h"
 
-#include <string.h>  // memrchr
+#include <bit>
+#include <cstdint>
+
+#include "platform/dos/ascii_words.h"
 
 namespace vask::platform {
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "a word's bytes in memory order");
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -38,10 +43,21 @@ size_t DriveIndex(char letter) { return static_cast<size_t>(UpperAscii(letter) -
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string LowerAscii(std::string_view text) {
+  const size_t size = text.size();
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (size < 8) {
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
   }
+  // Word by word, the last overlapping the one before: lowering twice is lowering once.
+  char* data = out.data();
+  for (size_t at = 0; at + 8 < size; at += 8) {
+    ascii_words::Store(data + at, ascii_words::Lowered(ascii_words::Load(data + at)));
+  }
+  data += size - 8;
+  ascii_words::Store(data, ascii_words::Lowered(ascii_words::Load(data)));
   return out;
 }
 
@@ -67,13 +83,18 @@ std::optional<DosPath> ParseDosPath(std::string_view path, char currentDrive,
 }
 
 size_t LastComponentStart(std::string_view path) {
-  if (path.empty()) return 0;
-  // Every call of the layer names a path: memrchr looks at many bytes a step.
-  const char* data = path.data();
-  const void* backslash = memrchr(data, '\\', path.size());
-  size_t start = backslash == nullptr ? 0 : static_cast<const char*>(backslash) - data + 1;
-  if (const void* slash = memrchr(data + start, '/', path.size() - start)) {
-    start = static_cast<const char*>(slash) - data + 1;
+  // Every call of the layer names a path: from its end, eight bytes a step.
+  size_t start = path.size();
+  uint64_t hits = 0;
+  for (; start >= 8 && hits == 0; start -= 8) {
+    const uint64_t word = ascii_words::Load(path.data() + start - 8);
+    hits = ascii_words::Where(word, '\\') | ascii_words::Where(word, '/');
+  }
+  if (hits != 0) {
+    // Bytes in memory order: the last separator is the word's highest hit.
+    start += static_cast<size_t>((63 - std::countl_zero(hits)) / 8) + 1;
+  } else {
+    while (start > 0 && !IsSeparator(path[start - 1])) --start;
   }
   if (start < 2 && path.size() >= 2 && path[1] == ':') start = 2;
   return start;

@@ -2,7 +2,9 @@
 #include "platform/dos/wildcard.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "platform/dos/ascii_words.h"
 #include "platform/dos/case_fold.h"
 
 namespace vask::platform {
@@ -19,7 +21,15 @@ Parts SplitAtLastDot(std::string_view text) {
   return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
-bool MatchesPart(std::string_view pattern, std::string_view text) {
+Wildcard::PartForm FormOf(std::string_view pattern) {
+  if (pattern.find('*') != std::string_view::npos) return Wildcard::PartForm::Mixed;
+  const size_t questions = static_cast<size_t>(std::count(pattern.begin(), pattern.end(), '?'));
+  if (questions == 0) return Wildcard::PartForm::Plain;
+  if (questions == pattern.size()) return Wildcard::PartForm::OnlyQuestionMarks;
+  return Wildcard::PartForm::Mixed;
+}
+
+bool MatchesMixed(std::string_view pattern, std::string_view text) {
   size_t at = 0;
   for (const char p : pattern) {
     if (p == '*') return true;
@@ -33,10 +43,33 @@ bool MatchesPart(std::string_view pattern, std::string_view text) {
   return at == text.size();
 }
 
+bool MatchesPart(const Wildcard::Part& pattern, std::string_view text) {
+  switch (pattern.form) {
+    case Wildcard::PartForm::Plain:
+      return FoldAlike(pattern.text, text);
+    case Wildcard::PartForm::OnlyQuestionMarks:
+      return text.size() <= pattern.text.size();
+    case Wildcard::PartForm::Mixed:
+      break;
+  }
+  return MatchesMixed(pattern.text, text);
+}
+
 }  // namespace
 
 bool HasWildcards(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return c == '?' || c == '*'; });
+  // Every path the layer is given is asked: a word at a time, the last one
+  // overlapping the one before.
+  const size_t size = name.size();
+  if (size < 8) return name.find_first_of("?*") != std::string_view::npos;
+  const auto holds = [&](size_t at) {
+    const uint64_t word = ascii_words::Load(name.data() + at);
+    return (ascii_words::Holds(word, '?') | ascii_words::Holds(word, '*')) != 0;
+  };
+  for (size_t at = 0; at + 8 < size; at += 8) {
+    if (holds(at)) return true;
+  }
+  return holds(size - 8);
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
@@ -45,14 +78,14 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
 
 Wildcard::Wildcard(std::string_view pattern) {
   const Parts p = SplitAtLastDot(pattern);
-  name_ = p.name;
-  extension_ = p.extension;
+  name_ = {p.name, FormOf(p.name)};
+  extension_ = {p.extension, FormOf(p.extension)};
 }
 
 bool Wildcard::Matches(std::string_view name) const {
   const Parts n = SplitAtLastDot(name);
   // A DOS name is never without its name part; only "*" stands in for a missing one.
-  if (n.name.empty() && !name_.empty() && name_[0] != '*') return false;
+  if (n.name.empty() && !name_.text.empty() && name_.text[0] != '*') return false;
   // The extension first: in a listing it tells most names apart soonest.
   return MatchesPart(extension_, n.extension) && MatchesPart(name_, n.name);
 }

@@ -18,9 +18,16 @@ class Wildcard {
   explicit Wildcard(std::string_view pattern);
   bool Matches(std::string_view name) const;
 
+  // How a part of the pattern is matched: told once, for the many names.
+  enum class PartForm { Plain, OnlyQuestionMarks, Mixed };
+  struct Part {
+    std::string_view text;
+    PartForm form;
+  };
+
  private:
-  std::string_view name_;
-  std::string_view extension_;
+  Part name_;
+  Part extension_;
 };
 
 }  // namespace vask::platform

@@ -77,6 +77,15 @@ TEST(SplitPath, WholeCutsNothing) {
       {"path over 79", long80, "C:\\", std::string(70, 'a'), ".abcdef"},
       {"separator beyond 79 is seen", std::string(79, 'x') + "\\name", std::string(79, 'x') + "\\",
        "name", ""},
+      // Looked for from the end eight bytes at a time.
+      {"the separator words before the end", "C:\\" + std::string(30, 'n') + ".req", "C:\\",
+       std::string(30, 'n'), ".req"},
+      {"colon and backslash in one word: the later", "xxxxxxxxab\\c:d.e", "xxxxxxxxab\\c:", "d",
+       ".e"},
+      {"the separator first in its word", "01234567\\abcdefg", "01234567\\", "abcdefg", ""},
+      {"the separator last in its word", "0123456789abcde\\", "0123456789abcde\\", "", ""},
+      {"bytes above 127 whose low bits are separators", "C:\\\xBA\xDC\xBA\xDC\xBA\xDC\xBA\xDC.req",
+       "C:\\", "\xBA\xDC\xBA\xDC\xBA\xDC\xBA\xDC", ".req"},
   };
   for (const SplitRow& row : rows) ExpectSplit(row, PathLimits::Whole);
 }

@@ -58,6 +58,48 @@ TEST(UpcaseText, EveryCodeOnceAndTwiceGiveTheSame) {
   }
 }
 
+// Raised a word at a time: each byte, in each place of texts shorter than a
+// word, of one, of a word and a byte, of two and of two and a tail, goes by
+// the table all the same.
+TEST(UpcaseText, EveryByteByTheTableWhereverItStands) {
+  for (const size_t length : {7, 8, 9, 16, 19}) {
+    for (int code = 0; code < 256; ++code) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'z');
+        text[at] = static_cast<char>(code);
+        std::string want(length, 'Z');
+        want[at] = platform::UpperCp866(static_cast<char>(code));
+        ASSERT_EQ(UpcaseText(text), want)
+            << "length " << length << ", code " << code << " at " << at;
+      }
+    }
+  }
+}
+
+TEST(FitsOneLine, RefusesEveryByteThatEndsALineWhereverItStands) {
+  struct Row {
+    const char* name;
+    std::string text;
+    bool fits;
+  };
+  const std::string line = "nodelist.zip !secret";  // two words and a tail
+  const Row rows[] = {
+      {"a plain line", line, true},
+      {"a short one", "a.txt", true},
+      {"CR in a short one", "a\r.txt", false},
+      {"LF in the first word", "node\nlist.zip !secret", false},
+      {"Ctrl-Z in the second word", "nodelist.z\x1Ap !secret", false},
+      {"NUL in the overlapping last word", line + std::string(1, '\0') + "x", false},
+      {"CR last", line + "\r", false},
+      {"the same bytes with the high bit", line + "\x8D\x8A\x9A\x80", true},
+      {"other bytes below a blank", "nodelist.zip\t\x01\x1B\x1F!secret", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FitsOneLine(row.text), row.fits);
+  }
+}
+
 // Names are looked up by the platform's folding: two names are the same entry
 // exactly when UpcaseText makes them equal, so a value read from the
 // configuration finds its directory.

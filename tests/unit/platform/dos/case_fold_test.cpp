@@ -35,14 +35,44 @@ TEST(CaseFoldTest, TellsNamesThatFoldingLeavesAsTheyAre) {
   }
 }
 
-// Every byte in every place of a name of two words and a tail: the answer is
+// Every byte in every place of names shorter than a word, of one word, of a
+// word and a byte, of two words and of two words and a tail: the answer is
 // that of folding it.
 TEST(CaseFoldTest, AFoldedNameIsOneThatFoldingLeavesUnchanged) {
-  for (int byte = 0; byte < 256; ++byte) {
-    for (size_t at = 0; at < 19; ++at) {
-      std::string text(19, 'x');
-      text[at] = static_cast<char>(byte);
-      ASSERT_EQ(IsFolded(text), FoldCase(text) == text) << "byte " << byte << " at " << at;
+  for (const size_t length : {7, 8, 9, 16, 19}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'x');
+        text[at] = static_cast<char>(byte);
+        ASSERT_EQ(IsFolded(text), FoldCase(text) == text)
+            << "length " << length << ", byte " << byte << " at " << at;
+      }
+    }
+  }
+}
+
+// Names are folded and compared a word at a time; each byte, in each place of
+// names of those lengths, goes by the letter table all the same.
+TEST(CaseFoldTest, EveryByteFoldsByTheTableWhereverItStands) {
+  for (const size_t length : {7, 8, 9, 16, 19}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'Q');
+        text[at] = static_cast<char>(byte);
+        std::string small(length, 'q');
+        small[at] = LowerCp866(static_cast<char>(byte));
+        std::string capital(length, 'Q');
+        capital[at] = UpperCp866(static_cast<char>(byte));
+        std::string other = small;
+        other[at] = static_cast<char>(byte ^ 0x01);
+        SCOPED_TRACE(testing::Message()
+                     << "length " << length << ", byte " << byte << " at " << at);
+        ASSERT_EQ(FoldCase(text), small);
+        ASSERT_TRUE(FoldAlike(text, capital));
+        ASSERT_TRUE(FoldAlike(small, capital));
+        ASSERT_EQ(FoldAlike(text, other), UpperCp866(static_cast<char>(byte)) ==
+                                              UpperCp866(static_cast<char>(byte ^ 0x01)));
+      }
     }
   }
 }

@@ -76,6 +76,11 @@ TEST(DosPathTest, LastComponentStartsWhereTheParsedNameStarts) {
       {"dot dot", "C:\\OUT\\..", 7},
       {"colon later in the name", "ab:c", 0},
       {"backslash after a forward slash", "C:/OUT\\file.txt", 7},
+      // Looked for from the end eight bytes at a time.
+      {"the separator words before the end", "C:\\OUT\\0159004A.PNT\\0000000A.REQ", 20},
+      {"both separators in one word: the later", "C:\\FIDO\\a/b\\c/d.txt", 14},
+      {"the separator first in its word", "01234567\\abcdefg", 9},
+      {"bytes above 127 whose low bits are separators", "C:\\\xDC\xAF\xDC\xAF\xDC\xAF\xDC\xAF", 3},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
@@ -104,6 +109,28 @@ TEST(DosPathTest, LowerAsciiFoldsOnlyAsciiLetters) {
   EXPECT_EQ(LowerAscii("139C0002.FLO"), "139c0002.flo");
   // Code page 866 letters are bytes above 127 and stay as they are.
   EXPECT_EQ(LowerAscii("\x80\x8F.TXT"), "\x80\x8F.txt");
+}
+
+// Lowered a word at a time: a byte above 127 whose low seven bits are a
+// capital stays, in the first word and in the last, the one that overlaps.
+TEST(DosPathTest, LowerAsciiLeavesEveryByteAbove127) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string lowered;
+  };
+  const Row rows[] = {
+      {"shorter than a word", "AB\xC1Z", "ab\xC1z"},
+      {"one word", "\xC1\xDA@[AZ`{", "\xC1\xDA@[az`{"},
+      {"a word and a byte", "0159004A.", "0159004a."},
+      {"high bytes in the overlap", "0159004A.\xC1\xDA.REQ", "0159004a.\xC1\xDA.req"},
+      {"every byte from 0x80 up", std::string("\x80\xC1\xDA\xE1\xFA\xFFZZ\xC1Z"),
+       std::string("\x80\xC1\xDA\xE1\xFA\xFFzz\xC1z")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(LowerAscii(row.text), row.lowered);
+  }
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ TEST(WildcardTest, MatchesNameAndExtensionSeparately) {
       {"code page 866 letters fold: Я and я", "\xEF.txt", "\x9F.TXT", true},
       {"code page 866 letters fold in the extension", "a.\xE0", "A.\x90", true},
       {"ё is not folded", "\xF0.txt", "\xF1.txt", false},
+      {"plain extension wants its length", "0159004A.REQ", "0159004a.re", false},
+      {"only ? in the extension take fewer", "a.???", "a.re", true},
+      {"only ? in the extension take no more", "a.???", "a.reqs", false},
+      {"plain long Cyrillic name folds", "\x80\x81\x82\x83\x84\x85\x86\x87\x88.txt",
+       "\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7\xA8.TXT", true},
+      {"plain long Cyrillic name wants each letter", "\x80\x81\x82\x83\x84\x85\x86\x87\x88.txt",
+       "\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7\xA9.TXT", false},
       {"line drawing is no letter", "\xB0.txt", "\xD0.txt", false},
   };
   for (const Case& c : cases) {
@@ -55,10 +62,26 @@ TEST(WildcardTest, MatchesNameAndExtensionSeparately) {
   }
 }
 
+// Looked for a word at a time: a ? or * in the first word, a later one, the
+// tail; bytes above 127 whose low seven bits are ? or * are none.
 TEST(WildcardTest, HasWildcards) {
-  EXPECT_TRUE(HasWildcards("a?b"));
-  EXPECT_TRUE(HasWildcards("*.req"));
-  EXPECT_FALSE(HasWildcards("0159004A.REQ"));
+  struct Row {
+    const char* name;
+    const char* text;
+    bool has;
+  };
+  const Row rows[] = {
+      {"? in a short name", "a?b", true},
+      {"* first", "*.req", true},
+      {"none", "0159004A.REQ", false},
+      {"? in the second word", "D:\\OUT\\0159004?.REQ", true},
+      {"* in the tail", "D:\\OUT\\0159004A.RE*", true},
+      {"? and * with the high bit", "D:\\OUT\\\xBF\xAA\xBF\xAA.REQ\xBF", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(HasWildcards(row.text), row.has);
+  }
 }
 
 }  // namespace
