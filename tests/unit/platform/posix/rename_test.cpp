@@ -47,6 +47,18 @@ TEST_F(RenameTest, NeverReplacesAnEntryOfTheNewNameInAnyCase) {
   }
 }
 
+// A variant that no lookup can open (a dangling link) is seen only once the
+// rename is made, which is then taken back: the file keeps the spelling it
+// had, and is found in any case afterwards.
+TEST_F(RenameTest, ARenameTakenBackLeavesTheFileFoundInAnyCase) {
+  box.Write("d/OUT/0159004A.TMP", "data");
+  std::filesystem::create_symlink("nowhere", box.Host("d/OUT/0159004A.BSY"));
+  Rename("D:\\OUT\\0159004a.tmp", "D:\\OUT\\0159004A.BSY");
+  EXPECT_EQ(IoResult(), IoError::kAccessDenied);
+  EXPECT_EQ(box.Read("d/OUT/0159004A.TMP"), "data");
+  EXPECT_TRUE(Found("D:\\OUT\\0159004a.tmp"));
+}
+
 TEST_F(RenameTest, DirectoryOfTheNewNameBlocksToo) {
   box.MakeDirs("d/OUT/01590043.BSY");
   Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\01590043.bsy");
