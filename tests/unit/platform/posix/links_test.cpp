@@ -181,12 +181,18 @@ TEST_F(LinksTest, ALinkFollowedLeavesNoDescriptorOpen) {
        }},
   };
   constexpr int kTimes = 50;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    row.use();  // the drive's own directories may keep their descriptors
-    const int before = OpenDescriptors();
-    for (int i = 0; i < kTimes; ++i) row.use();
-    EXPECT_EQ(OpenDescriptors(), before);
+  // Watched, each call first reads the reports of an empty queue, which
+  // leaves EAGAIN in errno for the opens that come after.
+  for (const bool watched : {false, true}) {
+    Start(box.Env());
+    if (watched) WatchDirectories(WatchScope::kEveryDirectory);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (watched ? ", watched" : ""));
+      row.use();  // the drive's own directories may keep their descriptors
+      const int before = OpenDescriptors();
+      for (int i = 0; i < kTimes; ++i) row.use();
+      EXPECT_EQ(OpenDescriptors(), before);
+    }
   }
 }
 

@@ -24,6 +24,14 @@ TEST_F(RenameTest, TargetIsStoredInLowerCase) {
   EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.bsy"});
 }
 
+// Only ASCII letters are stored in lower case: a name with code page 866
+// capitals is its own spelling, one that no other entry holds.
+TEST_F(RenameTest, ATargetWithCodePage866CapitalsIsStoredAsGiven) {
+  Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\\x90\x9F.TXT");  // "РЯ.TXT"
+  EXPECT_EQ(IoResult(), IoError::kNone);
+  EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"\x90\x9F.txt"});
+}
+
 TEST_F(RenameTest, SourceIsFoundInAnyCase) {
   box.Write("d/OUT/0159004A.TMP", "data");
   Rename("D:\\out\\0159004a.tmp", "D:\\OUT\\0159004A.REQ");
