@@ -160,6 +160,7 @@ TEST_F(LinksTest, ALinkFollowedLeavesNoDescriptorOpen) {
   std::filesystem::create_symlink(box.Host("e/dir"), box.Host("d/out/outdir"));
   std::filesystem::create_symlink(box.Host("d/out/plain.txt"), box.Host("d/out/abs.txt"));
   std::filesystem::create_symlink(box.Host("d/out/sub"), box.Host("d/out/absdir"));
+  std::filesystem::create_symlink("plain.txt", box.Host("d/out/rel.txt"));
   const struct {
     const char* name;
     std::function<void()> use;
@@ -169,6 +170,7 @@ TEST_F(LinksTest, ALinkFollowedLeavesNoDescriptorOpen) {
       {"a file link inside the drive looked up", [] { EXPECT_TRUE(Found("D:\\OUT\\ABS.TXT")); }},
       {"a directory link inside the drive looked up",
        [] { EXPECT_TRUE(Found("D:\\OUT\\ABSDIR")); }},
+      {"a relative link looked up", [] { EXPECT_TRUE(Found("D:\\OUT\\REL.TXT")); }},
       {"a search in the directory",
        [] { EXPECT_EQ(FindAll("D:\\OUT\\OUTDIR\\*.*", 55), std::vector<std::string>{}); }},
       {"a file read in the directory",
