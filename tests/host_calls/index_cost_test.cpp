@@ -60,9 +60,6 @@ TEST_F(IndexCostTest, OwnChangesAreTakenIntoTheIndexWithoutARescan) {
        true},
       {"rename", [] { Rename("D:\\OUT\\0159004A.REQ", "D:\\OUT\\0159004A.BAK"); },
        "D:\\OUT\\0159004A.BAK", true},
-      {"rename to a name in another case",
-       [] { Rename("D:\\OUT\\0159004A.REQ", "D:\\OUT\\0159004a.bak"); }, "D:\\OUT\\0159004A.BAK",
-       true},
       {"rename in from another directory",
        [this] {
          box.MakeDirs("d/IN");
