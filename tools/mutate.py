@@ -9,6 +9,7 @@ the checkout is never touched:
     tools/mutate.py --mutant 'src/platform/dos_path.cpp:32:<= '\''Z'\''=>< '\''Z'\'''
     tools/mutate.py --list --count 20
     tools/mutate.py --as-user 65534 --exclude '^package_' --exclude '^bench_'
+    tools/mutate.py --under src/platform --count 150   # only the platform's files
 
 Each mutant changes one line: a flipped comparison, a negated condition, a
 literal moved by one, a call statement deleted, or a function that returns at
@@ -149,13 +150,30 @@ def mutants_of_line(path: str, number: int, line: str, lines: list):
                      return_for(code) + "\n")
 
 
-def all_mutants(tree: str):
+def under_src(text: str) -> str:
+    """`src/platform`, `platform` or `./src/platform/` as a folder of the tree: `src/platform`."""
+    rel = os.path.normpath(text)
+    if rel != "src" and not rel.startswith("src" + os.sep):
+        rel = os.path.normpath(os.path.join("src", rel))
+    if rel != "src" and not rel.startswith("src" + os.sep):
+        raise SystemExit(f"--under: {text!r} is not under src/")
+    return rel
+
+
+def is_under(path: str, folders: list) -> bool:
+    return not folders or any(path == f or path.startswith(f + os.sep) for f in folders)
+
+
+def all_mutants(tree: str, under: list = ()):
+    """Every mutant of src/, or only of the files under `under` (folders or files of src/)."""
     found = []
     for folder, _, files in sorted(os.walk(os.path.join(tree, "src"))):
         for name in sorted(files):
             if not name.endswith((".cpp", ".h")):
                 continue
             path = os.path.relpath(os.path.join(folder, name), tree)
+            if not is_under(path, under):
+                continue
             with open(os.path.join(tree, path), encoding="latin-1") as fh:
                 lines = fh.readlines()
             for number, line in enumerate(lines, 1):
@@ -381,6 +399,9 @@ def main():
     parser.add_argument("--exclude", action="append", default=[], metavar="REGEX",
                         help="tests left out (ctest -E), for the baseline and every mutant alike "
                         "(may repeat)")
+    parser.add_argument("--under", action="append", default=[], metavar="PATH",
+                        help="sample only files under this folder or file of src/ "
+                        "(src/platform or platform; may repeat)")
     parser.add_argument("--as-user", metavar="USER",
                         help="build and test as this user (name or uid) on scratch trees it owns; "
                         "needs root, and setpriv")
@@ -389,13 +410,20 @@ def main():
     if user is not None and os.geteuid() != 0:
         raise SystemExit("--as-user needs root; as an ordinary user, leave it out")
 
+    under = [under_src(text) for text in args.under]
+    for rel in under:
+        if not os.path.exists(os.path.join(ROOT, rel)):
+            raise SystemExit(f"--under: no {rel} in the checkout")
+    if under and args.mutant:
+        raise SystemExit("--under picks the sample; hand-made mutants name their files already")
+
     work = args.work or tempfile.mkdtemp(prefix="vask-mutants-")
     if not os.path.exists(os.path.join(work, "CMakeLists.txt")):
         copy_tree(work)
     if args.mutant:
         mutants = [parse_by_hand(text, work) for text in args.mutant]
     else:
-        mutants = sample(all_mutants(work), args.count, args.seed)
+        mutants = sample(all_mutants(work, under), args.count, args.seed)
     if args.list:
         for m in mutants:
             print(m.describe())
@@ -464,7 +492,8 @@ def main():
     for tree in trees:
         build(tree, setup)  # leave the scratch builds unmutated
     left_out = f", tests left out: {' '.join(args.exclude)}" if args.exclude else ""
-    how = f"tested{who or ' as the caller'} after a passing baseline{left_out}"
+    sampled = f", sampled under {' '.join(under)}" if under else ""
+    how = f"tested{who or ' as the caller'} after a passing baseline{left_out}{sampled}"
     report(done, args.seed, len(mutants), (time.monotonic() - start) / 60, how, args.report)
     return 0
 

@@ -83,6 +83,13 @@ TEST_F(IndexCostTest, OwnChangesAreTakenIntoTheIndexWithoutARescan) {
          EXPECT_TRUE(log.Open("D:\\OUT\\VASK.LOG"));
        },
        "D:\\OUT\\0159004D.TXT", false},
+      {"a new log on descriptor 0",
+       [] {
+         const StdinClosed noInput;
+         LogFile log;
+         EXPECT_TRUE(log.Open("D:\\OUT\\VASK.LOG"));
+       },
+       "D:\\OUT\\0159004D.TXT", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -71,7 +71,7 @@ TEST(NextLineBuffered, IsTrueExactlyWhenTheNextLineNeedsNoRead) {
 
 // Eof ends at once, with no read, where no file is open for reading; the
 // answer must not come from a file the handle read before.
-TEST(NextLineBuffered, IsTrueWhereNoFileIsOpen) {
+TEST(NextLineBuffered, IsTrueWhereNoFileIsOpenForReading) {
   struct Row {
     const char* name;
     std::function<void(platform::TextFile&)> use;
@@ -91,6 +91,18 @@ TEST(NextLineBuffered, IsTrueWhereNoFileIsOpen) {
          file.Reset();
        },
        platform::IoError::kFileNotFound},
+      {"a file open for writing", [](platform::TextFile& file) { file.Rewrite(); },
+       platform::IoError::kNotOpenForInput},
+      {"an open for writing that failed, after a read stopped within a line",
+       [](platform::TextFile& file) {
+         file.Assign("D:\\BEFORE.TXT");
+         file.Reset();
+         file.ReadLine();
+         ASSERT_FALSE(file.NextLineBuffered());
+         file.Assign("D:\\NONE\\X.TXT");
+         file.Rewrite();
+       },
+       platform::IoError::kPathNotFound},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

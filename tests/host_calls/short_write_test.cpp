@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -20,21 +21,21 @@ using testing::host_calls::Armed;
 using testing::host_calls::HookScope;
 using testing::host_calls::PathOf;
 
-TEST(ShortWrites, StandardOutputGetsEveryByte) {
-  const std::string report = "Poll for address 2:345/67.0 created\r\n";
+// What reaches standard output of `bytes`, each write of them taking what `taken` allows.
+std::string StdoutOf(std::string_view bytes, const std::function<size_t(size_t)>& taken) {
   char path[] = "/tmp/vask-stdout-XXXXXX";
   const int file = mkstemp(path);
-  ASSERT_GE(file, 0);
+  EXPECT_GE(file, 0);
   fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   dup2(file, STDOUT_FILENO);
   {
     HookScope scope;
-    Armed().write = [](int fd, size_t size) {
-      return fd == STDOUT_FILENO ? std::min<size_t>(size, 1) : size;
+    Armed().write = [&taken](int fd, size_t size) {
+      return fd == STDOUT_FILENO ? taken(size) : size;
     };
     platform::CaptureStdout(nullptr);
-    platform::WriteStdout(report);
+    platform::WriteStdout(bytes);
   }
   dup2(saved, STDOUT_FILENO);
   close(saved);
@@ -42,7 +43,23 @@ TEST(ShortWrites, StandardOutputGetsEveryByte) {
   std::ifstream in(path, std::ios::binary);
   const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   unlink(path);
-  EXPECT_EQ(written, report);
+  return written;
+}
+
+TEST(ShortWrites, StandardOutputGetsEveryByte) {
+  const std::string report = "Poll for address 2:345/67.0 created\r\n";
+  EXPECT_EQ(StdoutOf(report, [](size_t size) { return std::min<size_t>(size, 1); }), report);
+}
+
+// A write that the host takes none of sets no errno; asked again, the host
+// might take nothing for ever, so the output ends there.
+TEST(ShortWrites, StandardOutputThatTakesNothingEndsThere) {
+  int writes = 0;
+  const std::string written = StdoutOf("Poll for address 2:345/67.0 created\r\n", [&](size_t size) {
+    return ++writes == 1 ? size_t{0} : size;
+  });
+  EXPECT_EQ(written, "");
+  EXPECT_EQ(writes, 1);
 }
 
 // A flow line that the host takes only part of, or none of, after a search for

@@ -88,6 +88,10 @@ CASES = [
          args=["poll", "2:345/67"], program_dir="d/tools", dirs=["d/out"],
          config=OUT, files={"d/tools/vask.cfg": "BOGUS\r\n"}, stdout=POLLED,
          changed={NODE + ".flo": ""}),
+    # Longer than the first guess at the program's path, which is only a start.
+    Case(name="a program whose path is long finds no file beside it: defaults",
+         args=["poll", "2:345/67"], program_dir="c/" + "/".join(["program"] * 40),
+         dirs=["d/bbs/echo/out"], stdout=POLLED, changed={"d/bbs/echo/out/01590043.flo": ""}),
     Case(name="beside the program that a link leads to", args=["poll", "2:345/67"],
          program_dir="d/opt/vask", program_link="c/bin/vask2", dirs=["d/out"],
          files={"d/opt/vask/vask.cfg": OUT + "FLAVOUR=hold\r\n",

@@ -1,6 +1,7 @@
 // Current drive and per-drive directories kept in the process, and the program's own path.
 #include <filesystem>
 
+#include "platform/failure_text.h"
 #include "platform/layer_fixture.h"
 
 namespace vask::platform::testing {
@@ -129,6 +130,8 @@ TEST_F(CurrentDirTest, SetCurrentDriveRefusesAnUnmappedDrive) {
   SetCurrentDrive('q');
   EXPECT_EQ(IoResult(), IoError::kInvalidDrive);
   EXPECT_EQ(CurrentDrive(), 'D');
+  // The log's reason names the drive asked for.
+  EXPECT_EQ(DescribeLastFailure(), "q:: drive Q: is not mapped (VASK_DRIVES)");
 }
 
 // The process's working directory, however deep: the first guess of its

@@ -353,30 +353,39 @@ TEST_F(DirIndexTest, WatchesGivenBackForADescriptorCloseNothingElse) {
 }
 
 // The layer keeps descriptors of the directories it works in, but only a few,
-// and gives every one back at the end of a run or a restart; a directory whose
-// descriptor was given back works as before.
+// and gives every one back at the end of a run or a restart, the watches'
+// instance too; a directory whose descriptor was given back works as before.
 TEST_F(DirIndexTest, DirectoryDescriptorsStayFewAndAreGivenBack) {
   constexpr int kDirs = 300;
   for (int i = 0; i < kDirs; ++i) box.MakeDirs("d/DIR" + std::to_string(i));
-  const int before = OpenDescriptors();
-  int most = before;
-  for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < kDirs; ++i) {
-      SCOPED_TRACE(i);
-      const std::string dir = "D:\\DIR" + std::to_string(i) + "\\";
-      WriteThrough(dir + "A.TXT", &TextFile::Rewrite, {"a"});
-      ASSERT_EQ(IoResult(), IoError::kNone);
-      ASSERT_TRUE(Found(dir + "a.txt"));
-      most = std::max(most, OpenDescriptors());
+  const struct {
+    const char* name;
+    bool watched;
+  } rows[] = {{"left to their stamps", false}, {"watched", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start(box.Env());
+    const int before = OpenDescriptors();
+    if (row.watched) WatchDirectories(WatchScope::kEveryDirectory);
+    int most = before;
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < kDirs; ++i) {
+        SCOPED_TRACE(i);
+        const std::string dir = "D:\\DIR" + std::to_string(i) + "\\";
+        WriteThrough(dir + "A.TXT", &TextFile::Rewrite, {"a"});
+        ASSERT_EQ(IoResult(), IoError::kNone);
+        ASSERT_TRUE(Found(dir + "a.txt"));
+        most = std::max(most, OpenDescriptors());
+      }
     }
+    EXPECT_LE(most, before + 65);  // the watches' instance is one more
+    EXPECT_EQ(box.Read("d/DIR0/a.txt"), "a");
+    ReleaseDirHandles();
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(Found("D:\\DIR7\\A.TXT"));
+    Start(box.Env());
+    EXPECT_EQ(OpenDescriptors(), before);
   }
-  EXPECT_LE(most, before + 64);
-  EXPECT_EQ(box.Read("d/DIR0/a.txt"), "a");
-  ReleaseDirHandles();
-  EXPECT_EQ(OpenDescriptors(), before);
-  EXPECT_TRUE(Found("D:\\DIR7\\A.TXT"));
-  Start(box.Env());
-  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

@@ -72,6 +72,12 @@ TEST_F(EndSignalsTest, TheGuardedFileGoesWithTheProcess) {
          UnguardFile();
        },
        {"0159004b.bsy", "x.$$$"}},
+      {"a file not there, after another was guarded",
+       [] {
+         GuardFile("D:\\OUT\\0159004b.bsy");
+         GuardFile("D:\\OUT\\0159004c.bsy");
+       },
+       {"0159004b.bsy", "x.$$$"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -133,6 +133,14 @@ TEST_F(ForeignChangeTest, TheNextCallSeesTheHostsTruth) {
        },
        "rc 0",
        {"0159004B.FLO", "0159004a.req", "x.$$$"}},
+      {"current directory: a directory made in another case",
+       [](T t) { t.MakeDirs("d/OUT/SUB"); },
+       [] {
+         SetCurrentDir("D:\\OUT\\sub");
+         return Code() + " " + CurrentDir('D');
+       },
+       "rc 0 D:\\OUT\\SUB",
+       {"0159004a.req", "SUB", "x.$$$"}},
       {"log: a log made in another case is appended to, not doubled",
        [](T t) { Create(t, "VASK.LOG"); },
        [] {

@@ -148,21 +148,29 @@ TEST_F(LinksTest, WithNoWayToTellWhereALinkLeadsNoneIsFollowed) {
 }
 
 // The kernel refuses every absolute link beneath a drive, so the layer follows
-// one itself and then refuses it by where it led: the descriptor it opened
-// there is given back every time.
-TEST_F(LinksTest, ALinkOutOfTheDriveRefusedLeavesNoDescriptorOpen) {
-  box.MakeDirs("d/out");
+// one itself and then judges it by where it led, refused or seen as its
+// target: the descriptor it opened there is given back every time.
+TEST_F(LinksTest, ALinkFollowedLeavesNoDescriptorOpen) {
+  box.MakeDirs("d/out/sub");
   box.MakeDirs("e/dir");
   box.Write("e/secret", "s");
   box.Write("e/dir/a.txt", "a");
+  box.Write("d/out/plain.txt", "p");
   std::filesystem::create_symlink(box.Host("e/secret"), box.Host("d/out/out.txt"));
   std::filesystem::create_symlink(box.Host("e/dir"), box.Host("d/out/outdir"));
+  std::filesystem::create_symlink(box.Host("d/out/plain.txt"), box.Host("d/out/abs.txt"));
+  std::filesystem::create_symlink(box.Host("d/out/sub"), box.Host("d/out/absdir"));
+  std::filesystem::create_symlink("plain.txt", box.Host("d/out/rel.txt"));
   const struct {
     const char* name;
     std::function<void()> use;
   } rows[] = {
       {"a file looked up", [] { EXPECT_FALSE(Found("D:\\OUT\\OUT.TXT")); }},
       {"a directory looked up", [] { EXPECT_FALSE(Found("D:\\OUT\\OUTDIR")); }},
+      {"a file link inside the drive looked up", [] { EXPECT_TRUE(Found("D:\\OUT\\ABS.TXT")); }},
+      {"a directory link inside the drive looked up",
+       [] { EXPECT_TRUE(Found("D:\\OUT\\ABSDIR")); }},
+      {"a relative link looked up", [] { EXPECT_TRUE(Found("D:\\OUT\\REL.TXT")); }},
       {"a search in the directory",
        [] { EXPECT_EQ(FindAll("D:\\OUT\\OUTDIR\\*.*", 55), std::vector<std::string>{}); }},
       {"a file read in the directory",
@@ -175,12 +183,18 @@ TEST_F(LinksTest, ALinkOutOfTheDriveRefusedLeavesNoDescriptorOpen) {
        }},
   };
   constexpr int kTimes = 50;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    row.use();  // the drive's own directories may keep their descriptors
-    const int before = OpenDescriptors();
-    for (int i = 0; i < kTimes; ++i) row.use();
-    EXPECT_EQ(OpenDescriptors(), before);
+  // Watched, each call first reads the reports of an empty queue, which
+  // leaves EAGAIN in errno for the opens that come after.
+  for (const bool watched : {false, true}) {
+    Start(box.Env());
+    if (watched) WatchDirectories(WatchScope::kEveryDirectory);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (watched ? ", watched" : ""));
+      row.use();  // the drive's own directories may keep their descriptors
+      const int before = OpenDescriptors();
+      for (int i = 0; i < kTimes; ++i) row.use();
+      EXPECT_EQ(OpenDescriptors(), before);
+    }
   }
 }
 

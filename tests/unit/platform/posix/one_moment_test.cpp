@@ -234,7 +234,8 @@ TEST_F(OneMomentTest, AFileReadsAsTheMomentSawItUnlessTheLayerWroteIt) {
 // leaves it, as the host gives it: with no write bit left it is read-only, so
 // its rename is refused inside a moment as outside.
 TEST_F(OneMomentTest, AFileMadeInTheMomentHasTheModeTheUmaskLeaves) {
-  for (const mode_t mask : {mode_t{022}, mode_t{0222}}) {
+  // 0220 leaves only the others a write bit: still no read-only file.
+  for (const mode_t mask : {mode_t{022}, mode_t{0220}, mode_t{0222}}) {
     for (const bool inMoment : {false, true}) {
       SCOPED_TRACE("umask " + std::to_string(mask) + (inMoment ? ", in a moment" : ""));
       std::filesystem::remove_all(box.Host("d/OUT"));

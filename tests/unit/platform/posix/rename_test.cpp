@@ -24,6 +24,14 @@ TEST_F(RenameTest, TargetIsStoredInLowerCase) {
   EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"01590043.bsy"});
 }
 
+// Only ASCII letters are stored in lower case: a name with code page 866
+// capitals is its own spelling, one that no other entry holds.
+TEST_F(RenameTest, ATargetWithCodePage866CapitalsIsStoredAsGiven) {
+  Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\\x90\x9F.TXT");  // "РЯ.TXT"
+  EXPECT_EQ(IoResult(), IoError::kNone);
+  EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"\x90\x9F.txt"});
+}
+
 TEST_F(RenameTest, SourceIsFoundInAnyCase) {
   box.Write("d/OUT/0159004A.TMP", "data");
   Rename("D:\\out\\0159004a.tmp", "D:\\OUT\\0159004A.REQ");
@@ -45,6 +53,18 @@ TEST_F(RenameTest, NeverReplacesAnEntryOfTheNewNameInAnyCase) {
     EXPECT_EQ(box.Names("d/OUT").size(), 2u);
     std::filesystem::remove(box.Host(held));
   }
+}
+
+// A variant that no lookup can open (a dangling link) is seen only once the
+// rename is made, which is then taken back: the file keeps the spelling it
+// had, and is found in any case afterwards.
+TEST_F(RenameTest, ARenameTakenBackLeavesTheFileFoundInAnyCase) {
+  box.Write("d/OUT/0159004A.TMP", "data");
+  std::filesystem::create_symlink("nowhere", box.Host("d/OUT/0159004A.BSY"));
+  Rename("D:\\OUT\\0159004a.tmp", "D:\\OUT\\0159004A.BSY");
+  EXPECT_EQ(IoResult(), IoError::kAccessDenied);
+  EXPECT_EQ(box.Read("d/OUT/0159004A.TMP"), "data");
+  EXPECT_TRUE(Found("D:\\OUT\\0159004a.tmp"));
 }
 
 TEST_F(RenameTest, DirectoryOfTheNewNameBlocksToo) {

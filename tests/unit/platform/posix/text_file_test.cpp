@@ -497,6 +497,8 @@ TEST_F(TextFileWriteTest, AFileOnDescriptorZeroIsOpenLikeAnyOther) {
   EXPECT_EQ(IoResult(), IoError::kNone);
   file.ReadLine();
   EXPECT_EQ(IoResult(), IoError::kNotOpenForInput);
+  file.Erase();
+  EXPECT_EQ(IoResult(), IoError::kAccessDenied);
   file.Close();
   EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(fcntl(0, F_GETFD), -1);  // closed, not kept
@@ -504,6 +506,34 @@ TEST_F(TextFileWriteTest, AFileOnDescriptorZeroIsOpenLikeAnyOther) {
   EXPECT_EQ(file.ReadLine(), "x");
   file.Close();
   EXPECT_EQ(IoResult(), IoError::kNone);
+}
+
+// A handle opened again, every way, gives the descriptor of its first open
+// back before it takes a new one.
+TEST_F(TextFileWriteTest, AHandleOpenedAgainHoldsOneDescriptor) {
+  const struct {
+    const char* way;
+    void (TextFile::*open)();
+  } ways[] = {
+      {"Reset", &TextFile::Reset},
+      {"Rewrite", &TextFile::Rewrite},
+      {"OpenKeep", &TextFile::OpenKeep},
+      {"Append", &TextFile::Append},
+      {"AppendOrCreate", &TextFile::AppendOrCreate},
+  };
+  box.Write("d/file.txt", "old\r\n");
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    TextFile file;
+    file.Assign("D:\\FILE.TXT");
+    (file.*way.open)();
+    const int before = OpenDescriptors();
+    (file.*way.open)();
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(OpenDescriptors(), before);
+    file.Close();
+    EXPECT_EQ(IoResult(), IoError::kNone);
+  }
 }
 
 // A file that was there before is opened by another path than one created
