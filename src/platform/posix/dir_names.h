@@ -31,7 +31,7 @@ class DirNames {
   bool empty() const { return ends_.empty(); }
   std::string_view Name(size_t at) const {
     const uint32_t start = at == 0 ? 0 : ends_[at - 1];
-    return std::string_view(bytes_).substr(start, ends_[at] - start);
+    return std::string_view(bytes_.data() + start, ends_[at] - start);
   }
   unsigned char Type(size_t at) const { return types_[at]; }
 

@@ -49,18 +49,25 @@ IoError MatchingNames(const std::string& dir, const std::string& pattern, Search
       order.push_back({i, kOwnName});
     } else {
       order.push_back({i, static_cast<uint32_t>(folded.size())});
-      folded += FoldCase(name);
+      for (const char c : name) folded += LowerCp866(c);  // as FoldCase, with no string of its own
     }
   }
+  const auto name = [&](const Match& match) { return listed.Name(match.listed); };
   const auto key = [&](const Match& match) {
-    const std::string_view name = listed.Name(match.listed);
-    return match.folded == kOwnName ? name
-                                    : std::string_view(folded).substr(match.folded, name.size());
+    return match.folded == kOwnName
+               ? name(match)
+               : std::string_view(folded).substr(match.folded, name(match).size());
   };
-  std::sort(order.begin(), order.end(), [&](const Match& a, const Match& b) {
-    const int byKey = key(a).compare(key(b));
-    return byKey != 0 ? byKey < 0 : listed.Name(a.listed) < listed.Name(b.listed);
-  });
+  if (folded.empty()) {
+    // Every key is the name itself.
+    std::sort(order.begin(), order.end(),
+              [&](const Match& a, const Match& b) { return name(a) < name(b); });
+  } else {
+    std::sort(order.begin(), order.end(), [&](const Match& a, const Match& b) {
+      const int byKey = key(a).compare(key(b));
+      return byKey != 0 ? byKey < 0 : name(a) < name(b);
+    });
+  }
   search.order.reserve(order.size());
   for (const Match& match : order) search.order.push_back(match.listed);
   return IoError::kNone;
@@ -92,17 +99,14 @@ IoError Collect(std::string_view pattern, Search& search) {
 void AddVariants(Search& search) {
   search.variantsPending = false;
   const std::string& name = search.variantsOf;
-  for (const std::string& spelling : OtherSpellings(search.Dir(), name)) {
-    search.order.push_back(static_cast<uint32_t>(search.listed.size()));
-    search.listed.Add(spelling);
-  }
+  search.variants = OtherSpellings(search.Dir(), name);
 }
 
 // The entry as the listing typed it, or nullopt when only a look can tell.
-std::optional<FoundEntry> ListedEntry(const std::string& name, unsigned char type) {
+std::optional<FoundEntry> ListedEntry(std::string_view name, unsigned char type) {
   if (type != DT_REG && type != DT_DIR) return std::nullopt;
   const EntryKind kind = type == DT_DIR ? EntryKind::kDirectory : EntryKind::kPlainFile;
-  return FoundEntry{AttributesOf(name, kind, 0222), 0, 0, name, false};
+  return FoundEntry{AttributesOf(name, kind, 0222), 0, 0, std::string(name), false};
 }
 
 // The search's next entry, described in `found` (empty for one that is gone by
@@ -119,15 +123,23 @@ bool Next(Search& search, std::optional<FoundEntry>& found) {
     found = DescribeEntry(search.Dir(), search.variantsOf, search.variantsOf);
     return true;
   }
-  if (search.next == search.order.size()) {
+  if (search.next == search.order.size() + search.variants.size()) {
     if (!search.variantsPending) return false;
     AddVariants(search);
     return true;
   }
+  if (search.next >= search.order.size()) {
+    const std::string& spelling = search.variants[search.next++ - search.order.size()];
+    found = DescribeEntry(search.Dir(), spelling, spelling);
+    return true;
+  }
   const uint32_t at = search.order[search.next++];
-  const std::string name(search.listed.Name(at));
-  if (search.detail == SearchDetail::kNames) found = ListedEntry(name, search.listed.Type(at));
-  if (!found) found = DescribeEntry(search.Dir(), name, name);
+  const std::string_view listed = search.listed.Name(at);
+  if (search.detail == SearchDetail::kNames) found = ListedEntry(listed, search.listed.Type(at));
+  if (!found) {
+    const std::string name(listed);
+    found = DescribeEntry(search.Dir(), name, name);
+  }
   return true;
 }
 

@@ -30,6 +30,7 @@ struct OpenSearch {
   // looked up once the exact one is delivered or missing, so an existence test
   // costs one stat.
   std::string variantsOf;
+  std::vector<std::string> variants;  // delivered after the listed names
   bool exactPending = false;
   bool variantsPending = false;
 };
