@@ -369,11 +369,11 @@ def report(root, system, medians, shapes, sizes, runs):
     floor_bar = FLOOR_BARS.get(system, OTHER_FLOOR_BAR)
     for shape in shapes:
         barred = shape == "lower"
-        note = "" if barred else " (no bar)"
+        bar_of = "bar" if barred else "no bar; lower's"
         for command, floor_name in (("rest", "floor"), ("back", "floorback")):
             ratio = medians[(root, shape, command, large)] / medians[(root, shape, command, small)]
             print(f"{shape} {command}: {large:,} nodes / {small:,} nodes {ratio:.2f} "
-                  f"(bar {scaling_bar:g}){note}")
+                  f"({bar_of} {scaling_bar:g})")
             if barred and ratio > scaling_bar:
                 missed.append(f"{shape} {command} {where}: {large:,} nodes take {ratio:.2f} times "
                               f"{small:,} (bar {scaling_bar:g})")
@@ -382,7 +382,7 @@ def report(root, system, medians, shapes, sizes, runs):
             floor_time = medians[(root, "lower", floor_name, large)]
             ratio = medians[(root, shape, command, large)] / floor_time
             print(f"{shape} {command}: {large:,} nodes / its floor walk {ratio:.2f} "
-                  f"(bar {floor_bar:g}){note}")
+                  f"({bar_of} {floor_bar:g})")
             if barred and ratio > floor_bar:
                 missed.append(f"{shape} {command} {where}: {large:,} nodes take {ratio:.2f} times "
                               f"its floor walk (bar {floor_bar:g})")
