@@ -36,23 +36,6 @@ BARS = {"rest": 11000, "back": 6500}
 CALLS_ABOVE_FLOOR = 1.5
 
 
-def upper_case(tree):
-    """Every name below the drive's outbound as DOS tools write it."""
-    for dirpath, dirnames, filenames in os.walk(tree, topdown=False):
-        if os.path.relpath(dirpath, tree).startswith("work"):
-            continue
-        for name in filenames + dirnames:
-            if dirpath == tree and name == "work":
-                continue
-            os.rename(os.path.join(dirpath, name), os.path.join(dirpath, name.upper()))
-
-
-def make_tree(root, nodes, shape, kinds=None):
-    walk_bench.generate(root, nodes, kinds)
-    if shape == "upper":
-        upper_case(root)
-
-
 def env_of(tree):
     return dict(os.environ, VASK_DRIVES=f"C={tree};D={tree}")
 
@@ -94,7 +77,7 @@ def per_node(measure, nodes, shape, kinds=None):
         scratch = tempfile.mkdtemp(prefix="vask-count-", dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
         try:
             tree = os.path.join(scratch, "t")
-            make_tree(tree, count, shape, kinds)
+            walk_bench.make_tree(tree, count, shape, kinds)
             figures.append(measure(tree))
         finally:
             shutil.rmtree(scratch)

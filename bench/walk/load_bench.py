@@ -9,10 +9,10 @@ so a busy spell of the host slows them alike; the figures are medians.
 
 Exits 1 when a bar is missed (unless --no-bars):
   - merge: BACK and REST of a request of 16,000 lines at most 12 times the same of 1,600;
-  - poll:  POLL at most 1.25 times `touch` of the flow file, peak RSS at most 2 MB above touch's;
+  - poll:  POLL at most 1.1 times `touch` of the flow file, peak RSS at most 2 MB above touch's;
   - busy:  REST on an outbound of 100,000 entries while another process creates and
            removes a file in it every millisecond at most 2 times REST on the quiet one;
-  - rss:   peak RSS of REST at most 6 MB on 10,000 nodes and 24 MB on 100,000.
+  - rss:   peak RSS of REST at most 6 MB on 10,000 nodes and 8 MB on 100,000.
 --small runs every benchmark on small inputs, with no bars: the smoke test.
 """
 
@@ -32,6 +32,7 @@ import walk_bench  # noqa: E402
 
 CONFIG = b"RECOVER YES\r\nOUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
 NODE = "out/01590043"
+POLL_BAR = 1.1  # times touch
 TIME = "/usr/bin/time"  # GNU time, for peak RSS; without it RSS reads 0
 
 
@@ -153,8 +154,8 @@ def poll_bench(args, base, missed):
         prss, trss = fresh(lambda: poll(rss=True))()[1], fresh(lambda: touch(rss=True))()[1]
     print(f"poll   {p * 1000:.3f} ms, touch {t * 1000:.3f} ms, ratio {p / t:.2f}; "
           f"peak RSS {prss} KB against {trss} KB ({prss - trss:+} KB)")
-    if p / t > 1.25:
-        missed.append(f"poll takes {p / t:.2f} times touch (bar 1.25)")
+    if p / t > POLL_BAR:
+        missed.append(f"poll takes {p / t:.2f} times touch (bar {POLL_BAR:g})")
     if prss - trss > 2048:
         missed.append(f"poll's peak RSS is {prss - trss} KB above touch's (bar 2048)")
 
@@ -208,7 +209,7 @@ def busy_bench(args, base, missed):
 
 
 def rss_bench(args, base, missed):
-    sizes = ((200, 6144), (2000, 24576)) if args.small else ((10000, 6144), (100000, 24576))
+    sizes = ((200, 6144), (2000, 8192)) if args.small else ((10000, 6144), (100000, 8192))
     for nodes, bar in sizes:
         with scratch(base) as work:
             tree = os.path.join(work, "t")

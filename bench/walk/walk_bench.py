@@ -1,27 +1,38 @@
 #!/usr/bin/env python3
 """Times REST and BACK over generated outbounds and counts system calls per visited node.
 
-Usage: walk_bench.py --binary build/vask2 [--runs 7] [--dir DIR] [--sizes 1000,10000]
-                     [--no-bars] [--syscalls] [--trace-dir DIR] [--watched-floor]
+Usage: walk_bench.py --binary build/vask2 [--runs 7] [--dir DIR[,DIR...]] [--sizes 10000,100000]
+                     [--shapes lower,upper] [--no-bars] [--syscalls] [--trace-dir DIR]
+                     [--watched-floor]
 
-The trees lie in DIR, by default /dev/shm where it exists: in memory, the
-figures are those of the program and the kernel, not of a disk's journal.
-`--dir /var/tmp` measures on a disk; the floor walk (build/bench/minimal_walk)
-shows there what any walk that takes a busy flag per node must pay.
+The trees lie in each DIR, by default /dev/shm (tmpfs: the figures are those
+of the program and the kernel) and /tmp (on this host ext4: a disk's journal
+too), where they exist. The floor walk (build/bench/minimal_walk) shows on
+each what any walk that takes a busy flag per node must pay. Every run of one
+invocation, on every DIR, shape and size, is interleaved in rounds.
+
+The "lower" shape is the walk mix as Vask and mailers write it; "upper"
+names every file and directory as DOS tools do (0100000A.BAC), so REST and
+BACK take the case-insensitive path. Its figures are reported beside the
+lower ones, against the same floor walks (which name their files exactly, as
+they are on the lower shape), with no bar of their own.
 
 With --watched-floor the floor walks are also timed with the watches that a
 walk keeping its case-insensitive index current by the kernel's reports sets
 (minimal_walk --watch): what share of the time above the floor they take.
 
 BACK has a floor walk of its own (minimal_walk --back). Before timing, REST
-and BACK each run once on a copy of every tree beside their floor walks, and
-the trees they leave must be the same: each floor does its command's work.
+and BACK each run once on a copy of every lower tree beside their floor walks,
+and the trees they leave must be the same: each floor does its command's work.
 
-Exits 1 when a bar is missed (unless --no-bars):
-  - REST or BACK on 10,000 nodes takes at most 11 times as long as on 1,000
-    (for other sizes, 1.1 times the ratio of the sizes);
-  - REST on 10,000 nodes takes at most 40 times as long as `find` listing that tree;
-  - REST and BACK on the larger tree take at most 1.25 times their floor walks.
+Exits 1 when a bar is missed (unless --no-bars), on the lower shape:
+  - REST and BACK on 100,000 nodes take at most 10.5 times as long as on 10,000
+    (for other sizes, 1.05 times the ratio of the sizes), in every DIR;
+  - REST and BACK on the larger tree take at most 1.25 times their floor walks
+    on tmpfs, 1.15 on any other file system;
+  - on tmpfs, REST on the larger tree takes at most 40 times as long as `find`
+    listing that tree.
+The peak RSS and POLL bars are load_bench.py's; the counted ones instruction_bench.py's.
 """
 
 import argparse
@@ -83,6 +94,24 @@ def generate(root, count, kinds=None):
                 f.write(FAILED)
 
 
+def upper_case(tree):
+    """Every name below the drive's outbound as DOS tools write it."""
+    for dirpath, dirnames, filenames in os.walk(tree, topdown=False):
+        if os.path.relpath(dirpath, tree).startswith("work"):
+            continue
+        for name in filenames + dirnames:
+            if dirpath == tree and name == "work":
+                continue
+            os.rename(os.path.join(dirpath, name), os.path.join(dirpath, name.upper()))
+
+
+def make_tree(root, count, shape="lower", kinds=None):
+    """generate's tree, on the "upper" shape renamed by upper_case."""
+    generate(root, count, kinds)
+    if shape == "upper":
+        upper_case(root)
+
+
 def output_of(argv, tree, **options):
     """Standard output of `argv`, kept in a file beside `tree`, as find's goes
     to /dev/null: a pipe would time the reader too."""
@@ -104,15 +133,21 @@ def fresh_copy(master):
     """A copy of `master` beside it, removed afterwards."""
     scratch = tempfile.mkdtemp(prefix="vask-walk-", dir=os.path.dirname(master))
     tree = os.path.join(scratch, "t")
-    shutil.copytree(master, tree, symlinks=True)
+    # cp copies a tree of 100,000 nodes several times faster than shutil.
+    subprocess.run(["cp", "-a", master, tree], check=True)
     try:
         yield tree
     finally:
         shutil.rmtree(scratch)
 
 
-def timed_once(master, action):
-    """Seconds of `action(tree)` on a fresh copy of `master`."""
+def timed_once(master, action, fresh=True):
+    """Seconds of `action(tree)` on a fresh copy of `master`, or on `master`
+    itself for an action that only reads."""
+    if not fresh:
+        start = time.perf_counter()
+        action(master)
+        return time.perf_counter() - start
     with fresh_copy(master) as tree:
         subprocess.run(["sync"])
         start = time.perf_counter()
@@ -120,15 +155,14 @@ def timed_once(master, action):
         return time.perf_counter() - start
 
 
-def timed_rounds(masters, runs, actions):
-    """{(name, master): median seconds}. Every round runs each action once on
-    each master, so a busy spell of the host slows all of them alike instead
-    of one action or one tree size."""
-    times = {(name, master): [] for name in actions for master in masters}
+def timed_rounds(jobs, runs):
+    """{key: median seconds} of jobs {key: (master, repeat, action, fresh)}.
+    Every round runs each job, so a busy spell of the host slows all of them
+    alike instead of one action, tree size or file system."""
+    times = {key: [] for key in jobs}
     for _ in range(runs):
-        for master in masters:
-            for name, (repeat, action) in actions.items():
-                times[(name, master)].extend(timed_once(master, action) for _ in range(repeat))
+        for key, (master, repeat, action, fresh) in jobs.items():
+            times[key].extend(timed_once(master, action, fresh) for _ in range(repeat))
     return {key: statistics.median(values) for key, values in times.items()}
 
 
@@ -223,14 +257,25 @@ def syscalls_per_node(binary, nodes):
     return table
 
 
+def default_dirs():
+    return ",".join(d for d in ("/dev/shm", tempfile.gettempdir()) if os.path.isdir(d))
+
+
+FLOOR_BARS = {"tmpfs": 1.25}  # any other file system: OTHER_FLOOR_BAR
+OTHER_FLOOR_BAR = 1.15
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
-                        help="where the trees are made (default /dev/shm, else the system's temp)")
-    parser.add_argument("--sizes", default="1000,10000",
-                        help="the small and the large tree, in nodes (default 1000,10000)")
+    parser.add_argument("--dir", default=default_dirs(),
+                        help="where the trees are made, comma-separated (default /dev/shm and "
+                             "the system's temp, those that exist)")
+    parser.add_argument("--sizes", default="10000,100000",
+                        help="the small and the large tree, in nodes (default 10000,100000)")
+    parser.add_argument("--shapes", default="lower,upper",
+                        help="lower (bars) and upper (reported beside); default both")
     parser.add_argument("--no-bars", action="store_true", help="report only, never exit 1")
     parser.add_argument("--syscalls", action="store_true", help="also count calls per node (needs strace)")
     parser.add_argument("--syscall-nodes", type=int, default=200)
@@ -240,6 +285,9 @@ def main():
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     small, large = (int(n) for n in args.sizes.split(","))
+    sizes = (small, large)
+    shapes = args.shapes.split(",")
+    roots = list(dict.fromkeys(os.path.realpath(d) for d in args.dir.split(",")))
 
     floor = floor_walk(binary)
     floor_back = floor_walk(binary, "back")
@@ -247,70 +295,48 @@ def main():
     if args.watched_floor:
         watched = {"floorwatch": (floor_walk(binary, watch=True), "rest"),
                    "floorbackwatch": (floor_walk(binary, "back", watch=True), "back")}
-    work = tempfile.mkdtemp(prefix="vask-bench-", dir=args.dir)
-    print(f"trees in {work} ({file_system_of(os.path.realpath(work))})")
-    medians = {}
+    # name: (repeat, action, fresh copy, shapes it runs on)
+    actions = {
+        # A run of find is short and jittery: more of them steady its median.
+        "find": (3, time_find, False, ("lower",)),
+        "floor": (1, floor, True, ("lower",)),
+        "rest": (1, lambda tree: run_vask(binary, tree, "rest"), True, ("lower", "upper")),
+        "back": (1, lambda tree: run_vask(binary, tree, "back"), True, ("lower", "upper")),
+        "floorback": (1, floor_back, True, ("lower",)),
+    }
+    actions.update({name: (1, walk, True, ("lower",)) for name, (walk, _) in watched.items()})
+    works = {root: tempfile.mkdtemp(prefix="vask-bench-", dir=root) for root in roots}
+    systems = {root: file_system_of(works[root]) for root in roots}
+    print("trees in " + ", ".join(f"{works[r]} ({systems[r]})" for r in roots))
     try:
-        masters = {}
-        for count in (small, large):
-            masters[count] = os.path.join(work, f"m{count}")
-            generate(masters[count], count)
-            check_same_effects(masters[count], binary, floor)
-            check_same_effects(masters[count], binary, floor_back, "back")
-            for walk, command in watched.values():
-                check_same_effects(masters[count], binary, walk, command)
-        actions = {
-            # A run of find is short and jittery: more of them steady its median.
-            "find": (3, time_find),
-            "floor": (1, floor),
-            "rest": (1, lambda tree: run_vask(binary, tree, "rest")),
-            "back": (1, lambda tree: run_vask(binary, tree, "back")),
-            "floorback": (1, floor_back),
-        }
-        actions.update({name: (1, walk) for name, (walk, _) in watched.items()})
-        timed = timed_rounds(list(masters.values()), args.runs, actions)
-        for count, master in masters.items():
-            for name in actions:
-                medians[(name, count)] = timed[(name, master)]
+        jobs = {}
+        for root in roots:
+            for shape in shapes:
+                for count in sizes:
+                    master = os.path.join(works[root], f"{shape}{count}")
+                    make_tree(master, count, shape)
+                    if shape == "lower":
+                        check_same_effects(master, binary, floor)
+                        check_same_effects(master, binary, floor_back, "back")
+                        for walk, command in watched.values():
+                            check_same_effects(master, binary, walk, command)
+                    for name, (repeat, action, fresh, on) in actions.items():
+                        if shape in on:
+                            jobs[(root, shape, name, count)] = (master, repeat, action, fresh)
+        medians = timed_rounds(jobs, args.runs)
         if args.trace_dir:
             os.makedirs(args.trace_dir, exist_ok=True)
-            tree = os.path.join(work, "trace", "t")
+            tree = os.path.join(works[roots[0]], "trace", "t")
             generate(tree, 3)
             run_vask(binary, tree, "rest",
                      prefix=("strace", "-f", "-o", os.path.join(args.trace_dir, "rest-3-nodes.strace")))
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        for work in works.values():
+            shutil.rmtree(work, ignore_errors=True)
 
-    print(f"median of {args.runs} runs, seconds")
-    print(f"{'':15}{f'{small:,} nodes':>12}{f'{large:,} nodes':>14}{'ratio':>8}")
-    for what in ("find", "floor", "rest", "floorback", "back", "floorwatch", "floorbackwatch"):
-        if (what, small) not in medians:
-            continue
-        a, b = medians[(what, small)], medians[(what, large)]
-        print(f"{what:15}{a:12.4f}{b:14.4f}{b / a:8.2f}")
     missed = []
-    scaling_bar = 1.1 * large / small
-    for command in ("rest", "back"):
-        ratio = medians[(command, large)] / medians[(command, small)]
-        if ratio > scaling_bar:
-            missed.append(f"{command}: {large:,} nodes take {ratio:.1f} times {small:,} "
-                          f"(bar {scaling_bar:g})")
-    versus_find = medians[("rest", large)] / medians[("find", large)]
-    print(f"on {large:,} nodes: rest / find {versus_find:.1f}, floor / find "
-          f"{medians[('floor', large)] / medians[('find', large)]:.1f}, rest / floor "
-          f"{medians[('rest', large)] / medians[('floor', large)]:.2f}")
-    if versus_find > 40:
-        missed.append(f"rest on {large:,} nodes takes {versus_find:.1f} times find (bar 40)")
-    for command, floor_name in (("rest", "floor"), ("back", "floorback")):
-        ratio = medians[(command, large)] / medians[(floor_name, large)]
-        print(f"on {large:,} nodes: {command} / its floor walk {ratio:.2f}")
-        if ratio > 1.25:
-            missed.append(f"{command} on {large:,} nodes takes {ratio:.2f} times its floor walk (bar 1.25)")
-        if (floor_name + "watch", large) in medians:
-            with_watches = medians[(floor_name + "watch", large)]
-            print(f"on {large:,} nodes: its floor walk with watches / without "
-                  f"{with_watches / medians[(floor_name, large)]:.2f}, {command} / that walk "
-                  f"{medians[(command, large)] / with_watches:.2f}")
+    for root in roots:
+        missed += report(root, systems[root], medians, shapes, sizes, args.runs)
 
     if args.syscalls:
         table = syscalls_per_node(binary, args.syscall_nodes)
@@ -324,6 +350,56 @@ def main():
     for line in missed:
         print("BAR MISSED: " + line)
     return 1 if missed and not args.no_bars else 0
+
+
+def report(root, system, medians, shapes, sizes, runs):
+    """Prints the medians of one scratch root; returns the bars missed there."""
+    small, large = sizes
+    print(f"\n{root} ({system}): median of {runs} runs, seconds")
+    print(f"{'':21}{f'{small:,} nodes':>14}{f'{large:,} nodes':>15}{'ratio':>8}")
+    for shape in shapes:
+        for what in ("find", "floor", "rest", "floorback", "back", "floorwatch", "floorbackwatch"):
+            if (root, shape, what, small) not in medians:
+                continue
+            a, b = medians[(root, shape, what, small)], medians[(root, shape, what, large)]
+            print(f"{shape + ' ' + what:21}{a:14.4f}{b:15.4f}{b / a:8.2f}")
+    missed = []
+    where = f"on {root} ({system})"
+    scaling_bar = 1.05 * large / small
+    floor_bar = FLOOR_BARS.get(system, OTHER_FLOOR_BAR)
+    for shape in shapes:
+        barred = shape == "lower"
+        bar_of = "bar" if barred else "no bar; lower's"
+        for command, floor_name in (("rest", "floor"), ("back", "floorback")):
+            ratio = medians[(root, shape, command, large)] / medians[(root, shape, command, small)]
+            print(f"{shape} {command}: {large:,} nodes / {small:,} nodes {ratio:.2f} "
+                  f"({bar_of} {scaling_bar:g})")
+            if barred and ratio > scaling_bar:
+                missed.append(f"{shape} {command} {where}: {large:,} nodes take {ratio:.2f} times "
+                              f"{small:,} (bar {scaling_bar:g})")
+            if (root, "lower", floor_name, large) not in medians:
+                continue
+            floor_time = medians[(root, "lower", floor_name, large)]
+            ratio = medians[(root, shape, command, large)] / floor_time
+            print(f"{shape} {command}: {large:,} nodes / its floor walk {ratio:.2f} "
+                  f"({bar_of} {floor_bar:g})")
+            if barred and ratio > floor_bar:
+                missed.append(f"{shape} {command} {where}: {large:,} nodes take {ratio:.2f} times "
+                              f"its floor walk (bar {floor_bar:g})")
+            if barred and (root, shape, floor_name + "watch", large) in medians:
+                with_watches = medians[(root, shape, floor_name + "watch", large)]
+                print(f"{shape} {command}: its floor walk with watches / without "
+                      f"{with_watches / floor_time:.2f}, {command} / that walk "
+                      f"{medians[(root, shape, command, large)] / with_watches:.2f}")
+    if (root, "lower", "find", large) in medians:
+        find_time = medians[(root, "lower", "find", large)]
+        versus_find = medians[(root, "lower", "rest", large)] / find_time
+        print(f"lower rest: {large:,} nodes / find {versus_find:.1f}, floor / find "
+              f"{medians[(root, 'lower', 'floor', large)] / find_time:.1f}"
+              + (" (bar 40)" if system == "tmpfs" else ""))
+        if system == "tmpfs" and versus_find > 40:
+            missed.append(f"lower rest {where}: {large:,} nodes take {versus_find:.1f} times find (bar 40)")
+    return missed
 
 
 if __name__ == "__main__":

@@ -65,22 +65,18 @@ const std::vector<std::string>* DirIndex::KeptSpellings(DirRecord& dir, const st
   return Spellings(dir, folded);
 }
 
-IoError DirIndex::List(DirRecord& dir, std::vector<std::string>& names,
-                       std::vector<unsigned char>& types) {
+IoError DirIndex::List(DirRecord& dir, DirNames& names) {
   // Only a walk asks for the index of nearly every directory it lists.
   std::optional<IoError> scan;
-  if (watchScope_) Current(dir, &names, &types, &scan);
+  if (watchScope_) Current(dir, &names, &scan);
   if (scan) return *scan;
   // Indexed already, or no directory to index: the plain listing.
-  return host_.list(dir, names, &types);
+  return host_.list(dir, names);
 }
 
-DirIndex::Listing* DirIndex::Current(DirRecord& dir) {
-  return Current(dir, nullptr, nullptr, nullptr);
-}
+DirIndex::Listing* DirIndex::Current(DirRecord& dir) { return Current(dir, nullptr, nullptr); }
 
-DirIndex::Listing* DirIndex::Current(DirRecord& dir, std::vector<std::string>* names,
-                                     std::vector<unsigned char>* types,
+DirIndex::Listing* DirIndex::Current(DirRecord& dir, DirNames* names,
                                      std::optional<IoError>* scan) {
   // The reports are news for watched indexes only: a directory that is left
   // to its stamp, or read now, makes no read of them.
@@ -110,9 +106,9 @@ DirIndex::Listing* DirIndex::Current(DirRecord& dir, std::vector<std::string>* n
   if (listing != nullptr) Drop(dir);
   // Watched before the scan, so no change made during it goes unreported.
   int watch = WatchedFromStart(stamp) || busy ? NewWatch(dir) : -1;
-  std::vector<std::string> own;
+  DirNames own;
   Listing scanned;
-  const IoError error = Scan(dir, stamp, names ? *names : own, types, scanned);
+  const IoError error = Scan(dir, stamp, names ? *names : own, scanned);
   if (scan != nullptr) *scan = error;
   // Short of descriptors, the scan may have ended the watches.
   if (!watch_.Open()) watch = -1;
@@ -274,13 +270,14 @@ bool DirIndex::ReadStamp(DirRecord& dir, Stamp& stamp) {
   return true;
 }
 
-IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, std::vector<std::string>& names,
-                       std::vector<unsigned char>* types, Listing& listing) {
-  if (const IoError error = host_.list(dir, names, types); error != IoError::kNone) return error;
+IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, DirNames& names, Listing& listing) {
+  if (const IoError error = host_.list(dir, names); error != IoError::kNone) return error;
   listing.stamp = stamp;
   listing.entries = names.size();
-  for (const std::string& name : names) {
-    if (!IsFolded(name)) listing.names.insert(name);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (const std::string_view name = names.Name(i); !IsFolded(name)) {
+      listing.names.emplace(name);
+    }
   }
   return IoError::kNone;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/io_error_code.h"
+#include "platform/posix/dir_names.h"
 #include "platform/posix/dir_watch.h"
 #include "platform/watch_scope.h"
 
@@ -71,8 +72,7 @@ struct DirRecord;
 // start, so the index stands below the calls that use it.
 struct DirAccess {
   int (*handle)(DirRecord& dir) = nullptr;
-  IoError (*list)(DirRecord& dir, std::vector<std::string>& names,
-                  std::vector<unsigned char>* types) = nullptr;
+  IoError (*list)(DirRecord& dir, DirNames& names) = nullptr;
 };
 
 class DirIndex {
@@ -93,7 +93,7 @@ class DirIndex {
   const std::vector<std::string>* KeptSpellings(DirRecord& dir, const std::string& folded);
   // The names in `dir`, as ListDirectory gives them. Once every directory is
   // watched, one whose index must be read anyway is indexed from this listing.
-  IoError List(DirRecord& dir, std::vector<std::string>& names, std::vector<unsigned char>& types);
+  IoError List(DirRecord& dir, DirNames& names);
 
   // Call before the layer changes `dir`: an index that is stale already must
   // not take the stamp of the change, or it would hide another process's entry.
@@ -119,18 +119,16 @@ class DirIndex {
   // Whether a directory indexed anew under `stamp` gets a watch from its start.
   bool WatchedFromStart(const Stamp& stamp) const;
   // `names` as the host lists them now, and the listing made of them.
-  IoError Scan(DirRecord& dir, const Stamp& stamp, std::vector<std::string>& names,
-               std::vector<unsigned char>* types, Listing& listing);
+  IoError Scan(DirRecord& dir, const Stamp& stamp, DirNames& names, Listing& listing);
   static void Insert(Listing& listing, const std::string& name);
   static void Erase(Listing& listing, const std::string& name);
   // Applies what the watches reported, once per epoch.
   void CatchUp();
   // The listing of `dir` as the host has it now, or nullptr when it can't be read.
   Listing* Current(DirRecord& dir);
-  // As Current; when the directory is read again, its names and their types
-  // go into `names` and `types`, and `scan` tells how the reading went.
-  Listing* Current(DirRecord& dir, std::vector<std::string>* names,
-                   std::vector<unsigned char>* types, std::optional<IoError>* scan);
+  // As Current; when the directory is read again, its names go into `names`,
+  // and `scan` tells how the reading went.
+  Listing* Current(DirRecord& dir, DirNames* names, std::optional<IoError>* scan);
   // Takes the directory's stamp after an own change; drops the index when it can't.
   void Restamp(DirRecord& dir, Listing& listing);
   // The listing of `dir`, or nullptr.

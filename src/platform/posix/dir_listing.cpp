@@ -22,7 +22,7 @@ IoError ListingFailure() {
 
 // Straight from the descriptor: the C library's stream would first ask the
 // host twice more about a descriptor that the layer opened itself.
-IoError ReadNames(int fd, std::vector<std::string>& names, std::vector<unsigned char>* types) {
+IoError ReadNames(int fd, DirNames& names) {
   alignas(dirent64) char buffer[32768];
   for (;;) {
     const ssize_t got = getdents64(fd, buffer, sizeof buffer);
@@ -36,18 +36,15 @@ IoError ReadNames(int fd, std::vector<std::string>& names, std::vector<unsigned 
       at += entry->d_reclen;
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      names.emplace_back(name);
-      if (types != nullptr) types->push_back(entry->d_type);
+      names.Add(name, entry->d_type);
     }
   }
 }
 
 }  // namespace
 
-IoError ListDirectory(DirRecord& dir, std::vector<std::string>& names,
-                      std::vector<unsigned char>* types) {
-  names.clear();
-  if (types != nullptr) types->clear();
+IoError ListDirectory(DirRecord& dir, DirNames& names) {
+  names.Clear();
   const AtName self(dir, {});
   if (self.fd() < 0) {
     errno = self.error();
@@ -56,12 +53,9 @@ IoError ListDirectory(DirRecord& dir, std::vector<std::string>& names,
   const int fd = WithSpareDescriptor(
       [&] { return openat(self.fd(), self.path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return ListingFailure();
-  const IoError error = ReadNames(fd, names, types);
+  const IoError error = ReadNames(fd, names);
   close(fd);
-  if (error != IoError::kNone) {
-    names.clear();
-    if (types != nullptr) types->clear();
-  }
+  if (error != IoError::kNone) names.Clear();
   return error;
 }
 

@@ -2,20 +2,16 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/io_error.h"
+#include "platform/posix/dir_names.h"
 #include "platform/posix/dir_record.h"
 
 namespace vask::platform {
 
-// Every entry name but "." and ".." in `names`. kNone also for a directory
-// that does not exist (it holds nothing); the host's failure for one that
-// exists but can't be read to its end.
-// With `types`, each name's d_type beside it (DT_UNKNOWN where the file
-// system doesn't tell).
-IoError ListDirectory(DirRecord& dir, std::vector<std::string>& names,
-                      std::vector<unsigned char>* types = nullptr);
+// Every entry name but "." and ".." in `names`, with its d_type. kNone also
+// for a directory that does not exist (it holds nothing); the host's failure
+// for one that exists but can't be read to its end.
+IoError ListDirectory(DirRecord& dir, DirNames& names);
 
 }  // namespace vask::platform

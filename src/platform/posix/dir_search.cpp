@@ -2,7 +2,8 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <deque>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "platform/dos/attributes.h"
@@ -20,33 +21,56 @@ namespace vask::platform {
 namespace {
 
 using Search = OpenSearch;
-using Candidate = SearchCandidate;
 
 OpenSearches& Searches() { return Layer().searches; }
 
+// A match of the pattern and where its sort key is: its own name when
+// folding changes nothing (nearly every name of an outbound), else its
+// spelling in the folded buffer, of the same length.
+struct Match {
+  uint32_t listed;
+  uint32_t folded;
+};
+constexpr uint32_t kOwnName = UINT32_MAX;
+
 // Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
-// once, not at every comparison.
-IoError MatchingNames(DirRecord& dir, const std::string& pattern, std::vector<Candidate>& matches) {
-  std::vector<std::string> listed;
-  std::vector<unsigned char> types;
-  if (const IoError error = Layer().index.List(dir, listed, types); error != IoError::kNone) {
+// once, not at every comparison, and sorting moves no names.
+IoError MatchingNames(DirRecord& dir, const std::string& pattern, Search& search) {
+  DirNames& listed = search.listed;
+  if (const IoError error = Layer().index.List(dir, listed); error != IoError::kNone) {
     return error;
   }
-  std::vector<uint32_t> order;  // of the matches in `listed`: sorting moves no names
-  std::vector<std::string_view> keys(listed.size());
-  std::deque<std::string> folded;  // of the few names that folding changes
+  std::vector<Match> order;
+  std::string folded;
   const Wildcard wildcard(pattern);
   for (uint32_t i = 0; i < listed.size(); ++i) {
-    if (!wildcard.Matches(listed[i])) continue;
-    order.push_back(i);
-    keys[i] = IsFolded(listed[i]) ? listed[i] : folded.emplace_back(FoldCase(listed[i]));
+    const std::string_view name = listed.Name(i);
+    if (!wildcard.Matches(name)) continue;
+    if (IsFolded(name)) {
+      order.push_back({i, kOwnName});
+    } else {
+      order.push_back({i, static_cast<uint32_t>(folded.size())});
+      for (const char c : name) folded += LowerCp866(c);  // as FoldCase, with no string of its own
+    }
   }
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int byKey = keys[a].compare(keys[b]);
-    return byKey != 0 ? byKey < 0 : listed[a] < listed[b];
-  });
-  matches.reserve(order.size());
-  for (const uint32_t i : order) matches.push_back({listed[i], std::move(listed[i]), types[i]});
+  const auto name = [&](const Match& match) { return listed.Name(match.listed); };
+  const auto key = [&](const Match& match) {
+    return match.folded == kOwnName
+               ? name(match)
+               : std::string_view(folded).substr(match.folded, name(match).size());
+  };
+  if (folded.empty()) {
+    // Every key is the name itself.
+    std::sort(order.begin(), order.end(),
+              [&](const Match& a, const Match& b) { return name(a) < name(b); });
+  } else {
+    std::sort(order.begin(), order.end(), [&](const Match& a, const Match& b) {
+      const int byKey = key(a).compare(key(b));
+      return byKey != 0 ? byKey < 0 : name(a) < name(b);
+    });
+  }
+  search.order.reserve(order.size());
+  for (const Match& match : order) search.order.push_back(match.listed);
   return IoError::kNone;
 }
 
@@ -56,7 +80,8 @@ IoError Collect(const ParentDir& dir, Search& search) {
   const std::string name(dir.name);
   if (name.empty()) {
     const DirComponents stored = Layer().dirs.StoredBelow(*dir.dir, dir.drive);
-    search.candidates.push_back({"", stored.empty() ? "" : stored.back()});
+    search.itself = stored.empty() ? "" : stored.back();
+    search.itselfPending = true;
     return IoError::kNone;
   }
   if (!HasWildcards(name)) {
@@ -65,42 +90,54 @@ IoError Collect(const ParentDir& dir, Search& search) {
     return IoError::kNone;
   }
   // A directory that can't be read is no empty one.
-  return MatchingNames(search.Dir(), name, search.candidates);
+  return MatchingNames(search.Dir(), name, search);
 }
 
 // The stored spellings of the name other than the exact one, in byte order.
 void AddVariants(Search& search) {
   search.variantsPending = false;
   const std::string& name = search.variantsOf;
-  for (const std::string& spelling : OtherSpellings(search.Dir(), name)) {
-    search.candidates.push_back({spelling, spelling});
-  }
+  search.variants = OtherSpellings(search.Dir(), name);
 }
 
 // The entry as the listing typed it, or nullopt when only a look can tell.
-std::optional<FoundEntry> ListedEntry(const Candidate& candidate) {
-  if (candidate.type != DT_REG && candidate.type != DT_DIR) return std::nullopt;
-  const EntryKind kind = candidate.type == DT_DIR ? EntryKind::kDirectory : EntryKind::kPlainFile;
-  return FoundEntry{AttributesOf(candidate.name, kind, 0222), 0, 0, candidate.name, false};
+std::optional<FoundEntry> ListedEntry(std::string_view name, unsigned char type) {
+  if (type != DT_REG && type != DT_DIR) return std::nullopt;
+  const EntryKind kind = type == DT_DIR ? EntryKind::kDirectory : EntryKind::kPlainFile;
+  return FoundEntry{AttributesOf(name, kind, 0222), 0, 0, std::string(name), false};
 }
 
 // The search's next entry, described in `found` (empty for one that is gone by
 // now); false when none is left.
 bool Next(Search& search, std::optional<FoundEntry>& found) {
   found.reset();
+  if (search.itselfPending) {
+    search.itselfPending = false;
+    found = DescribeEntry(search.Dir(), "", search.itself);
+    return true;
+  }
   if (search.exactPending) {
     search.exactPending = false;
     found = DescribeEntry(search.Dir(), search.variantsOf, search.variantsOf);
     return true;
   }
-  if (search.next == search.candidates.size()) {
+  if (search.next == search.order.size() + search.variants.size()) {
     if (!search.variantsPending) return false;
     AddVariants(search);
     return true;
   }
-  const Candidate& candidate = search.candidates[search.next++];
-  if (search.detail == SearchDetail::kNames) found = ListedEntry(candidate);
-  if (!found) found = DescribeEntry(search.Dir(), candidate.stored, candidate.name);
+  if (search.next >= search.order.size()) {
+    const std::string& spelling = search.variants[search.next++ - search.order.size()];
+    found = DescribeEntry(search.Dir(), spelling, spelling);
+    return true;
+  }
+  const uint32_t at = search.order[search.next++];
+  const std::string_view listed = search.listed.Name(at);
+  if (search.detail == SearchDetail::kNames) found = ListedEntry(listed, search.listed.Type(at));
+  if (!found) {
+    const std::string name(listed);
+    found = DescribeEntry(search.Dir(), name, name);
+  }
   return true;
 }
 

@@ -12,11 +12,25 @@ namespace {
 using DirSearchTest = LayerTest;
 
 TEST_F(DirSearchTest, DeliversNamesSortedIgnoringCaseWithBytesBreakingTies) {
-  for (const char* name : {"b.txt", "a.TXT", "C.txt", "A.txt", "report-2026.txt"}) {
-    box.Write(std::string("d/") + name, "");
+  struct Row {
+    const char* name;
+    std::vector<std::string> stored;  // as written
+    std::vector<std::string> want;
+  } rows[] = {
+      {"every name folded already",
+       {"b.req", "a.bac", "0100000a.bac", "a-1.bac"},
+       {"0100000a.bac", "a-1.bac", "a.bac", "b.req"}},
+      {"capitals among them",
+       {"b.txt", "a.TXT", "C.txt", "A.txt", "report-2026.txt"},
+       {"A.txt", "a.TXT", "b.txt", "C.txt", "report-2026.txt"}},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    const std::string dir = "d/" + std::to_string(i);
+    box.MakeDirs(dir);
+    for (const std::string& name : rows[i].stored) box.Write(dir + "/" + name, "");
+    EXPECT_EQ(FindAll("D:\\" + std::to_string(i) + "\\*.*", 39), rows[i].want);
   }
-  EXPECT_EQ(FindAll("D:\\*.*", 39),
-            (std::vector<std::string>{"A.txt", "a.TXT", "b.txt", "C.txt", "report-2026.txt"}));
 }
 
 TEST_F(DirSearchTest, MaskDecidesOverHiddenAndDirectoryEntries) {
