@@ -167,13 +167,13 @@ void DirIndex::CatchUp() {
       watched_.clear();
       return;
     }
-    // The index holds no folded name: the layer's own arrivals are news to none.
-    if (change.kind == DirWatch::Kind::kAdded && IsFolded(change.name)) continue;
     const auto it = watched_.find(change.watch);
     if (it == watched_.end()) continue;
     if (change.kind == DirWatch::Kind::kGone) {
       Drop(*it->second);
-    } else if (Listing* listing = Find(*it->second)) {
+    } else if (Listing* listing = Find(*it->second);
+               listing != nullptr && !(listing->names.empty() && IsFolded(change.name))) {
+      // An index that holds no folding: the layer's own arrivals are news to none.
       Insert(*listing, std::string(change.name));
     }
   }
@@ -237,13 +237,20 @@ void DirIndex::Drop(DirRecord& dir) {
 }
 
 void DirIndex::Insert(Listing& listing, const std::string& name) {
-  if (IsFolded(name)) return;
+  const bool folded = IsFolded(name);
+  if (folded && listing.names.empty()) return;
   const auto [first, last] = listing.names.equal_range(name);
-  if (std::find(first, last, name) == last) listing.names.insert(name);
+  if (first == last) {
+    if (folded) return;
+    listing.names.insert(FoldCase(name));
+  } else if (std::find(first, last, name) != last) {
+    return;
+  }
+  listing.names.insert(name);
 }
 
 void DirIndex::Erase(Listing& listing, const std::string& name) {
-  if (listing.names.empty() || IsFolded(name)) return;
+  if (listing.names.empty()) return;
   const auto [first, last] = listing.names.equal_range(name);
   if (const auto found = std::find(first, last, name); found != last) listing.names.erase(found);
 }
@@ -281,6 +288,10 @@ IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, std::vector<std::stri
   listing.entries = names.size();
   for (const std::string& name : names) {
     if (!IsFolded(name)) listing.names.insert(name);
+  }
+  if (listing.names.empty()) return IoError::kNone;
+  for (const std::string& name : names) {
+    if (IsFolded(name) && listing.names.contains(name)) listing.names.insert(name);
   }
   return IoError::kNone;
 }
