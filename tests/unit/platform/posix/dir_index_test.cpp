@@ -191,6 +191,34 @@ TEST_F(AgedIndexTest, WatchedIndexFollowsAnotherProcessesChanges) {
   }
 }
 
+// Where the index holds a name's folding, it tells of the folded spelling
+// too: one that another process makes beside the held one is found, and wins.
+TEST_F(AgedIndexTest, FoldedSpellingMadeBesideAHeldOneWins) {
+  struct Row {
+    const char* name;
+    bool watched;
+  };
+  const Row rows[] = {{"index kept by stamps", false}, {"index kept by a watch", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.watched) WatchDirectories(WatchScope::kEveryDirectory);
+    box.Write("d/OUT/0159004D.BSY", "");
+    box.AgeDir("d/OUT");
+    FoundEntry entry;
+    ASSERT_EQ(FindOnce("D:\\OUT\\0159004d.bsy", 39, entry), IoError::kNone);
+    EXPECT_EQ(entry.name, "0159004D.BSY");
+    box.Write("d/OUT/0159004d.bsy", "");
+    box.AgeDir("d/OUT");
+    ASSERT_EQ(FindOnce("D:\\OUT\\0159004d.bsy", 39, entry), IoError::kNone);
+    EXPECT_EQ(entry.name, "0159004d.bsy");
+    std::filesystem::remove(box.Host("d/OUT/0159004d.bsy"));
+    box.AgeDir("d/OUT");
+    ASSERT_EQ(FindOnce("D:\\OUT\\0159004d.bsy", 39, entry), IoError::kNone);
+    EXPECT_EQ(entry.name, "0159004D.BSY");
+    std::filesystem::remove(box.Host("d/OUT/0159004D.BSY"));
+  }
+}
+
 // Whether the process holds an instance of directory watches.
 bool WatchesOpen() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
