@@ -206,10 +206,17 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   target.dir = dir.dir;
   target.name.assign(dir.name);
   LowerAsciiInPlace(target.name);
-  if (use == TargetUse::Create && IsFolded(target.name)) {
+  if (use != TargetUse::Open && IsFolded(target.name)) {
     const std::vector<std::string>* spellings = Layer().index.Spellings(target.Dir(), target.name);
     if (spellings && spellings->empty()) {
       target.unseen = true;
+      return target;
+    }
+    // The index holds the name's folding, so it would hold the name too.
+    if (use == TargetUse::Write && spellings && spellings->size() == 1 &&
+        spellings->front() != target.name) {
+      target.name = spellings->front();
+      target.sole = true;
       return target;
     }
   }

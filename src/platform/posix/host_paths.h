@@ -71,6 +71,11 @@ struct FileTarget {
   // nothing was looked at: the name itself may be there, and an entry may have
   // appeared since. Only a create that refuses an existing name may rely on it.
   bool unseen = false;
+  // For TargetUse::Write: the checked index holds one spelling of the name,
+  // `name`, and not the name itself, so nothing was looked at: the entry is
+  // that one if it is still there. Only an open that tells a missing entry
+  // (and then looks the name up after all) may rely on it.
+  bool sole = false;
   // Why the entry may not be written, deleted or renamed: the lookup's error,
   // or kAccessDenied for a read-only entry; kNone when nothing is in the way.
   IoError ChangeRefused() const;
@@ -82,8 +87,10 @@ struct FileTarget {
 // Refuses names longer than kMaxFsName and paths that name a directory itself.
 // What the caller is about to do with the name: a create that the host
 // refuses for an existing name (exclusive, or a rename that never replaces)
-// may skip the stat of one that the checked index holds in no other spelling.
-enum class TargetUse { Open, Create };
+// may skip the stat of one that the checked index holds in no other spelling;
+// an open for writing that creates a missing name may skip it too, and the
+// stat of the one spelling the index holds.
+enum class TargetUse { Open, Create, Write };
 FileTarget LocateTarget(std::string_view dosPath, TargetUse use = TargetUse::Open);
 // As LocateTarget, and the entry must exist.
 FileTarget LocateExisting(std::string_view dosPath);
