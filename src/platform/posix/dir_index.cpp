@@ -51,7 +51,7 @@ const std::vector<std::string>* DirIndex::Spellings(DirRecord& dir, const std::s
   static const std::vector<std::string> kNone;
   Listing* listing = Current(dir);
   if (listing == nullptr) return nullptr;
-  if (listing->names.empty()) return &kNone;
+  if (!MayHoldFolding(*listing, folded)) return &kNone;
   const auto [first, last] = listing->names.equal_range(folded);
   if (first == last) return &kNone;
   spellings_.assign(first, last);
@@ -236,9 +236,22 @@ void DirIndex::Drop(DirRecord& dir) {
   dir.listing.reset();
 }
 
+namespace {
+
+uint64_t LastByteBit(const std::string& name) {
+  if (name.empty()) return 1;
+  return uint64_t{1} << (static_cast<unsigned char>(UpperCp866(name.back())) & 63);
+}
+
+}  // namespace
+
+bool DirIndex::MayHoldFolding(const Listing& listing, const std::string& name) {
+  return !listing.names.empty() && (listing.lastBytes & LastByteBit(name)) != 0;
+}
+
 void DirIndex::Insert(Listing& listing, const std::string& name) {
   const bool folded = IsFolded(name);
-  if (folded && listing.names.empty()) return;
+  if (folded && !MayHoldFolding(listing, name)) return;
   const auto [first, last] = listing.names.equal_range(name);
   if (first == last) {
     if (folded) return;
@@ -247,10 +260,11 @@ void DirIndex::Insert(Listing& listing, const std::string& name) {
     return;
   }
   listing.names.insert(name);
+  listing.lastBytes |= LastByteBit(name);
 }
 
 void DirIndex::Erase(Listing& listing, const std::string& name) {
-  if (listing.names.empty()) return;
+  if (!MayHoldFolding(listing, name)) return;
   const auto [first, last] = listing.names.equal_range(name);
   if (const auto found = std::find(first, last, name); found != last) listing.names.erase(found);
 }
@@ -287,11 +301,14 @@ IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, std::vector<std::stri
   listing.stamp = stamp;
   listing.entries = names.size();
   for (const std::string& name : names) {
-    if (!IsFolded(name)) listing.names.insert(name);
+    if (IsFolded(name)) continue;
+    listing.names.insert(name);
+    listing.lastBytes |= LastByteBit(name);
   }
   if (listing.names.empty()) return IoError::kNone;
   for (const std::string& name : names) {
-    if (IsFolded(name) && listing.names.contains(name)) listing.names.insert(name);
+    if (IsFolded(name) && MayHoldFolding(listing, name) && listing.names.contains(name))
+      listing.names.insert(name);
   }
   return IoError::kNone;
 }

@@ -64,6 +64,10 @@ struct NameListing {
   uint64_t usedIn = 0;     // the epoch that last asked for it
   size_t entries = 0;      // when it was read
   FoldedNames names;       // those that FoldCase changes, and their folded spellings
+  // A bit for each last byte (UpperCp866, modulo 64) of the names ever held
+  // since the read: a name whose own is not among them has no folding held,
+  // which tells without hashing it.
+  uint64_t lastBytes = 0;
 };
 
 struct DirRecord;
@@ -128,6 +132,8 @@ class DirIndex {
   // held anew takes its folded spelling too, to be looked at, as nothing tells
   // whether the directory has it.
   static void Insert(Listing& listing, const std::string& name);
+  // Whether `listing` may hold the folding of `name`.
+  static bool MayHoldFolding(const Listing& listing, const std::string& name);
   static void Erase(Listing& listing, const std::string& name);
   // Applies what the watches reported, once per epoch.
   void CatchUp();
