@@ -51,7 +51,7 @@ const std::vector<std::string>* DirIndex::Spellings(DirRecord& dir, const std::s
   static const std::vector<std::string> kNone;
   Listing* listing = Current(dir);
   if (listing == nullptr) return nullptr;
-  if (listing->names.empty()) return &kNone;
+  if (!MayHoldFolding(*listing, folded)) return &kNone;
   const auto [first, last] = listing->names.equal_range(folded);
   if (first == last) return &kNone;
   spellings_.assign(first, last);
@@ -163,13 +163,13 @@ void DirIndex::CatchUp() {
       watched_.clear();
       return;
     }
-    // The index holds no folded name: the layer's own arrivals are news to none.
-    if (change.kind == DirWatch::Kind::kAdded && IsFolded(change.name)) continue;
     const auto it = watched_.find(change.watch);
     if (it == watched_.end()) continue;
     if (change.kind == DirWatch::Kind::kGone) {
       Drop(*it->second);
-    } else if (Listing* listing = Find(*it->second)) {
+    } else if (Listing* listing = Find(*it->second);
+               listing != nullptr && !(listing->names.empty() && IsFolded(change.name))) {
+      // An index that holds no folding: the layer's own arrivals are news to none.
       Insert(*listing, std::string(change.name));
     }
   }
@@ -232,14 +232,35 @@ void DirIndex::Drop(DirRecord& dir) {
   dir.listing.reset();
 }
 
+namespace {
+
+uint64_t LastByteBit(const std::string& name) {
+  if (name.empty()) return 1;
+  return uint64_t{1} << (static_cast<unsigned char>(UpperCp866(name.back())) & 63);
+}
+
+}  // namespace
+
+bool DirIndex::MayHoldFolding(const Listing& listing, const std::string& name) {
+  return !listing.names.empty() && (listing.lastBytes & LastByteBit(name)) != 0;
+}
+
 void DirIndex::Insert(Listing& listing, const std::string& name) {
-  if (IsFolded(name)) return;
+  const bool folded = IsFolded(name);
+  if (folded && !MayHoldFolding(listing, name)) return;
   const auto [first, last] = listing.names.equal_range(name);
-  if (std::find(first, last, name) == last) listing.names.insert(name);
+  if (first == last) {
+    if (folded) return;
+    listing.names.insert(FoldCase(name));
+  } else if (std::find(first, last, name) != last) {
+    return;
+  }
+  listing.names.insert(name);
+  listing.lastBytes |= LastByteBit(name);
 }
 
 void DirIndex::Erase(Listing& listing, const std::string& name) {
-  if (listing.names.empty() || IsFolded(name)) return;
+  if (!MayHoldFolding(listing, name)) return;
   const auto [first, last] = listing.names.equal_range(name);
   if (const auto found = std::find(first, last, name); found != last) listing.names.erase(found);
 }
@@ -275,9 +296,17 @@ IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, DirNames& names, List
   listing.stamp = stamp;
   listing.entries = names.size();
   for (size_t i = 0; i < names.size(); ++i) {
-    if (const std::string_view name = names.Name(i); !IsFolded(name)) {
-      listing.names.emplace(name);
-    }
+    const std::string_view name = names.Name(i);
+    if (IsFolded(name)) continue;
+    const std::string& held = *listing.names.emplace(name);
+    listing.lastBytes |= LastByteBit(held);
+  }
+  if (listing.names.empty()) return IoError::kNone;
+  std::string name;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!IsFolded(names.Name(i))) continue;
+    name.assign(names.Name(i));
+    if (MayHoldFolding(listing, name) && listing.names.contains(name)) listing.names.insert(name);
   }
   return IoError::kNone;
 }

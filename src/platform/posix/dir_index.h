@@ -31,8 +31,10 @@ namespace vask::platform {
 // The index holds only the names that FoldCase would change. Nearly every
 // name of an outbound is in its folded spelling already (Vask and mailers
 // write small letters): whether one exists, a stat of it tells, and the index
-// stays nearly empty however big the directory. Names are hashed and compared
-// by their folding.
+// stays nearly empty however big the directory. Of a folding it holds, it
+// holds the folded spelling too when the directory has it: where DOS tools
+// wrote the names, a lookup of the folded spelling then needs no stat that
+// would miss. Names are hashed and compared by their folding.
 struct FoldHash {
   size_t operator()(const std::string& name) const;
 };
@@ -62,7 +64,11 @@ struct NameListing {
   int watch = -1;          // none: the stamp tells of changes
   uint64_t usedIn = 0;     // the epoch that last asked for it
   size_t entries = 0;      // when it was read
-  FoldedNames names;       // those that FoldCase changes
+  FoldedNames names;       // those that FoldCase changes, and their folded spellings
+  // A bit for each last byte (UpperCp866, modulo 64) of the names ever held
+  // since the read: a name whose own is not among them has no folding held,
+  // which tells without hashing it.
+  uint64_t lastBytes = 0;
 };
 
 struct DirRecord;
@@ -84,9 +90,10 @@ class DirIndex {
   // From now on every directory indexed in `scope` gets a watch where it can have one.
   void Watch(WatchScope scope) { watchScope_ = scope; }
 
-  // The stored spellings of `folded` (FoldCase) in `dir` other than `folded`
-  // itself, in byte order; nullptr when `dir` can't be indexed at all. Valid
-  // until the next call on the index.
+  // The stored spellings of `folded` (FoldCase) in `dir`, in byte order;
+  // when there are any, `folded` itself is among them if `dir` has it, and
+  // when there are none, only a stat tells of `folded`. nullptr when `dir`
+  // can't be indexed at all. Valid until the next call on the index.
   const std::vector<std::string>* Spellings(DirRecord& dir, const std::string& folded);
   // As Spellings, but only from an index that is current without a look at
   // the host (watched, or checked in this epoch); nullptr otherwise.
@@ -120,7 +127,12 @@ class DirIndex {
   bool WatchedFromStart(const Stamp& stamp) const;
   // `names` as the host lists them now, and the listing made of them.
   IoError Scan(DirRecord& dir, const Stamp& stamp, DirNames& names, Listing& listing);
+  // A folded name goes in only where its folding is held already; a folding
+  // held anew takes its folded spelling too, to be looked at, as nothing tells
+  // whether the directory has it.
   static void Insert(Listing& listing, const std::string& name);
+  // Whether `listing` may hold the folding of `name`.
+  static bool MayHoldFolding(const Listing& listing, const std::string& name);
   static void Erase(Listing& listing, const std::string& name);
   // Applies what the watches reported, once per epoch.
   void CatchUp();

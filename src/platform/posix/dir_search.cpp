@@ -165,13 +165,15 @@ std::optional<SearchHandle> FreeHandle() {
 // exact spelling first, then the others in byte order. An existence test
 // costs a stat, with no search set up.
 bool FindNamed(DirRecord& dir, const std::string& name, uint16_t mask, FoundEntry& entry) {
-  std::optional<FoundEntry> found = DescribeEntry(dir, name, name);
+  std::optional<FoundEntry> found;
+  const std::vector<std::string>* others = nullptr;
+  if (MayHold(dir, name, others)) found = DescribeEntry(dir, name, name);
   if (found && MaskAdmits(mask, found->attribute)) {
     entry = std::move(*found);
     return true;
   }
   // Valid until the next call, and no look at an entry makes one.
-  for (const std::string& spelling : OtherSpellings(dir, name)) {
+  for (const std::string& spelling : others != nullptr ? *others : OtherSpellings(dir, name)) {
     found = DescribeEntry(dir, spelling, spelling);
     if (found && MaskAdmits(mask, found->attribute)) {
       entry = std::move(*found);

@@ -107,36 +107,54 @@ bool LookAt(DirRecord& dir, const std::string& name, struct stat& info, bool* vi
   return true;
 }
 
-const std::vector<std::string>& OtherSpellings(DirRecord& dir, const std::string& name) {
+namespace {
+
+// The spellings other than `name` of `indexed`, the index's answer for
+// `folded`, and the folded spelling itself where the index leaves it to a stat:
+// when it holds none of the folding.
+const std::vector<std::string>& OthersOf(const std::vector<std::string>& indexed,
+                                         const std::string& name, const std::string& folded) {
   std::vector<std::string>& others = Layer().otherSpellings;
   others.clear();
-  // Nearly every name is folded already: no copy of it is made.
-  std::string refolded;
-  const std::string& folded = IsFolded(name) ? name : (refolded = FoldCase(name));
-  const std::vector<std::string>* indexed = Layer().index.Spellings(dir, folded);
-  if (indexed == nullptr) return others;
-  for (const std::string& spelling : *indexed) {
+  for (const std::string& spelling : indexed) {
     if (spelling != name) others.push_back(spelling);
   }
-  if (folded != name) {
+  if (folded != name && indexed.empty()) {
     others.insert(std::lower_bound(others.begin(), others.end(), folded), folded);
   }
   return others;
 }
 
-namespace {
+}  // namespace
 
-// Whether `dir` may hold `name` spelled exactly so. A name that folding
-// changes is in the index when the directory holds it (the index is as current
-// as for the other spellings), so one that a current index lacks needs no
-// stat; a folded name only a stat tells. No directory is indexed for this.
-bool MayHold(DirRecord& dir, const std::string& name) {
-  if (IsFolded(name)) return true;
-  const std::vector<std::string>* indexed = Layer().index.KeptSpellings(dir, FoldCase(name));
-  return indexed == nullptr || std::binary_search(indexed->begin(), indexed->end(), name);
+const std::vector<std::string>& OtherSpellings(DirRecord& dir, const std::string& name) {
+  // Nearly every name is folded already: no copy of it is made.
+  std::string refolded;
+  const std::string& folded = IsFolded(name) ? name : (refolded = FoldCase(name));
+  DirIndex& index = Layer().index;
+  const std::vector<std::string>* indexed = index.Spellings(dir, folded);
+  if (indexed == nullptr) {
+    Layer().otherSpellings.clear();
+    return Layer().otherSpellings;
+  }
+  return OthersOf(*indexed, name, folded);
 }
 
-}  // namespace
+bool MayHold(DirRecord& dir, const std::string& name, const std::vector<std::string>*& others) {
+  others = nullptr;
+  // Nearly every name is folded already, and an index that holds few of its
+  // directory's names rarely holds its folding: a stat tells at once.
+  const bool isFolded = IsFolded(name);
+  if (isFolded && dir.listing && dir.listing->names.size() * 8 <= dir.listing->entries) return true;
+  std::string refolded;
+  const std::string& folded = isFolded ? name : (refolded = FoldCase(name));
+  const std::vector<std::string>* kept = Layer().index.KeptSpellings(dir, folded);
+  if (kept == nullptr) return true;
+  others = &OthersOf(*kept, name, folded);
+  // A name that folding changes is in a current index when the directory
+  // holds it; so is a folded name whose folding the index holds.
+  return (isFolded && kept->empty()) || std::binary_search(kept->begin(), kept->end(), name);
+}
 
 bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, struct stat& info) {
   if (const struct stat* seen = Layer().moment.SeenOf(dir, name)) {
@@ -144,15 +162,19 @@ bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, s
     info = *seen;
     return true;
   }
-  if (MayHold(dir, name) && LookAt(dir, name, info)) {
+  DirIndex& index = Layer().index;
+  const std::vector<std::string>* kept = nullptr;
+  const bool mayHold = MayHold(dir, name, kept);
+  if (mayHold && LookAt(dir, name, info)) {
     stored = name;
     return true;
   }
-  DirIndex& index = Layer().index;
   // Before the index catches up, so an arrival since the look still counts.
+  // A kept index has caught up in this epoch already.
   index.Gone(dir, name);
+  const std::vector<std::string>& others = kept != nullptr ? *kept : OtherSpellings(dir, name);
   std::vector<std::string> gone;
-  for (const std::string& spelling : OtherSpellings(dir, name)) {
+  for (const std::string& spelling : others) {
     // The entry this moment saw or made under its stored name, as it was then.
     if (const struct stat* seen = Layer().moment.SeenOf(dir, spelling)) {
       stored = spelling;
@@ -184,10 +206,17 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
   target.dir = dir.dir;
   target.name.assign(dir.name);
   LowerAsciiInPlace(target.name);
-  if (use == TargetUse::Create && IsFolded(target.name)) {
+  if (use != TargetUse::Open && IsFolded(target.name)) {
     const std::vector<std::string>* spellings = Layer().index.Spellings(target.Dir(), target.name);
     if (spellings && spellings->empty()) {
       target.unseen = true;
+      return target;
+    }
+    // The index holds the name's folding, so it would hold the name too.
+    if (use == TargetUse::Write && spellings && spellings->size() == 1 &&
+        spellings->front() != target.name) {
+      target.name = spellings->front();
+      target.sole = true;
       return target;
     }
   }

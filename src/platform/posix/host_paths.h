@@ -41,9 +41,15 @@ bool LookAt(DirRecord& dir, const std::string& name, struct stat& info, bool* vi
 
 // The spellings other than `name` that `dir` may hold of its folding, in byte
 // order: those of the index, and the folded spelling itself, which the index
-// leaves to a stat. Empty when the directory can't be indexed. Valid until the
-// next call.
+// leaves to a stat when it holds no other. Empty when the directory can't be
+// indexed. Valid until the next call.
 const std::vector<std::string>& OtherSpellings(DirRecord& dir, const std::string& name);
+
+// Whether `dir` may hold `name` spelled exactly so: false only when an index
+// that is current without a look at the host tells it has none. `others`
+// becomes OtherSpellings from that index, or nullptr when there is none (no
+// directory is indexed for this); valid as OtherSpellings is.
+bool MayHold(DirRecord& dir, const std::string& name, const std::vector<std::string>*& others);
 
 // The entry of `dir` named `name` in any case; the exact spelling wins,
 // otherwise the smallest in byte order. A link that leads out of the drive is
@@ -61,10 +67,15 @@ struct FileTarget {
   DirRecord* dir = nullptr;
   std::string name;  // stored name; for a new entry, the name lower-cased
   std::optional<struct stat> existing;
-  // The index, checked in this call, holds no other spelling of the name, so
+  // The index, checked in this call, holds no spelling of the name, so
   // nothing was looked at: the name itself may be there, and an entry may have
   // appeared since. Only a create that refuses an existing name may rely on it.
   bool unseen = false;
+  // For TargetUse::Write: the checked index holds one spelling of the name,
+  // `name`, and not the name itself, so nothing was looked at: the entry is
+  // that one if it is still there. Only an open that tells a missing entry
+  // (and then looks the name up after all) may rely on it.
+  bool sole = false;
   // Why the entry may not be written, deleted or renamed: the lookup's error,
   // or kAccessDenied for a read-only entry; kNone when nothing is in the way.
   IoError ChangeRefused() const;
@@ -76,8 +87,10 @@ struct FileTarget {
 // Refuses names longer than kMaxFsName and paths that name a directory itself.
 // What the caller is about to do with the name: a create that the host
 // refuses for an existing name (exclusive, or a rename that never replaces)
-// may skip the stat of one that the checked index holds in no other spelling.
-enum class TargetUse { Open, Create };
+// may skip the stat of one that the checked index holds in no other spelling;
+// an open for writing that creates a missing name may skip it too, and the
+// stat of the one spelling the index holds.
+enum class TargetUse { Open, Create, Write };
 FileTarget LocateTarget(std::string_view dosPath, TargetUse use = TargetUse::Open);
 // As LocateTarget, and the entry must exist.
 FileTarget LocateExisting(std::string_view dosPath);

@@ -75,8 +75,11 @@ std::optional<uint64_t> MomentState::SizeSeen(const DirRecord& dir, const std::s
 }
 
 void MomentState::Forget(const DirRecord& dir, const std::string& name) {
-  // Keep holds one sighting per entry.
-  if (Seen* seen = Find(dir, name)) seen_.erase(seen_.begin() + (seen - seen_.data()));
+  // Keep holds one sighting per entry, in no order: the last one fills the gap.
+  if (Seen* seen = Find(dir, name)) {
+    if (seen != &seen_.back()) *seen = std::move(seen_.back());
+    seen_.pop_back();
+  }
 }
 
 void MomentState::Moved(const DirRecord& dir, const std::string& name, const DirRecord& toDir,

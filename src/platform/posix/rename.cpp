@@ -41,11 +41,11 @@ bool Move(DirRecord& dir, const std::string& name, DirRecord& toDir, const std::
 // A spelling of `name` in `dir` other than `name` itself, from the index that
 // the rename has just restamped: a variant that another process made before
 // that shows; re-reading the directory instead would make every rename cost a
-// scan of a large outbound. The folded spelling, which the index leaves out,
-// is looked at.
+// scan of a large outbound. The folded spelling, which most indexes leave
+// out, is looked at.
 bool OtherSpellingExists(DirRecord& dir, const std::string& name) {
   for (const std::string& spelling : OtherSpellings(dir, name)) {
-    // The index holds no folded name: a folded one is the spelling left to a stat.
+    // A folded one is left to a stat, or a name a watched index may keep too long.
     if (!IsFolded(spelling)) return true;
     const AtName at(dir, spelling);
     struct stat info;

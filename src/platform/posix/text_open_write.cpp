@@ -41,8 +41,13 @@ TextFile::Opening TextFile::OpenForWriting(int mode, Likely likely) {
   StartReading(0);
   // A file that is to be cut is looked up first: one that was there is cut,
   // one that another process made meanwhile never is.
-  const TargetUse use = (mode & O_TRUNC) ? TargetUse::Open : TargetUse::Create;
+  const TargetUse use = (mode & O_TRUNC) ? TargetUse::Open : TargetUse::Write;
   FileTarget target = (mode & O_CREAT) ? LocateTarget(name_, use) : LocateExisting(name_);
+  if (target.sole) {
+    // The one stored spelling, opened as found; when it went, the name is looked up.
+    if (OpenFound(target.Dir(), target.name, mode) == Found::kOpened) return Opening::kFound;
+    target = LocateTarget(name_);
+  }
   if (target.unseen || ((mode & O_CREAT) && target.error == IoError::kNone && !target.existing)) {
     if (const auto opening = OpenUnseen(target.Dir(), target.name, mode, likely)) return *opening;
     target = LocateTarget(name_);

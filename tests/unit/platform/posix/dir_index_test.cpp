@@ -191,6 +191,81 @@ TEST_F(AgedIndexTest, WatchedIndexFollowsAnotherProcessesChanges) {
   }
 }
 
+// Where the index holds a name's folding, it tells of the folded spelling
+// too: one that another process makes beside the held one is found, and wins.
+TEST_F(AgedIndexTest, FoldedSpellingMadeBesideAHeldOneWins) {
+  struct Row {
+    const char* name;
+    bool watched;
+  };
+  const Row rows[] = {{"index kept by stamps", false}, {"index kept by a watch", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.watched) WatchDirectories(WatchScope::kEveryDirectory);
+    box.Write("d/OUT/0159004D.BSY", "");
+    box.AgeDir("d/OUT");
+    FoundEntry entry;
+    ASSERT_EQ(FindOnce("D:\\OUT\\0159004d.bsy", 39, entry), IoError::kNone);
+    EXPECT_EQ(entry.name, "0159004D.BSY");
+    box.Write("d/OUT/0159004d.bsy", "");
+    box.AgeDir("d/OUT");
+    ASSERT_EQ(FindOnce("D:\\OUT\\0159004d.bsy", 39, entry), IoError::kNone);
+    EXPECT_EQ(entry.name, "0159004d.bsy");
+    std::filesystem::remove(box.Host("d/OUT/0159004d.bsy"));
+    box.AgeDir("d/OUT");
+    ASSERT_EQ(FindOnce("D:\\OUT\\0159004d.bsy", 39, entry), IoError::kNone);
+    EXPECT_EQ(entry.name, "0159004D.BSY");
+    std::filesystem::remove(box.Host("d/OUT/0159004D.BSY"));
+  }
+}
+
+// A file opened for writing under its folded spelling, where the watched
+// index holds one other spelling of it: that one is written, unless it has
+// gone meanwhile (the name is then made as Vask makes names) or may not be
+// written.
+TEST_F(AgedIndexTest, WritingTheOneHeldSpellingOfAName) {
+  WatchDirectories(WatchScope::kEveryDirectory);
+  struct Row {
+    const char* dir;                                      // below d/OUT, holding 0159004E.BAC
+    std::function<void(const std::string& file)> change;  // by another process, once indexed
+    IoError result;
+    std::vector<std::string> names;  // of the directory afterwards
+    const char* written;             // the file that holds "x"
+  };
+  const Row rows[] = {
+      {"THERE", [](const std::string&) {}, IoError::kNone, {"0159004E.BAC"}, "0159004E.BAC"},
+      {"GONE",
+       [this](const std::string& file) { std::filesystem::remove(box.Host(file)); },
+       IoError::kNone,
+       {"0159004e.bac"},
+       "0159004e.bac"},
+      {"READONLY",
+       [this](const std::string& file) { box.MakeReadOnly(file); },
+       IoError::kAccessDenied,
+       {"0159004E.BAC"},
+       nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.dir);
+    const std::string dir = std::string("d/OUT/") + row.dir;
+    box.MakeDirs(dir);
+    box.Write(dir + "/0159004E.BAC", "");
+    const std::string dosName = std::string("D:\\OUT\\") + row.dir + "\\0159004e.bac";
+    ASSERT_TRUE(Found(dosName));
+    row.change(dir + "/0159004E.BAC");
+    TextFile file;
+    file.Assign(dosName);
+    file.AppendOrCreate();
+    EXPECT_EQ(IoResult(), row.result);
+    file.Write("x");
+    file.Close();
+    EXPECT_EQ(box.Names(dir), row.names);
+    if (row.written != nullptr) {
+      EXPECT_EQ(box.Read(dir + "/" + row.written), "x");
+    }
+  }
+}
+
 // Whether the process holds an instance of directory watches.
 bool WatchesOpen() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
