@@ -198,6 +198,26 @@ TEST_F(LinksTest, ALinkFollowedLeavesNoDescriptorOpen) {
   }
 }
 
+// A drive's own directory may be a link anywhere, also where another drive's
+// walk reached it first: the map says where the drive is, not the walk.
+TEST_F(LinksTest, ADriveReachedFirstThroughAnotherDriveStillFollowsItsLink) {
+  box.MakeDirs("e/real");
+  box.Write("e/real/a.txt", "a");
+  std::filesystem::create_symlink(box.Host("e/real"), box.Host("c/fido"));
+  Environment env = box.Env();
+  env.drives = "C=" + box.Host("c") + ";D=" + box.Host("c/fido");
+  Start(env);
+  Found("C:\\FIDO\\A.TXT");  // drive C's walk reaches D's directory first
+  EXPECT_TRUE(Found("D:\\A.TXT"));
+  TextFile file;
+  file.Assign("D:\\B.TXT");
+  file.Rewrite();
+  EXPECT_TRUE(file.IsOpen());
+  file.Close();
+  IoResult();
+  EXPECT_TRUE(box.Exists("e/real/b.txt"));
+}
+
 TEST_F(LinksTest, DeleteRemovesTheLinkItselfAndOnlyTheConfigurationReadFollowsIt) {
   box.MakeDirs("d/out");
   box.Write("d/real.cfg", "ADDRESS=2:345/1");
