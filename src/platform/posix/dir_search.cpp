@@ -186,24 +186,20 @@ bool FindNamed(DirRecord& dir, const std::string& name, uint16_t mask, FoundEntr
   return false;
 }
 
-// Whether a search is kept for FindNext or delivers one entry at most.
-enum class Reach { kOnce, kKept };
-
-// The search's first match in `entry`; kNone when there is one.
-IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry, Reach reach) {
+// Where the pattern leads: its directory and last component; kNone when `dir`
+// tells them.
+IoError Locate(std::string_view pattern, ParentDir& dir) {
   BeginCall();
   NoteCall(pattern);
-  const ParentDir dir = pattern.size() > kMaxFsName
-                            ? ParentDir{IoError::kNameTooLong, nullptr, {}, {}}
-                            : LocateParent(pattern);
-  if (dir.error != IoError::kNone) {
-    NoteFailure(dir.error);
-    return dir.error;
-  }
-  if (reach == Reach::kOnce && !dir.name.empty() && !HasWildcards(dir.name)) {
-    const bool found = FindNamed(*dir.dir, std::string(dir.name), search.mask, entry);
-    return found ? IoError::kNone : IoError::kNoMoreFiles;
-  }
+  dir = pattern.size() > kMaxFsName ? ParentDir{IoError::kNameTooLong, nullptr, {}, {}}
+                                    : LocateParent(pattern);
+  if (dir.error != IoError::kNone) NoteFailure(dir.error);
+  return dir.error;
+}
+
+// The first match in `entry` of the search of `pattern`, which led to `dir`;
+// kNone when there is one.
+IoError Begin(std::string_view pattern, const ParentDir& dir, Search& search, FoundEntry& entry) {
   if (const IoError error = Collect(dir, search); error != IoError::kNone) {
     NoteFailure(error);
     return error;
@@ -221,18 +217,27 @@ IoError Begin(std::string_view pattern, Search& search, FoundEntry& entry, Reach
 }  // namespace
 
 IoError FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry) {
+  ParentDir dir;
+  if (const IoError error = Locate(pattern, dir); error != IoError::kNone) return error;
+  // Nearly every call is an existence test: it sets up no search.
+  if (!dir.name.empty() && !HasWildcards(dir.name)) {
+    const bool found = FindNamed(*dir.dir, std::string(dir.name), mask, entry);
+    return found ? IoError::kNone : IoError::kNoMoreFiles;
+  }
   Search search;
   search.mask = mask;
-  return Begin(pattern, search, entry, Reach::kOnce);
+  return Begin(pattern, dir, search, entry);
 }
 
 IoError FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle, FoundEntry& entry,
                   SearchDetail detail) {
   handle = 0;
+  ParentDir dir;
+  if (const IoError error = Locate(pattern, dir); error != IoError::kNone) return error;
   Search search;
   search.mask = mask;
   search.detail = detail;
-  if (const IoError error = Begin(pattern, search, entry, Reach::kKept); error != IoError::kNone) {
+  if (const IoError error = Begin(pattern, dir, search, entry); error != IoError::kNone) {
     return error;
   }
   const std::optional<SearchHandle> free = FreeHandle();

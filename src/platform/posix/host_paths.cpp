@@ -221,7 +221,13 @@ FileTarget LocateTarget(std::string_view dosPath, TargetUse use) {
     }
   }
   struct stat info;
-  if (LookUpEntry(target.Dir(), std::string(dir.name), target.name, info)) target.existing = info;
+  // Nearly every name is written as it is stored: the lowered one serves as
+  // the name to look up, with no copy; LookUpEntry writes `stored` last.
+  if (SameName(target.name, dir.name)) {
+    if (LookUpEntry(target.Dir(), target.name, target.name, info)) target.existing = info;
+  } else if (LookUpEntry(target.Dir(), std::string(dir.name), target.name, info)) {
+    target.existing = info;
+  }
   return target;
 }
 

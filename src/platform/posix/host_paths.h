@@ -57,6 +57,7 @@ bool MayHold(DirRecord& dir, const std::string& name, const std::vector<std::str
 // it was seen. When there is one, `stored` becomes its name as the host stores
 // it and `info` what it is, after following a link that stays beneath the
 // drive; otherwise `stored` stays as it was and `info` tells nothing.
+// `stored` may be `name` itself: it is written only as the call returns.
 bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, struct stat& info);
 
 // A name that a file operation opens, creates, deletes or renames.

@@ -3,19 +3,25 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/posix/name_bytes.h"
 
 namespace vask::platform {
-namespace {
 
-// A node's names differ mostly in their last letters (.bac, .bsy, .req).
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+uint64_t MomentState::KeyOf(const DirRecord& dir, const std::string& name) {
+  // A node's names differ mostly in their last letters (.bac, .bsy, .req).
+  uint64_t tail = 0;
+  const size_t size = name.size();
+  if (size >= 8) {
+    std::memcpy(&tail, name.data() + size - 8, 8);
+  } else {
+    for (const char c : name) tail = (tail << 8) | static_cast<unsigned char>(c);
+  }
+  const auto where = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&dir));
+  return tail ^ (where * 0x9E3779B97F4A7C15u) ^ size;
 }
-
-}  // namespace
 
 void MomentState::Saw(const DirRecord& dir, const std::string& name, const struct stat& info) {
   if (!S_ISLNK(info.st_mode)) Keep(dir, name, info, true);
@@ -36,13 +42,15 @@ void MomentState::Made(const DirRecord& dir, const std::string& name) {
 void MomentState::Keep(const DirRecord& dir, const std::string& name, const struct stat& info,
                        bool sizeKnown, bool exists) {
   if (!open_) return;
-  if (Seen* seen = Find(dir, name)) {
+  const uint64_t key = KeyOf(dir, name);
+  if (Seen* seen = Find(key, dir, name)) {
     seen->info = info;
     seen->sizeKnown = sizeKnown;
     seen->exists = exists;
     return;
   }
   seen_.emplace_back(&dir, name, info, sizeKnown, exists);
+  keys_.push_back(key);
 }
 
 void MomentState::SawNone(const DirRecord& dir, std::string_view name) {
@@ -77,8 +85,13 @@ std::optional<uint64_t> MomentState::SizeSeen(const DirRecord& dir, const std::s
 void MomentState::Forget(const DirRecord& dir, const std::string& name) {
   // Keep holds one sighting per entry, in no order: the last one fills the gap.
   if (Seen* seen = Find(dir, name)) {
-    if (seen != &seen_.back()) *seen = std::move(seen_.back());
+    const size_t at = static_cast<size_t>(seen - seen_.data());
+    if (seen != &seen_.back()) {
+      *seen = std::move(seen_.back());
+      keys_[at] = keys_.back();
+    }
     seen_.pop_back();
+    keys_.pop_back();
   }
 }
 
@@ -88,14 +101,17 @@ void MomentState::Moved(const DirRecord& dir, const std::string& name, const Dir
   if (Seen* seen = Find(dir, name)) {
     seen->dir = &toDir;
     seen->name = toName;
+    keys_[static_cast<size_t>(seen - seen_.data())] = KeyOf(toDir, toName);
   }
 }
 
-MomentState::Seen* MomentState::Find(const DirRecord& dir, const std::string& name) {
-  const auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& seen) {
-    return seen.dir == &dir && SameName(seen.name, name);
-  });
-  return it == seen_.end() ? nullptr : &*it;
+MomentState::Seen* MomentState::Find(uint64_t key, const DirRecord& dir, const std::string& name) {
+  for (size_t at = 0; at < keys_.size(); ++at) {
+    if (keys_[at] != key) continue;
+    Seen& seen = seen_[at];
+    if (seen.dir == &dir && seen.name == name) return &seen;
+  }
+  return nullptr;
 }
 
 }  // namespace vask::platform

@@ -21,6 +21,7 @@ class MomentState {
   void End() {
     open_ = false;
     seen_.clear();
+    keys_.clear();
   }
 
   // The entry `name` of host directory `dir` as a stat showed it; a link is never kept.
@@ -54,12 +55,19 @@ class MomentState {
   };
   void Keep(const DirRecord& dir, const std::string& name, const struct stat& info, bool sizeKnown,
             bool exists = true);
-  Seen* Find(const DirRecord& dir, const std::string& name);
+  Seen* Find(const DirRecord& dir, const std::string& name) {
+    return Find(KeyOf(dir, name), dir, name);
+  }
+  Seen* Find(uint64_t key, const DirRecord& dir, const std::string& name);
+  // What tells one sighting from another at a glance: a mix of the directory,
+  // the name's length and its last bytes, where a node's names differ.
+  static uint64_t KeyOf(const DirRecord& dir, const std::string& name);
 
   bool open_ = false;
   std::optional<mode_t> newFileMode_;
-  std::vector<Seen> seen_;  // a node's few files
-  std::string lowered_;     // what SawNone keeps: the name as a create would store it
+  std::vector<Seen> seen_;      // a node's few files
+  std::vector<uint64_t> keys_;  // KeyOf each of seen_, scanned before any name is compared
+  std::string lowered_;         // what SawNone keeps: the name as a create would store it
 };
 
 }  // namespace vask::platform

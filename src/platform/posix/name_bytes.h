@@ -53,6 +53,24 @@ inline bool HoldsSeparatorOrNul(std::string_view text) {
   return name_bytes::WordHolds(text.data() + text.size() - 8);
 }
 
+// Whether two names are byte for byte the same: a word or two each for the
+// names of an outbound, with no call; the last words may overlap.
+inline bool SameName(std::string_view a, std::string_view b) {
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < 8) return a == b;
+  uint64_t x;
+  uint64_t y;
+  for (size_t at = 0; at + 8 < size; at += 8) {
+    std::memcpy(&x, a.data() + at, 8);
+    std::memcpy(&y, b.data() + at, 8);
+    if (x != y) return false;
+  }
+  std::memcpy(&x, a.data() + size - 8, 8);
+  std::memcpy(&y, b.data() + size - 8, 8);
+  return x == y;
+}
+
 // `name` with A-Z made small, as LowerAscii makes it, in the name's own room;
 // a byte made small once stays so, so the last word may overlap.
 inline void LowerAsciiInPlace(std::string& name) {
