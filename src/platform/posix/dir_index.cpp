@@ -55,7 +55,7 @@ const std::vector<std::string>* DirIndex::Spellings(DirRecord& dir, const std::s
   const auto [first, last] = listing->names.equal_range(folded);
   if (first == last) return &kNone;
   spellings_.assign(first, last);
-  std::sort(spellings_.begin(), spellings_.end());
+  if (spellings_.size() > 1) std::sort(spellings_.begin(), spellings_.end());
   return &spellings_;
 }
 

@@ -116,11 +116,13 @@ const std::vector<std::string>& OthersOf(const std::vector<std::string>& indexed
                                          const std::string& name, const std::string& folded) {
   std::vector<std::string>& others = Layer().otherSpellings;
   others.clear();
+  // Nearly always none is held, and `folded` is `name` itself: no compare.
+  if (indexed.empty()) {
+    if (&folded != &name && folded != name) others.push_back(folded);
+    return others;
+  }
   for (const std::string& spelling : indexed) {
     if (spelling != name) others.push_back(spelling);
-  }
-  if (folded != name && indexed.empty()) {
-    others.insert(std::lower_bound(others.begin(), others.end(), folded), folded);
   }
   return others;
 }
