@@ -47,22 +47,22 @@ bool FoldEqual::operator()(const std::string& a, const std::string& b) const {
   return FoldAlike(a, b);
 }
 
-const std::vector<std::string>* DirIndex::Spellings(DirRecord& dir, const std::string& folded) {
+const std::vector<std::string>* DirIndex::Spellings(DirRecord& dir, const std::string& name) {
   static const std::vector<std::string> kNone;
   Listing* listing = Current(dir);
   if (listing == nullptr) return nullptr;
-  if (!MayHoldFolding(*listing, folded)) return &kNone;
-  const auto [first, last] = listing->names.equal_range(folded);
+  if (!MayHoldFolding(*listing, name)) return &kNone;
+  const auto [first, last] = listing->names.equal_range(name);
   if (first == last) return &kNone;
   spellings_.assign(first, last);
   if (spellings_.size() > 1) std::sort(spellings_.begin(), spellings_.end());
   return &spellings_;
 }
 
-const std::vector<std::string>* DirIndex::KeptSpellings(DirRecord& dir, const std::string& folded) {
+const std::vector<std::string>* DirIndex::KeptSpellings(DirRecord& dir, const std::string& name) {
   const Listing* listing = Find(dir);
   if (listing == nullptr || (listing->watch < 0 && listing->checkedIn != epoch_)) return nullptr;
-  return Spellings(dir, folded);
+  return Spellings(dir, name);
 }
 
 IoError DirIndex::List(DirRecord& dir, DirNames& names) {

@@ -109,16 +109,15 @@ bool LookAt(DirRecord& dir, const std::string& name, struct stat& info, bool* vi
 
 namespace {
 
-// The spellings other than `name` of `indexed`, the index's answer for
-// `folded`, and the folded spelling itself where the index leaves it to a stat:
+// The spellings other than `name` of `indexed`, the index's answer for its
+// folding, and the folded spelling itself where the index leaves it to a stat:
 // when it holds none of the folding.
 const std::vector<std::string>& OthersOf(const std::vector<std::string>& indexed,
-                                         const std::string& name, const std::string& folded) {
+                                         const std::string& name, bool isFolded) {
   std::vector<std::string>& others = Layer().otherSpellings;
   others.clear();
-  // Nearly always none is held, and `folded` is `name` itself: no compare.
   if (indexed.empty()) {
-    if (&folded != &name && folded != name) others.push_back(folded);
+    if (!isFolded) others.push_back(FoldCase(name));
     return others;
   }
   for (const std::string& spelling : indexed) {
@@ -129,17 +128,14 @@ const std::vector<std::string>& OthersOf(const std::vector<std::string>& indexed
 
 }  // namespace
 
+// The index hashes and compares by the folding: `name` needs no folded copy to be looked up.
 const std::vector<std::string>& OtherSpellings(DirRecord& dir, const std::string& name) {
-  // Nearly every name is folded already: no copy of it is made.
-  std::string refolded;
-  const std::string& folded = IsFolded(name) ? name : (refolded = FoldCase(name));
-  DirIndex& index = Layer().index;
-  const std::vector<std::string>* indexed = index.Spellings(dir, folded);
+  const std::vector<std::string>* indexed = Layer().index.Spellings(dir, name);
   if (indexed == nullptr) {
     Layer().otherSpellings.clear();
     return Layer().otherSpellings;
   }
-  return OthersOf(*indexed, name, folded);
+  return OthersOf(*indexed, name, IsFolded(name));
 }
 
 bool MayHold(DirRecord& dir, const std::string& name, const std::vector<std::string>*& others) {
@@ -148,11 +144,9 @@ bool MayHold(DirRecord& dir, const std::string& name, const std::vector<std::str
   // directory's names rarely holds its folding: a stat tells at once.
   const bool isFolded = IsFolded(name);
   if (isFolded && dir.listing && dir.listing->names.size() * 8 <= dir.listing->entries) return true;
-  std::string refolded;
-  const std::string& folded = isFolded ? name : (refolded = FoldCase(name));
-  const std::vector<std::string>* kept = Layer().index.KeptSpellings(dir, folded);
+  const std::vector<std::string>* kept = Layer().index.KeptSpellings(dir, name);
   if (kept == nullptr) return true;
-  others = &OthersOf(*kept, name, folded);
+  others = &OthersOf(*kept, name, isFolded);
   // A name that folding changes is in a current index when the directory
   // holds it; so is a folded name whose folding the index holds.
   return (isFolded && kept->empty()) || std::binary_search(kept->begin(), kept->end(), name);
