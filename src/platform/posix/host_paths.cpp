@@ -146,10 +146,16 @@ bool MayHold(DirRecord& dir, const std::string& name, const std::vector<std::str
   if (isFolded && dir.listing && dir.listing->names.size() * 8 <= dir.listing->entries) return true;
   const std::vector<std::string>* kept = Layer().index.KeptSpellings(dir, name);
   if (kept == nullptr) return true;
-  others = &OthersOf(*kept, name, isFolded);
   // A name that folding changes is in a current index when the directory
   // holds it; so is a folded name whose folding the index holds.
-  return (isFolded && kept->empty()) || std::binary_search(kept->begin(), kept->end(), name);
+  if (kept->empty()) {
+    others = &OthersOf(*kept, name, isFolded);
+    return isFolded;
+  }
+  const bool held = std::binary_search(kept->begin(), kept->end(), name);
+  // Without `name` among them, the index's answer is the others as it stands.
+  others = held ? &OthersOf(*kept, name, isFolded) : kept;
+  return held;
 }
 
 bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, struct stat& info) {
