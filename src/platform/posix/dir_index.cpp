@@ -300,16 +300,24 @@ IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, DirNames& names, List
   if (const IoError error = host_.list(dir, names); error != IoError::kNone) return error;
   listing.stamp = stamp;
   listing.entries = names.size();
+  unfoldedAt_.clear();
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string_view name = names.Name(i);
     if (IsFolded(name)) continue;
+    unfoldedAt_.push_back(i);
     const std::string& held = *listing.names.emplace(name);
     listing.lastBytes |= LastByteBit(held);
   }
   if (listing.names.empty()) return IoError::kNone;
+  // The folded names are the rest, told apart without folding them again.
+  unfoldedAt_.push_back(names.size());
   std::string name;
+  size_t next = 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!IsFolded(names.Name(i))) continue;
+    if (i == unfoldedAt_[next]) {
+      ++next;
+      continue;
+    }
     name.assign(names.Name(i));
     if (MayHoldFolding(listing, name) && listing.names.contains(name)) listing.names.insert(name);
   }

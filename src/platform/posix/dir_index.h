@@ -153,6 +153,7 @@ class DirIndex {
   uint64_t epoch_ = 1;
   uint64_t call_ = 1;
   std::vector<std::string> spellings_;  // the answer of Spellings
+  std::vector<size_t> unfoldedAt_;      // where a scan's listing has names that FoldCase changes
   DirWatch watch_;
   std::unordered_map<int, DirRecord*> watched_;  // watch: its directory
   uint64_t caughtUpIn_ = 0;
