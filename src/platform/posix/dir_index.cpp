@@ -6,40 +6,45 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/ascii_words.h"
 #include "platform/dos/case_fold.h"
 #include "platform/posix/dir_record.h"
 
 namespace vask::platform {
 
-size_t FoldHash::operator()(const std::string& name) const {
-  // The capitals, eight bytes a step: an ASCII word's by its bits, any other
-  // word's by UpperCp866. Names that fold alike give the same words.
-  constexpr uint64_t kHigh = 0x8080808080808080u;
-  uint64_t hash = 14695981039346656037u ^ name.size();
-  for (size_t at = 0; at < name.size(); at += 8) {
-    uint64_t word = 0;
-    const size_t count = std::min<size_t>(8, name.size() - at);
-    if (count == 8) {
-      std::memcpy(&word, name.data() + at, 8);
-    } else {
-      for (size_t i = 0; i < count; ++i)
-        word |= uint64_t{static_cast<unsigned char>(name[at + i])} << (8 * i);
-    }
-    if ((word & kHigh) == 0) {
-      const uint64_t fromA = word + 0x1F1F1F1F1F1F1F1Fu;  // high bit set from 'a' up
-      const uint64_t pastZ = word + 0x0505050505050505u;  // high bit set past 'z'
-      word &= ~((fromA & ~pastZ & kHigh) >> 2);
-    } else {
-      uint64_t upper = 0;
-      for (size_t i = 0; i < 8; ++i) {
-        const auto byte = static_cast<char>(word >> (8 * i));
-        upper |= uint64_t{static_cast<unsigned char>(UpperCp866(byte))} << (8 * i);
-      }
-      word = upper;
-    }
-    hash = (hash ^ word) * 1099511628211u;
-    hash ^= hash >> 29;
+namespace {
+
+// The capitals of eight bytes: an ASCII word's by its bits, any other word's by
+// UpperCp866. Names that fold alike give the same words.
+uint64_t Raised(uint64_t word) {
+  if (ascii_words::IsAscii(word)) return ascii_words::Raised(word);
+  uint64_t upper = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const auto byte = static_cast<char>(word >> (8 * i));
+    upper |= uint64_t{static_cast<unsigned char>(UpperCp866(byte))} << (8 * i);
   }
+  return upper;
+}
+
+}  // namespace
+
+size_t FoldHash::operator()(const std::string& name) const {
+  const size_t size = name.size();
+  uint64_t hash = 14695981039346656037u ^ size;
+  const auto mix = [&hash](uint64_t word) {
+    hash = (hash ^ Raised(word)) * 1099511628211u;
+    hash ^= hash >> 29;
+  };
+  if (size < 8) {
+    uint64_t word = 0;
+    for (size_t i = 0; i < size; ++i)
+      word |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    if (size != 0) mix(word);
+    return static_cast<size_t>(hash);
+  }
+  // Whole words, the last one overlapping the one before: the size tells where.
+  for (size_t at = 0; at + 8 < size; at += 8) mix(ascii_words::Load(name.data() + at));
+  mix(ascii_words::Load(name.data() + size - 8));
   return static_cast<size_t>(hash);
 }
 
@@ -47,22 +52,22 @@ bool FoldEqual::operator()(const std::string& a, const std::string& b) const {
   return FoldAlike(a, b);
 }
 
-const std::vector<std::string>* DirIndex::Spellings(DirRecord& dir, const std::string& folded) {
+const std::vector<std::string>* DirIndex::Spellings(DirRecord& dir, const std::string& name) {
   static const std::vector<std::string> kNone;
   Listing* listing = Current(dir);
   if (listing == nullptr) return nullptr;
-  if (!MayHoldFolding(*listing, folded)) return &kNone;
-  const auto [first, last] = listing->names.equal_range(folded);
+  if (!MayHoldFolding(*listing, name)) return &kNone;
+  const auto [first, last] = listing->names.equal_range(name);
   if (first == last) return &kNone;
   spellings_.assign(first, last);
-  std::sort(spellings_.begin(), spellings_.end());
+  if (spellings_.size() > 1) std::sort(spellings_.begin(), spellings_.end());
   return &spellings_;
 }
 
-const std::vector<std::string>* DirIndex::KeptSpellings(DirRecord& dir, const std::string& folded) {
+const std::vector<std::string>* DirIndex::KeptSpellings(DirRecord& dir, const std::string& name) {
   const Listing* listing = Find(dir);
   if (listing == nullptr || (listing->watch < 0 && listing->checkedIn != epoch_)) return nullptr;
-  return Spellings(dir, folded);
+  return Spellings(dir, name);
 }
 
 IoError DirIndex::List(DirRecord& dir, DirNames& names) {
@@ -295,16 +300,24 @@ IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, DirNames& names, List
   if (const IoError error = host_.list(dir, names); error != IoError::kNone) return error;
   listing.stamp = stamp;
   listing.entries = names.size();
+  unfoldedAt_.clear();
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string_view name = names.Name(i);
     if (IsFolded(name)) continue;
+    unfoldedAt_.push_back(i);
     const std::string& held = *listing.names.emplace(name);
     listing.lastBytes |= LastByteBit(held);
   }
   if (listing.names.empty()) return IoError::kNone;
+  // The folded names are the rest, told apart without folding them again.
+  unfoldedAt_.push_back(names.size());
   std::string name;
+  size_t next = 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!IsFolded(names.Name(i))) continue;
+    if (i == unfoldedAt_[next]) {
+      ++next;
+      continue;
+    }
     name.assign(names.Name(i));
     if (MayHoldFolding(listing, name) && listing.names.contains(name)) listing.names.insert(name);
   }

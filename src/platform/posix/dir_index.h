@@ -90,14 +90,14 @@ class DirIndex {
   // From now on every directory indexed in `scope` gets a watch where it can have one.
   void Watch(WatchScope scope) { watchScope_ = scope; }
 
-  // The stored spellings of `folded` (FoldCase) in `dir`, in byte order;
-  // when there are any, `folded` itself is among them if `dir` has it, and
-  // when there are none, only a stat tells of `folded`. nullptr when `dir`
-  // can't be indexed at all. Valid until the next call on the index.
-  const std::vector<std::string>* Spellings(DirRecord& dir, const std::string& folded);
+  // The stored spellings in `dir` of every name that folds as `name` (FoldAlike),
+  // in byte order; when there are any, the folded spelling itself is among them
+  // if `dir` has it, and when there are none, only a stat tells of it. nullptr
+  // when `dir` can't be indexed at all. Valid until the next call on the index.
+  const std::vector<std::string>* Spellings(DirRecord& dir, const std::string& name);
   // As Spellings, but only from an index that is current without a look at
   // the host (watched, or checked in this epoch); nullptr otherwise.
-  const std::vector<std::string>* KeptSpellings(DirRecord& dir, const std::string& folded);
+  const std::vector<std::string>* KeptSpellings(DirRecord& dir, const std::string& name);
   // The names in `dir`, as ListDirectory gives them. Once every directory is
   // watched, one whose index must be read anyway is indexed from this listing.
   IoError List(DirRecord& dir, DirNames& names);
@@ -153,6 +153,7 @@ class DirIndex {
   uint64_t epoch_ = 1;
   uint64_t call_ = 1;
   std::vector<std::string> spellings_;  // the answer of Spellings
+  std::vector<size_t> unfoldedAt_;      // where a scan's listing has names that FoldCase changes
   DirWatch watch_;
   std::unordered_map<int, DirRecord*> watched_;  // watch: its directory
   uint64_t caughtUpIn_ = 0;

@@ -109,35 +109,33 @@ bool LookAt(DirRecord& dir, const std::string& name, struct stat& info, bool* vi
 
 namespace {
 
-// The spellings other than `name` of `indexed`, the index's answer for
-// `folded`, and the folded spelling itself where the index leaves it to a stat:
+// The spellings other than `name` of `indexed`, the index's answer for its
+// folding, and the folded spelling itself where the index leaves it to a stat:
 // when it holds none of the folding.
 const std::vector<std::string>& OthersOf(const std::vector<std::string>& indexed,
-                                         const std::string& name, const std::string& folded) {
+                                         const std::string& name, bool isFolded) {
   std::vector<std::string>& others = Layer().otherSpellings;
   others.clear();
+  if (indexed.empty()) {
+    if (!isFolded) others.push_back(FoldCase(name));
+    return others;
+  }
   for (const std::string& spelling : indexed) {
     if (spelling != name) others.push_back(spelling);
-  }
-  if (folded != name && indexed.empty()) {
-    others.insert(std::lower_bound(others.begin(), others.end(), folded), folded);
   }
   return others;
 }
 
 }  // namespace
 
+// The index hashes and compares by the folding: `name` needs no folded copy to be looked up.
 const std::vector<std::string>& OtherSpellings(DirRecord& dir, const std::string& name) {
-  // Nearly every name is folded already: no copy of it is made.
-  std::string refolded;
-  const std::string& folded = IsFolded(name) ? name : (refolded = FoldCase(name));
-  DirIndex& index = Layer().index;
-  const std::vector<std::string>* indexed = index.Spellings(dir, folded);
+  const std::vector<std::string>* indexed = Layer().index.Spellings(dir, name);
   if (indexed == nullptr) {
     Layer().otherSpellings.clear();
     return Layer().otherSpellings;
   }
-  return OthersOf(*indexed, name, folded);
+  return OthersOf(*indexed, name, IsFolded(name));
 }
 
 bool MayHold(DirRecord& dir, const std::string& name, const std::vector<std::string>*& others) {
@@ -146,14 +144,18 @@ bool MayHold(DirRecord& dir, const std::string& name, const std::vector<std::str
   // directory's names rarely holds its folding: a stat tells at once.
   const bool isFolded = IsFolded(name);
   if (isFolded && dir.listing && dir.listing->names.size() * 8 <= dir.listing->entries) return true;
-  std::string refolded;
-  const std::string& folded = isFolded ? name : (refolded = FoldCase(name));
-  const std::vector<std::string>* kept = Layer().index.KeptSpellings(dir, folded);
+  const std::vector<std::string>* kept = Layer().index.KeptSpellings(dir, name);
   if (kept == nullptr) return true;
-  others = &OthersOf(*kept, name, folded);
   // A name that folding changes is in a current index when the directory
   // holds it; so is a folded name whose folding the index holds.
-  return (isFolded && kept->empty()) || std::binary_search(kept->begin(), kept->end(), name);
+  if (kept->empty()) {
+    others = &OthersOf(*kept, name, isFolded);
+    return isFolded;
+  }
+  const bool held = std::binary_search(kept->begin(), kept->end(), name);
+  // Without `name` among them, the index's answer is the others as it stands.
+  others = held ? &OthersOf(*kept, name, isFolded) : kept;
+  return held;
 }
 
 bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, struct stat& info) {
