@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "platform/dos/dos_path.h"
-#include "platform/posix/dir_index.h"
+#include "platform/posix/name_listing.h"
 
 namespace vask::platform {
 
