@@ -1,4 +1,5 @@
 // Standard output that the host takes a little at a time, as a socket or a slow terminal may.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -52,14 +53,28 @@ TEST(ShortWrites, StandardOutputGetsEveryByte) {
 }
 
 // A write that the host takes none of sets no errno; asked again, the host
-// might take nothing for ever, so the output ends there.
+// might take nothing for ever, so the output ends there, whatever errno held
+// from an earlier call.
 TEST(ShortWrites, StandardOutputThatTakesNothingEndsThere) {
-  int writes = 0;
-  const std::string written = StdoutOf("Poll for address 2:345/67.0 created\r\n", [&](size_t size) {
-    return ++writes == 1 ? size_t{0} : size;
-  });
-  EXPECT_EQ(written, "");
-  EXPECT_EQ(writes, 1);
+  const struct {
+    const char* name;
+    int errnoBefore;
+  } rows[] = {
+      {"errno clear", 0},
+      {"errno left by an interrupted call", EINTR},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    int writes = 0;
+    const std::string written =
+        StdoutOf("Poll for address 2:345/67.0 created\r\n", [&](size_t size) {
+          if (++writes > 1) return size;
+          errno = row.errnoBefore;
+          return size_t{0};
+        });
+    EXPECT_EQ(written, "");
+    EXPECT_EQ(writes, 1);
+  }
 }
 
 // A flow line that the host takes only part of, or none of, after a search for

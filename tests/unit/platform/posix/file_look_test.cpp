@@ -51,6 +51,30 @@ TEST_F(FileLookTest, NoLinkNoFifoNoDirectoryIsLookedInto) {
   EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
+// A run looks at every flag and netmail packet of the outbound: each look
+// gives its descriptor back, however it ended.
+TEST_F(FileLookTest, ALookLeavesNoDescriptorOpen) {
+  box.Write("d/out/01590043.bsy", "1234\n");
+  box.Write("d/out/01590043.out", std::string(100, 'p'));
+  mkfifo(box.Host("d/out/fifo.bsy").c_str(), 0644);
+  const struct {
+    const char* name;
+    const char* path;
+    size_t headBytes;
+  } rows[] = {
+      {"a flag read for its head", "D:\\OUT\\01590043.BSY", 32},
+      {"a packet sized only", "D:\\OUT\\01590043.OUT", 0},
+      {"a FIFO refused once open", "D:\\OUT\\FIFO.BSY", 32},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    LookAtFile(row.path, row.headBytes);  // the directory's descriptor is kept
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 20; ++i) LookAtFile(row.path, row.headBytes);
+    EXPECT_EQ(OpenDescriptors(), before);
+  }
+}
+
 TEST_F(FileLookTest, ErasesTheFileJudgedAndNothingElse) {
   box.Write("d/out/01590043.bsy", "1234\n");
   const FileLook judged = LookAtFile("D:\\OUT\\01590043.bsy", 32);
