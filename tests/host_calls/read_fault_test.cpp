@@ -108,6 +108,42 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
   }
 }
 
+// A configuration whose read fails after the layer's first read, within a
+// line: the part of the line read is no setting, so the run ends with the
+// disk error, not with what the cut line would mean.
+TEST(ReadFault, AConfigurationLineCutByTheFaultIsNoSetting) {
+  const struct {
+    const char* name;
+    std::string_view cut;  // the last line, where the first read ends within it
+    size_t read;           // of its bytes
+  } rows[] = {
+      {"within a keyword", "OUTBOUND=D:\\OUT\r\n", 5},
+      {"within an address", "ADDRESS=2:345/1\r\n", 11},
+  };
+  constexpr size_t kFirstRead = 4096;  // as LinesFillingTheFirstRead
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.MakeDir("d/out");
+    std::string config = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n";
+    // Comment lines up to the cut line, none longer than a setting.
+    const size_t cutAt = kFirstRead - row.read;
+    while (cutAt - config.size() > 32) config += ";" + std::string(13, '-') + "\r\n";
+    config += ";" + std::string(cutAt - config.size() - 3, '-') + "\r\n";
+    ASSERT_EQ(config.size(), cutAt);
+    config += row.cut;
+    box.WriteFile("c/work/vask.cfg", config);
+    off_t faultAt = -1;
+    ReadsFailAfterTheFirst(box.Host("c/work/vask.cfg"), faultAt);
+    EXPECT_EQ(box.RunVask({"poll", "2:345/67"}), 10);
+    EXPECT_TRUE(box.Output().ends_with("Oops - disk error while reading config.\r\n"))
+        << box.Output();
+    EXPECT_EQ(faultAt, static_cast<off_t>(kFirstRead));
+    EXPECT_FALSE(box.Exists("d/out/01590043.clo"));
+  }
+}
+
 // A signal that interrupts the first read of a file: the layer reads again,
 // and the file's end is its end however errno was left.
 TEST(InterruptedRead, IsMadeAgain) {

@@ -79,15 +79,18 @@ TEST(ShortWrites, StandardOutputThatTakesNothingEndsThere) {
 
 // A flow line that the host takes only part of, or none of, after a search for
 // the next file argument: the log names the flow file and where it is on the
-// host, not the search or a file the run opened before it. A write that takes
+// host, not the search or a file the run opened before it, whether the flow
+// file was new or there before. A write that takes
 // nothing has failed too, though it sets no errno.
 TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
   const struct {
     const char* name;
-    size_t taken;  // bytes of the second line that the host takes
+    size_t taken;        // bytes of the second line that the host takes
+    const char* before;  // the flow file's lines before the run
   } rows[] = {
-      {"a part of the line", 1},
-      {"none of the line", 0},
+      {"a part of the line", 1, nullptr},
+      {"none of the line", 0, nullptr},
+      {"a part of the line, appended to a flow file there before", 1, "C:\\work\\old.txt\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -97,6 +100,7 @@ TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
     box.MakeDir("d/out");
     box.WriteFile("c/work/a.txt", "a");
     box.WriteFile("c/work/b.txt", "b");
+    if (row.before != nullptr) box.WriteFile("d/out/01590043.flo", row.before);
     const std::string flow = box.Host("d/out/01590043.flo");
     Armed().write = [&flow, taken = row.taken, writes = 0](int fd, size_t size) mutable {
       return PathOf(fd) == flow && ++writes == 2 ? taken : size;
@@ -104,7 +108,8 @@ TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
     EXPECT_EQ(box.RunVask({"send", "A.TXT", "B.TXT", "2:345/67"}), 10);
     EXPECT_NE(box.Output().find("Can't write to file D:\\OUT\\01590043.flo"), std::string::npos)
         << box.Output();
-    EXPECT_EQ(box.ReadFile("d/out/01590043.flo"), "C:\\work\\a.txt\r\n");
+    EXPECT_EQ(box.ReadFile("d/out/01590043.flo"),
+              std::string(row.before != nullptr ? row.before : "") + "C:\\work\\a.txt\r\n");
     const std::string log = box.ReadFile("c/vask.log");
     EXPECT_NE(log.find("D:\\OUT\\01590043.flo (" + flow +
                        "): only part of a line could be written; it was taken back"),
