@@ -108,6 +108,31 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
   }
 }
 
+// LIST only reads, yet a file it can't read to its end is no summary: a read
+// that fails where the lines of the first one end, as the end of the file is
+// looked for, ends the run like one within a line.
+TEST(ReadFault, ListEndsAtAFileWhoseEndCannotBeRead) {
+  const struct {
+    const char* name;
+    const char* failing;  // sandbox-relative
+  } rows[] = {
+      {"a request", "d/out/01590043.req"},
+      {"a flow file", "d/out/01590043.flo"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg", kRecoverConfig);
+    box.WriteFile(row.failing, LinesFillingTheFirstRead());
+    off_t faultAt = -1;
+    ReadsFailAfterTheFirst(box.Host(row.failing), faultAt);
+    EXPECT_EQ(box.RunVask({"list"}), 10) << box.Output();
+    EXPECT_NE(box.Output().find("Can't read from file "), std::string::npos) << box.Output();
+    EXPECT_EQ(faultAt, static_cast<off_t>(LinesFillingTheFirstRead().size()));
+  }
+}
+
 // A configuration whose read fails after the layer's first read, within a
 // line: the part of the line read is no setting, so the run ends with the
 // disk error, not with what the cut line would mean.
