@@ -108,6 +108,44 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
   }
 }
 
+// The target's last line cut by the fault, where the part read is the
+// source's last line: the part is no line of the target, and the run ends
+// with the target's read, not with a failure told later.
+TEST(ReadFault, ATargetLineCutByTheFaultHoldsNoSourceLine) {
+  const struct {
+    const char* name;
+    const char* command;
+    const char* target;  // sandbox-relative
+    const char* source;
+    const char* message;
+  } rows[] = {
+      {"rest: the request", "rest", "d/out/01590043.req", "d/out/01590043.bac",
+       "Can't read from request file D:\\out\\01590043.req"},
+      {"back: the backup", "back", "d/out/01590043.bac", "d/out/01590043.req",
+       "Can't read from backup file D:\\out\\01590043.bac"},
+  };
+  constexpr size_t kFirstRead = 4096;  // as LinesFillingTheFirstRead
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    WriteFailedNode(box);
+    // Lines up to where the first read ends within "other.zip".
+    const size_t cutAt = kFirstRead - std::string_view("other").size();
+    std::string lines;
+    for (int i = 0; cutAt - lines.size() > 32; ++i)
+      lines += "file" + std::to_string(1000 + i) + ".zip\r\n";
+    lines += std::string(cutAt - lines.size() - 2, 'x') + "\r\n";
+    ASSERT_EQ(lines.size(), cutAt);
+    box.WriteFile(row.target, lines + "other.zip\r\n");
+    box.WriteFile(row.source, lines + "other\r\n");
+    off_t faultAt = -1;
+    ReadsFailAfterTheFirst(box.Host(row.target), faultAt);
+    ExpectEndedWith(box, row.command, row.message);
+    EXPECT_EQ(faultAt, static_cast<off_t>(kFirstRead));
+  }
+}
+
 // LIST only reads, yet a file it can't read to its end is no summary: a read
 // that fails where the lines of the first one end, as the end of the file is
 // looked for, ends the run like one within a line.
