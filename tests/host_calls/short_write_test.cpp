@@ -118,5 +118,33 @@ TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
   }
 }
 
+// The hold record is written in one piece, new or in place of the one there
+// before: a write the host takes only part of is logged with the record's own
+// host path, not with a file the run's work file had open before.
+TEST(ShortWrites, AHoldRecordCutShortIsLoggedWithItsFile) {
+  const struct {
+    const char* name;
+    const char* before;  // the record there before the run
+  } rows[] = {
+      {"a new record", nullptr},
+      {"a record there before", "1999999999"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg", "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nLOG=C:\\vask.log\r\n");
+    box.MakeDir("d/out");
+    if (row.before != nullptr) box.WriteFile("d/out/01590043.hld", row.before);
+    const std::string record = box.Host("d/out/01590043.hld");
+    Armed().write = [&record](int fd, size_t size) {
+      return PathOf(fd) == record ? size_t{1} : size;
+    };
+    EXPECT_EQ(box.RunVask({"hold", "2", "2:345/67"}), 10) << box.Output();
+    const std::string log = box.ReadFile("c/vask.log");
+    EXPECT_NE(log.find("D:\\OUT\\01590043.hld (" + record + "): "), std::string::npos) << log;
+  }
+}
+
 }  // namespace
 }  // namespace vask
