@@ -19,13 +19,24 @@ class FileLookTest : public LayerTest {
 };
 
 TEST_F(FileLookTest, ReadsTheHeadOnlyAndTellsSizeAndTime) {
-  box.Write("d/out/01590043.bsy", std::string(100000, '7'));
-  const FileLook look = LookAtFile("D:\\OUT\\01590043.BSY", 32);
-  ASSERT_EQ(look.error, IoError::kNone);
-  EXPECT_EQ(look.head, std::string(32, '7'));
-  EXPECT_EQ(look.size, 100000u);
-  EXPECT_NEAR(static_cast<double>(look.stamp.mtimeSec), static_cast<double>(time(nullptr)), 5);
-  EXPECT_EQ(IoResult(), IoError::kNone);
+  const struct {
+    const char* name;
+    std::string content;
+    std::string head;  // of 32 bytes asked for
+  } rows[] = {
+      {"a big file", std::string(100000, '7'), std::string(32, '7')},
+      {"an empty flag", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    box.Write("d/out/01590043.bsy", row.content);
+    const FileLook look = LookAtFile("D:\\OUT\\01590043.BSY", 32);
+    ASSERT_EQ(look.error, IoError::kNone);
+    EXPECT_EQ(look.head, row.head);
+    EXPECT_EQ(look.size, row.content.size());
+    EXPECT_NEAR(static_cast<double>(look.stamp.mtimeSec), static_cast<double>(time(nullptr)), 5);
+    EXPECT_EQ(IoResult(), IoError::kNone);
+  }
 }
 
 TEST_F(FileLookTest, NoLinkNoFifoNoDirectoryIsLookedInto) {
