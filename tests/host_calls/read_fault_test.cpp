@@ -108,6 +108,105 @@ TEST(ReadFault, EndsTheRunWithTheFileThatFailed) {
   }
 }
 
+// The target's last line cut by the fault, where the part read is the
+// source's last line: the part is no line of the target, and the run ends
+// with the target's read, not with a failure told later.
+TEST(ReadFault, ATargetLineCutByTheFaultHoldsNoSourceLine) {
+  const struct {
+    const char* name;
+    const char* command;
+    const char* target;  // sandbox-relative
+    const char* source;
+    const char* message;
+  } rows[] = {
+      {"rest: the request", "rest", "d/out/01590043.req", "d/out/01590043.bac",
+       "Can't read from request file D:\\out\\01590043.req"},
+      {"back: the backup", "back", "d/out/01590043.bac", "d/out/01590043.req",
+       "Can't read from backup file D:\\out\\01590043.bac"},
+  };
+  constexpr size_t kFirstRead = 4096;  // as LinesFillingTheFirstRead
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    WriteFailedNode(box);
+    // Lines up to where the first read ends within "other.zip".
+    const size_t cutAt = kFirstRead - std::string_view("other").size();
+    std::string lines;
+    for (int i = 0; cutAt - lines.size() > 32; ++i)
+      lines += "file" + std::to_string(1000 + i) + ".zip\r\n";
+    lines += std::string(cutAt - lines.size() - 2, 'x') + "\r\n";
+    ASSERT_EQ(lines.size(), cutAt);
+    box.WriteFile(row.target, lines + "other.zip\r\n");
+    box.WriteFile(row.source, lines + "other\r\n");
+    off_t faultAt = -1;
+    ReadsFailAfterTheFirst(box.Host(row.target), faultAt);
+    ExpectEndedWith(box, row.command, row.message);
+    EXPECT_EQ(faultAt, static_cast<off_t>(kFirstRead));
+  }
+}
+
+// LIST only reads, yet a file it can't read to its end is no summary: a read
+// that fails where the lines of the first one end, as the end of the file is
+// looked for, ends the run like one within a line.
+TEST(ReadFault, ListEndsAtAFileWhoseEndCannotBeRead) {
+  const struct {
+    const char* name;
+    const char* failing;  // sandbox-relative
+  } rows[] = {
+      {"a request", "d/out/01590043.req"},
+      {"a flow file", "d/out/01590043.flo"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg", kRecoverConfig);
+    box.WriteFile(row.failing, LinesFillingTheFirstRead());
+    off_t faultAt = -1;
+    ReadsFailAfterTheFirst(box.Host(row.failing), faultAt);
+    EXPECT_EQ(box.RunVask({"list"}), 10) << box.Output();
+    EXPECT_NE(box.Output().find("Can't read from file "), std::string::npos) << box.Output();
+    EXPECT_EQ(faultAt, static_cast<off_t>(LinesFillingTheFirstRead().size()));
+  }
+}
+
+// A configuration whose read fails after the layer's first read, within a
+// line: the part of the line read is no setting, so the run ends with the
+// disk error, not with what the cut line would mean.
+TEST(ReadFault, AConfigurationLineCutByTheFaultIsNoSetting) {
+  const struct {
+    const char* name;
+    std::string_view cut;  // the last line, where the first read ends within it
+    size_t read;           // of its bytes
+  } rows[] = {
+      {"within a keyword", "OUTBOUND=D:\\OUT\r\n", 5},
+      {"within an address", "ADDRESS=2:345/1\r\n", 11},
+  };
+  constexpr size_t kFirstRead = 4096;  // as LinesFillingTheFirstRead
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.MakeDir("d/out");
+    std::string config = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n";
+    // Comment lines up to the cut line, none longer than a setting.
+    const size_t cutAt = kFirstRead - row.read;
+    while (cutAt - config.size() > 32) config += ";" + std::string(13, '-') + "\r\n";
+    config += ";" + std::string(cutAt - config.size() - 3, '-') + "\r\n";
+    ASSERT_EQ(config.size(), cutAt);
+    config += row.cut;
+    box.WriteFile("c/work/vask.cfg", config);
+    off_t faultAt = -1;
+    ReadsFailAfterTheFirst(box.Host("c/work/vask.cfg"), faultAt);
+    EXPECT_EQ(box.RunVask({"poll", "2:345/67"}), 10);
+    EXPECT_TRUE(box.Output().ends_with("Oops - disk error while reading config.\r\n"))
+        << box.Output();
+    EXPECT_EQ(faultAt, static_cast<off_t>(kFirstRead));
+    EXPECT_FALSE(box.Exists("d/out/01590043.clo"));
+  }
+}
+
 // A signal that interrupts the first read of a file: the layer reads again,
 // and the file's end is its end however errno was left.
 TEST(InterruptedRead, IsMadeAgain) {

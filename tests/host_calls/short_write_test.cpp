@@ -1,4 +1,5 @@
 // Standard output that the host takes a little at a time, as a socket or a slow terminal may.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -52,27 +53,44 @@ TEST(ShortWrites, StandardOutputGetsEveryByte) {
 }
 
 // A write that the host takes none of sets no errno; asked again, the host
-// might take nothing for ever, so the output ends there.
+// might take nothing for ever, so the output ends there, whatever errno held
+// from an earlier call.
 TEST(ShortWrites, StandardOutputThatTakesNothingEndsThere) {
-  int writes = 0;
-  const std::string written = StdoutOf("Poll for address 2:345/67.0 created\r\n", [&](size_t size) {
-    return ++writes == 1 ? size_t{0} : size;
-  });
-  EXPECT_EQ(written, "");
-  EXPECT_EQ(writes, 1);
+  const struct {
+    const char* name;
+    int errnoBefore;
+  } rows[] = {
+      {"errno clear", 0},
+      {"errno left by an interrupted call", EINTR},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    int writes = 0;
+    const std::string written =
+        StdoutOf("Poll for address 2:345/67.0 created\r\n", [&](size_t size) {
+          if (++writes > 1) return size;
+          errno = row.errnoBefore;
+          return size_t{0};
+        });
+    EXPECT_EQ(written, "");
+    EXPECT_EQ(writes, 1);
+  }
 }
 
 // A flow line that the host takes only part of, or none of, after a search for
 // the next file argument: the log names the flow file and where it is on the
-// host, not the search or a file the run opened before it. A write that takes
+// host, not the search or a file the run opened before it, whether the flow
+// file was new or there before. A write that takes
 // nothing has failed too, though it sets no errno.
 TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
   const struct {
     const char* name;
-    size_t taken;  // bytes of the second line that the host takes
+    size_t taken;        // bytes of the second line that the host takes
+    const char* before;  // the flow file's lines before the run
   } rows[] = {
-      {"a part of the line", 1},
-      {"none of the line", 0},
+      {"a part of the line", 1, nullptr},
+      {"none of the line", 0, nullptr},
+      {"a part of the line, appended to a flow file there before", 1, "C:\\work\\old.txt\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -82,6 +100,7 @@ TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
     box.MakeDir("d/out");
     box.WriteFile("c/work/a.txt", "a");
     box.WriteFile("c/work/b.txt", "b");
+    if (row.before != nullptr) box.WriteFile("d/out/01590043.flo", row.before);
     const std::string flow = box.Host("d/out/01590043.flo");
     Armed().write = [&flow, taken = row.taken, writes = 0](int fd, size_t size) mutable {
       return PathOf(fd) == flow && ++writes == 2 ? taken : size;
@@ -89,12 +108,41 @@ TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
     EXPECT_EQ(box.RunVask({"send", "A.TXT", "B.TXT", "2:345/67"}), 10);
     EXPECT_NE(box.Output().find("Can't write to file D:\\OUT\\01590043.flo"), std::string::npos)
         << box.Output();
-    EXPECT_EQ(box.ReadFile("d/out/01590043.flo"), "C:\\work\\a.txt\r\n");
+    EXPECT_EQ(box.ReadFile("d/out/01590043.flo"),
+              std::string(row.before != nullptr ? row.before : "") + "C:\\work\\a.txt\r\n");
     const std::string log = box.ReadFile("c/vask.log");
     EXPECT_NE(log.find("D:\\OUT\\01590043.flo (" + flow +
                        "): only part of a line could be written; it was taken back"),
               std::string::npos)
         << log;
+  }
+}
+
+// The hold record is written in one piece, new or in place of the one there
+// before: a write the host takes only part of is logged with the record's own
+// host path, not with a file the run's work file had open before.
+TEST(ShortWrites, AHoldRecordCutShortIsLoggedWithItsFile) {
+  const struct {
+    const char* name;
+    const char* before;  // the record there before the run
+  } rows[] = {
+      {"a new record", nullptr},
+      {"a record there before", "1999999999"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg", "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nLOG=C:\\vask.log\r\n");
+    box.MakeDir("d/out");
+    if (row.before != nullptr) box.WriteFile("d/out/01590043.hld", row.before);
+    const std::string record = box.Host("d/out/01590043.hld");
+    Armed().write = [&record](int fd, size_t size) {
+      return PathOf(fd) == record ? size_t{1} : size;
+    };
+    EXPECT_EQ(box.RunVask({"hold", "2", "2:345/67"}), 10) << box.Output();
+    const std::string log = box.ReadFile("c/vask.log");
+    EXPECT_NE(log.find("D:\\OUT\\01590043.hld (" + record + "): "), std::string::npos) << log;
   }
 }
 

@@ -349,6 +349,28 @@ TEST_F(DirIndexTest, AWalkHoldsFewWatchesInTheKernel) {
   EXPECT_LE(most, 32);
 }
 
+// Events lost (more changes than the kernel queues) end every watch: the
+// instance is closed with them, so the kernel holds none of the old watches,
+// which no index would give back, and none of the changes queued after the loss.
+TEST_F(DirIndexTest, EventsLostGiveEveryWatchBack) {
+  const std::unique_ptr<Sandbox> memory = SandboxInMemory();
+  if (!memory) GTEST_SKIP() << "no /dev/shm";
+  const char* dirs[] = {"A", "B", "C", "OUT"};
+  for (const char* dir : dirs) {
+    memory->MakeDirs(std::string("d/") + dir);
+    memory->Write(std::string("d/") + dir + "/a.txt", "");
+  }
+  Start(memory->Env());
+  WatchDirectories(WatchScope::kEveryDirectory);
+  for (const char* dir : dirs) ASSERT_TRUE(Found(std::string("D:\\") + dir + "\\A.TXT"));
+  ASSERT_EQ(WatchesInTheKernel(), 4);
+  // More than the kernel queues by default (16,384 events).
+  for (int i = 0; i < 17000; ++i) memory->Write("d/OUT/X" + std::to_string(i) + ".TMP", "");
+  EXPECT_TRUE(Found("D:\\A\\A.TXT"));
+  EXPECT_LE(WatchesInTheKernel(), 1);
+  EXPECT_TRUE(Found("D:\\OUT\\X16999.TMP"));
+}
+
 // A big directory that another process replaces (moves away or removes, and
 // makes anew under its name) while the run works elsewhere: once the layer has
 // given the old one's descriptor back, its index is no answer for the new one.

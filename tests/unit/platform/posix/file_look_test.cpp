@@ -19,13 +19,24 @@ class FileLookTest : public LayerTest {
 };
 
 TEST_F(FileLookTest, ReadsTheHeadOnlyAndTellsSizeAndTime) {
-  box.Write("d/out/01590043.bsy", std::string(100000, '7'));
-  const FileLook look = LookAtFile("D:\\OUT\\01590043.BSY", 32);
-  ASSERT_EQ(look.error, IoError::kNone);
-  EXPECT_EQ(look.head, std::string(32, '7'));
-  EXPECT_EQ(look.size, 100000u);
-  EXPECT_NEAR(static_cast<double>(look.stamp.mtimeSec), static_cast<double>(time(nullptr)), 5);
-  EXPECT_EQ(IoResult(), IoError::kNone);
+  const struct {
+    const char* name;
+    std::string content;
+    std::string head;  // of 32 bytes asked for
+  } rows[] = {
+      {"a big file", std::string(100000, '7'), std::string(32, '7')},
+      {"an empty flag", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    box.Write("d/out/01590043.bsy", row.content);
+    const FileLook look = LookAtFile("D:\\OUT\\01590043.BSY", 32);
+    ASSERT_EQ(look.error, IoError::kNone);
+    EXPECT_EQ(look.head, row.head);
+    EXPECT_EQ(look.size, row.content.size());
+    EXPECT_NEAR(static_cast<double>(look.stamp.mtimeSec), static_cast<double>(time(nullptr)), 5);
+    EXPECT_EQ(IoResult(), IoError::kNone);
+  }
 }
 
 TEST_F(FileLookTest, NoLinkNoFifoNoDirectoryIsLookedInto) {
@@ -49,6 +60,30 @@ TEST_F(FileLookTest, NoLinkNoFifoNoDirectoryIsLookedInto) {
     EXPECT_EQ(look.head, "") << row.path;
   }
   EXPECT_EQ(IoResult(), IoError::kNone);
+}
+
+// A run looks at every flag and netmail packet of the outbound: each look
+// gives its descriptor back, however it ended.
+TEST_F(FileLookTest, ALookLeavesNoDescriptorOpen) {
+  box.Write("d/out/01590043.bsy", "1234\n");
+  box.Write("d/out/01590043.out", std::string(100, 'p'));
+  mkfifo(box.Host("d/out/fifo.bsy").c_str(), 0644);
+  const struct {
+    const char* name;
+    const char* path;
+    size_t headBytes;
+  } rows[] = {
+      {"a flag read for its head", "D:\\OUT\\01590043.BSY", 32},
+      {"a packet sized only", "D:\\OUT\\01590043.OUT", 0},
+      {"a FIFO refused once open", "D:\\OUT\\FIFO.BSY", 32},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    LookAtFile(row.path, row.headBytes);  // the directory's descriptor is kept
+    const int before = OpenDescriptors();
+    for (int i = 0; i < 20; ++i) LookAtFile(row.path, row.headBytes);
+    EXPECT_EQ(OpenDescriptors(), before);
+  }
 }
 
 TEST_F(FileLookTest, ErasesTheFileJudgedAndNothingElse) {

@@ -1,4 +1,5 @@
 // DOS paths to host paths: lookups ignoring case, names stored, and the longest name taken.
+#include <filesystem>
 #include <functional>
 
 #include "platform/layer_fixture.h"
@@ -99,12 +100,34 @@ TEST_F(HostLookupTest, NewNamesAreStoredInLowerCaseAndExistingComponentsKeepThei
             (std::vector<std::string>{"0000002a.flo", "01590043.pnt", "139c0002.flo", "out.003"}));
 }
 
+// However it opens, a write finds the variant another program stored, code
+// page 866 capitals too, and makes no second spelling beside it.
 TEST_F(HostLookupTest, CreatingOverACaseVariantOpensTheVariant) {
-  box.Write("d/Notes.TXT", "old");
-  WriteThrough("D:\\NOTES.txt", &TextFile::Rewrite, {"new"});
-  EXPECT_EQ(IoResult(), IoError::kNone);
-  EXPECT_EQ(box.Names("d"), std::vector<std::string>{"Notes.TXT"});
-  EXPECT_EQ(box.Read("d/Notes.TXT"), "new");
+  const struct {
+    const char* name;
+    const char* stored;  // in d/
+    const char* asked;
+    void (TextFile::*open)();
+    const char* after;
+  } rows[] = {
+      {"cut, ASCII", "Notes.TXT", "D:\\NOTES.txt", &TextFile::Rewrite, "new"},
+      {"kept, ASCII", "Notes.TXT", "D:\\notes.txt", &TextFile::OpenKeep, "oldnew"},
+      {"kept, code page 866 capitals asked small", "\x90\x9F.TXT", "D:\\\xE0\xEF.TXT",
+       &TextFile::OpenKeep, "oldnew"},  // "РЯ.TXT", asked as "ря.TXT"
+      {"appended, code page 866 capitals asked small", "\x8F\x80\x8A\x85\x92.TXT",
+       "D:\\\xAF\xA0\xAA\xA5\xE2.TXT", &TextFile::AppendOrCreate,
+       "old\r\nnew"},  // "ПАКЕТ.TXT", asked as "пакет.TXT"
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string stored = std::string("d/") + row.stored;
+    box.Write(stored, "old");
+    WriteThrough(row.asked, row.open, {"new"});
+    EXPECT_EQ(IoResult(), IoError::kNone);
+    EXPECT_EQ(box.Names("d"), std::vector<std::string>{row.stored});
+    EXPECT_EQ(box.Read(stored), row.after);
+    for (const std::string& name : box.Names("d")) std::filesystem::remove(box.Host("d/" + name));
+  }
 }
 
 TEST_F(HostLookupTest, DotDotNeverLeavesTheDrive) {

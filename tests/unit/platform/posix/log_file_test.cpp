@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "platform/layer_fixture.h"
@@ -89,6 +90,30 @@ TEST_F(LogFileTest, ALineGoesOutOnceWhateverErrnoHeldBefore) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(box.Read("d/vask.log"), "one\r\n");
   }
+}
+
+// A line the host refuses for good (here the file at the size the process may
+// write) is left out: asked again, the host would refuse for ever, and the
+// run goes on without its log line. The child is bounded in time as above.
+TEST_F(LogFileTest, ALineTheHostRefusesIsLeftOut) {
+  box.Write("d/vask.log", "before\r\n");
+  LogFile log;
+  ASSERT_TRUE(log.Open("D:\\VASK.LOG"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(10);
+    signal(SIGXFSZ, SIG_IGN);  // EFBIG instead of the signal
+    const rlimit size{8, 8};   // the file's size now
+    setrlimit(RLIMIT_FSIZE, &size);
+    log.Append("one\r\n");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  log.Close();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(box.Read("d/vask.log"), "before\r\n");
 }
 
 }  // namespace

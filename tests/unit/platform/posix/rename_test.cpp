@@ -27,9 +27,27 @@ TEST_F(RenameTest, TargetIsStoredInLowerCase) {
 // Only ASCII letters are stored in lower case: a name with code page 866
 // capitals is its own spelling, one that no other entry holds.
 TEST_F(RenameTest, ATargetWithCodePage866CapitalsIsStoredAsGiven) {
-  Rename("D:\\OUT\\01590043.$$$", "D:\\OUT\\\x90\x9F.TXT");  // "РЯ.TXT"
-  EXPECT_EQ(IoResult(), IoError::kNone);
-  EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{"\x90\x9F.txt"});
+  const struct {
+    const char* name;
+    const char* target;
+    const char* stored;
+  } rows[] = {
+      {"shorter than a word", "\x90\x9F.TXT", "\x90\x9F.txt"},                     // "РЯ.TXT"
+      {"a word or more", "\x8F\x80\x8A\x85\x92.TXT", "\x8F\x80\x8A\x85\x92.txt"},  // "ПАКЕТ.TXT"
+      {"the capital in the last word",
+       "0159004A.\x90\x9F"
+       "A",
+       "0159004a.\x90\x9F"
+       "a"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    box.Write("d/OUT/01590043.$$$", "data");
+    Rename("D:\\OUT\\01590043.$$$", std::string("D:\\OUT\\") + row.target);
+    EXPECT_EQ(IoResult(), IoError::kNone);
+    EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{row.stored});
+    std::filesystem::remove(box.Host(std::string("d/OUT/") + row.stored));
+  }
 }
 
 TEST_F(RenameTest, SourceIsFoundInAnyCase) {
