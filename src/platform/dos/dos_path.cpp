@@ -43,21 +43,8 @@ size_t DriveIndex(char letter) { return static_cast<size_t>(UpperAscii(letter) -
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string LowerAscii(std::string_view text) {
-  const size_t size = text.size();
   std::string out(text);
-  if (size < 8) {
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-  }
-  // Word by word, the last overlapping the one before: lowering twice is lowering once.
-  char* data = out.data();
-  for (size_t at = 0; at + 8 < size; at += 8) {
-    ascii_words::Store(data + at, ascii_words::Lowered(ascii_words::Load(data + at)));
-  }
-  data += size - 8;
-  ascii_words::Store(data, ascii_words::Lowered(ascii_words::Load(data)));
+  LowerAsciiInPlace(out);
   return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/ascii_words.h"
+
 namespace vask::platform {
 
 using DirComponents = std::vector<std::string>;
@@ -38,5 +40,24 @@ bool IsDriveLetter(char c);
 size_t DriveIndex(char letter);  // 0 for A or a; `letter` must be a drive letter
 char UpperAscii(char c);
 std::string LowerAscii(std::string_view text);  // how a new name is stored
+
+// As LowerAscii, in the name's own room. Inline: the layer lowers every name a
+// call creates or looks up. Word by word, the last overlapping the one before:
+// lowering twice is lowering once.
+inline void LowerAsciiInPlace(std::string& name) {
+  const size_t size = name.size();
+  if (size < 8) {
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return;
+  }
+  char* data = name.data();
+  for (size_t at = 0; at + 8 < size; at += 8) {
+    ascii_words::Store(data + at, ascii_words::Lowered(ascii_words::Load(data + at)));
+  }
+  data += size - 8;
+  ascii_words::Store(data, ascii_words::Lowered(ascii_words::Load(data)));
+}
 
 }  // namespace vask::platform

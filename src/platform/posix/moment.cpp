@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/dos/dos_path.h"
 #include "platform/posix/name_bytes.h"
 
 namespace vask::platform {
