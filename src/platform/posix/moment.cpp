@@ -50,7 +50,7 @@ void MomentState::Keep(const DirRecord& dir, const std::string& name, const stru
     seen->exists = exists;
     return;
   }
-  seen_.push_back(Seen{&dir, name, info, sizeKnown, exists});
+  seen_.emplace_back(&dir, name, info, sizeKnown, exists);
   keys_.push_back(key);
 }
 

@@ -47,6 +47,10 @@ class MomentState {
 
  private:
   struct Seen {
+    // Made in place by emplace_back, which an aggregate allows only in some compilers.
+    Seen(const DirRecord* in, const std::string& called, const struct stat& as, bool known,
+         bool there)
+        : dir(in), name(called), info(as), sizeKnown(known), exists(there) {}
     const DirRecord* dir;
     std::string name;
     struct stat info;
