@@ -63,9 +63,9 @@ class TextFile {
   bool NextLineBuffered() const;
 
   // Writes the bytes at once; a write that cannot complete leaves the file as
-  // it was before it. Append cuts the end mark; then, on a file that is not
-  // empty and whose last byte is neither CR nor LF, the first write puts CR LF
-  // before its bytes.
+  // it was before it. Append cuts the end mark; then the first write completes
+  // the file's last line to CR LF before its bytes: LF after a lone CR, CR LF
+  // after a last byte that is neither CR nor LF.
   void Write(std::string_view bytes);
 
   // Bytes read or written through this handle since it was opened.
@@ -117,7 +117,7 @@ class TextFile {
   std::string stored_;
   int fd_ = -1;
   Use use_ = Use::kReading;
-  bool needsLineBreak_ = false;
+  std::string_view lineCompletion_;  // what the first write puts before its bytes
   LineReader lines_;
   uint64_t readEnd_ = 0;  // reading stops there
   uint64_t transferred_ = 0;

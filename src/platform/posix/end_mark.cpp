@@ -35,8 +35,11 @@ TextEnd CutEndMark(int fd, int64_t knownSize) {
     }
     const off_t textEnd = start + static_cast<off_t>(text.size());
     if (textEnd < info.st_size && ftruncate(fd, textEnd) != 0) return {Tail::kHostFailed};
-    const bool ended = IsLineEnd(text.back());
-    return {ended ? Tail::kEndsLine : Tail::kLacksLineEnd, static_cast<uint64_t>(textEnd)};
+    const char last = text.back();
+    const Tail tail = last == '\r'      ? Tail::kEndsCr
+                      : IsLineEnd(last) ? Tail::kEndsLine
+                                        : Tail::kLacksLineEnd;
+    return {tail, static_cast<uint64_t>(textEnd)};
   }
   if (info.st_size > 0 && ftruncate(fd, 0) != 0) return {Tail::kHostFailed};
   return {Tail::kEndsLine, 0};

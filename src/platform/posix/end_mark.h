@@ -5,7 +5,9 @@
 
 namespace vask::platform {
 
-enum class Tail { kEndsLine, kLacksLineEnd, kHostFailed };
+// kEndsCr: the last line ends in a lone CR, which a reader that splits at LF
+// would join to the next line.
+enum class Tail { kEndsLine, kEndsCr, kLacksLineEnd, kHostFailed };
 
 struct TextEnd {
   Tail tail = Tail::kEndsLine;
@@ -13,8 +15,8 @@ struct TextEnd {
 };
 
 // Cuts the run of Ctrl-Z bytes that reaches the end of the file open as `fd`,
-// however long, and tells how the text left ends: CR LF goes before the first
-// write to one that lacks a line end. `knownSize` is the file's size when the
+// however long, and tells how the text left ends: the first write completes an
+// open last line to CR LF. `knownSize` is the file's size when the
 // open just looked at it, -1 when it didn't.
 TextEnd CutEndMark(int fd, int64_t knownSize);
 

@@ -27,7 +27,8 @@ void TextFile::TakeTail(Opening opening) {
   if (opening == Opening::kCreated) return;
   const TextEnd end = CutEndMark(fd_, openedSize_);
   if (end.tail == Tail::kHostFailed) HoldOwnError();
-  needsLineBreak_ = end.tail == Tail::kLacksLineEnd;
+  if (end.tail == Tail::kEndsCr) lineCompletion_ = "\n";
+  if (end.tail == Tail::kLacksLineEnd) lineCompletion_ = "\r\n";
   StartReading(end.size);
 }
 
@@ -36,7 +37,7 @@ TextFile::Opening TextFile::OpenForWriting(int mode, Likely likely) {
   NoteCall(name_);
   CloseSilently(fd_);
   use_ = Use::kWriting;
-  needsLineBreak_ = false;
+  lineCompletion_ = {};
   openedSize_ = -1;
   StartReading(0);
   // A file that is to be cut is looked up first: one that was there is cut,

@@ -17,14 +17,14 @@ void TextFile::Write(std::string_view bytes) {
   }
   // The write moves the file offset that reading goes by.
   use_ = Use::kWriting;
-  std::string data = needsLineBreak_ ? "\r\n" : "";
+  std::string data(lineCompletion_);
   data += bytes;
   ssize_t written;
   do {
     written = write(fd_, data.data(), data.size());
   } while (written < 0 && errno == EINTR);
   if (written == static_cast<ssize_t>(data.size())) {
-    needsLineBreak_ = false;
+    lineCompletion_ = {};
     transferred_ += data.size();
     return;
   }

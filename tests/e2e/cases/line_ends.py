@@ -57,4 +57,23 @@ CASES = [
          {BAC: lines("A.ZIP"), "d/in/bad-xfer.log": "x.pkt 1 2:345/99.0\rreadme.txt 300 2:345/67.0@net\r"},
          "restore poll, restore request.", {FLOW: "", REQ: lines("A.ZIP")},
          config=CFG + "XENIA YES\nINBOUND=D:\\IN\nPROTINBOUND=D:\\IN\n"),
+
+    # Every append completes a last line that ends in a lone CR: a mailer that reads up to LF
+    # would take the old line and the new one for one.
+    Case(name="a flow file ending in a lone CR: SEND completes the line first",
+         args=["send", "+second.txt", "2:345/67"], config=CFG, dirs=["d/out"],
+         files={"c/work/second.txt": "2", FLOW: "first.txt\r"},
+         stdout=["1 file(s) sent to 2:345/67.0"],
+         changed={FLOW: "first.txt\r\n^C:\\work\\second.txt\r\n"}),
+    Case(name="a request and its backup ending in a lone CR: FREQ completes both lines",
+         args=["freq", "B.ZIP", "2:345/67"], config=CFG, dirs=["d/out"],
+         files={REQ: "A.ZIP\r", BAC: "A.ZIP\r\x1a"},
+         stdout=["1 file(s) requested from 2:345/67.0"],
+         changed={REQ: lines("A.ZIP", "B.ZIP"), BAC: lines("A.ZIP", "B.ZIP"), FLOW: ""}),
+    walk("a request ending in a lone CR: REST completes the line first", "rest",
+         {BAC: lines("A.ZIP", "B.ZIP"), REQ: "A.ZIP\r", Z: "readme.txt 300\r\n", FLOW: ""},
+         "restore request.", {REQ: lines("A.ZIP", "B.ZIP")}),
+    walk("a backup ending in a lone CR: BACK completes the line first", "back",
+         {REQ: lines("A.ZIP", "B.ZIP"), BAC: "A.ZIP\r"}, "create from request.",
+         {BAC: lines("A.ZIP", "B.ZIP")}),
 ]

@@ -159,7 +159,9 @@ TEST_F(TextFileWriteTest, AppendCutsTheEndMarkAndEndsAnOpenLineFirst) {
        "B\r\nb\r\n"},
       {"only the run at the end goes", "a\x1A\r\n\x1A", "a\x1A\r\nb\r\n"},
       {"LF counts as a line end", "a\n", "a\nb\r\n"},
-      {"CR counts as a line end", "a\r", "a\rb\r\n"},
+      // A reader that splits at LF alone would join the next line to it.
+      {"a lone CR gets its LF", "a\r", "a\r\nb\r\n"},
+      {"a lone CR before the end mark gets its LF", "a\n\r\x1A\x1A", "a\n\r\nb\r\n"},
       {"empty file", "", "b\r\n"},
       {"Ctrl-Z alone", "\x1A", "b\r\n"},
       {"nothing but a long run", run5000, "b\r\n"},
