@@ -5,6 +5,8 @@
 
 #include "outbound/flow_file.h"
 #include "platform/host.h"
+#include "platform/io_error.h"
+#include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/console.h"
 #include "support/path.h"
@@ -13,6 +15,21 @@
 namespace vask {
 
 namespace {
+
+// A path over the platform's limit is one that no command could use again
+// (LIST would count it missing, a search or open refuses it): the run ends
+// before a line names it, as for any file that can't be opened.
+[[noreturn]] void RefuseLongPath(Run& run, const std::string& path) {
+  platform::NoteCall(path);
+  platform::NoteFailure(platform::IoError::kNameTooLong);
+  EndRun(run, ExitCode::FileFailure, "Can't open file " + path);
+}
+
+// A found name that is no single DOS component: with "\" in it, or "." or
+// "..", the line would name another file (..\private.txt) than the one found.
+bool IsOneComponent(std::string_view name) {
+  return name != "." && name != ".." && name.find('\\') == std::string_view::npos;
+}
 
 // Lines for one file argument; the flow file is opened at the run's first line.
 void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t& lines) {
@@ -24,14 +41,18 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t&
   // The search takes "/" as a separator too; so must the directory of the
   // line, or it would name a file in the current directory instead.
   std::replace(arg.begin(), arg.end(), '/', '\\');
+  if (arg.size() > platform::kMaxFsName) RefuseLongPath(run, arg);
   // Whole paths: a flow line must name the file meant, however long its path.
   std::string dir = SplitPath(arg, PathLimits::Whole).dir;
   DirSearch search(arg, kMaskFiles);
   if (search.HasMatch()) dir = AbsoluteDir(dir);
   for (const platform::FoundEntry& entry : search) {
-    const std::string line = prefix + dir + entry.name;
+    if (!IsOneComponent(entry.name)) continue;
+    const std::string path = dir + entry.name;
     // A name with a line break would smuggle a second flow line in.
-    if (!FitsOneLine(line)) continue;
+    if (!FitsOneLine(path)) continue;
+    if (path.size() > platform::kMaxFsName) RefuseLongPath(run, path);
+    const std::string line = prefix + path;
     if (lines == 0) OpenAppendOrCreate(run, run.workFile, flow);
     WriteChecked(run, run.workFile, line + "\r\n", flow);
     ++lines;

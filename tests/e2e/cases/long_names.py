@@ -23,6 +23,20 @@ def deep(length):
 FITS_DOS, FITS = deep(255 - len("\\139C000A.pnt\\00000005.$$$"))
 OVER_DOS, OVER = deep(256 - len("\\139C000A.pnt\\00000005.$$$"))
 
+# A directory whose file a.txt has a path of exactly 255 characters.
+FOUND_DOS, FOUND = deep(255 - len("\\a.txt"))
+
+
+def says_cant_open(path):
+    """The run's one line names the path, whole or cut at the 255 characters of a text."""
+    def check(sandbox, result):
+        want = ("Can't open file " + path).encode()
+        if result.stdout in (want + b"\r\n", want[:255] + b"\r\n"):
+            return None
+        return f"stdout {result.stdout!r}, want {want!r}"
+    return check
+
+
 CASES = [
     Case(name="poll of a point under a 54-character outbound", args=["poll", "10.5"],
          config=f"OUTBOUND={SPOOL_DOS}\r\n", dirs=[SPOOL],
@@ -40,9 +54,17 @@ CASES = [
     Case(name="a flag name of 256 characters is refused, nothing cut", args=["poll", "10.5"],
          config=f"OUTBOUND={OVER_DOS}\r\n", dirs=[OVER], stdout=["Internal error"], code=203,
          changed={OVER + "/139c000a.pnt/": None}),
-    Case(name="send: a pattern over 255 characters finds nothing",
+    # A path over 255 characters is one that no command could use again: refused, never
+    # counted as nothing, and never written.
+    Case(name="send: a pattern over 255 characters is refused, not counted as nothing",
          args=["send", "C:\\" + "x" * 253, "2:5020/10"], config="OUTBOUND=C:\\out\r\n",
-         dirs=["c/out"], files={"c/" + "x" * 253: ""}, stdout=["0 file(s) sent to 2:5020/10.0"]),
+         dirs=["c/out"], files={"c/" + "x" * 253: ""}, stdout=None, code=10,
+         check=says_cant_open("C:\\" + "x" * 253)),
+    Case(name="send: a wildcard's path of 255 characters is written, one over it refused",
+         args=["send", f"+{FOUND_DOS}\\*.txt", "2:5020/10"], config="OUTBOUND=C:\\out\r\n",
+         dirs=["c/out"], files={f"{FOUND}/a.txt": "a", f"{FOUND}/b{'x' * 10}.txt": "b"},
+         stdout=None, code=10, check=says_cant_open(f"{FOUND_DOS}\\b{'x' * 10}.txt"),
+         changed={"c/out/139c000a.flo": lines(f"^{FOUND_DOS}\\a.txt")}),
     Case(name="send: a pattern of 255 characters finds its file",
          args=["send", "C:\\" + "x" * 252, "2:5020/10"], config="OUTBOUND=C:\\out\r\n",
          dirs=["c/out"], files={"c/" + "x" * 252: ""}, stdout=["1 file(s) sent to 2:5020/10.0"],

@@ -129,6 +129,13 @@ INJECTION_CASES = [
            args=["send", "C:\\up\\*", "10"], config=CFG, dirs=[OUT],
            files={UPLOAD + "/a" + byte + "b": ""}, stdout=["0 file(s) sent to 2:345/10.0"])
       for what, byte in [("CR", "\r"), ("LF", "\n"), ("Ctrl-Z", "\x1a")]],
+    # A "\" in a found name makes the line name another file: binkd, turning "\" into "/",
+    # would send the sysop's C:\private.txt and delete it.
+    *[Case(name=f"send: a found name {name!r} is passed over",
+           args=["send", "+C:\\up\\*.txt", "10"], config=CFG, dirs=[OUT],
+           files={UPLOAD + "/" + name: "", UPLOAD + "/a.txt": "a", "c/private.txt": "p"},
+           stdout=["1 file(s) sent to 2:345/10.0"], changed={NODE + ".flo": "^C:\\up\\a.txt\r\n"})
+      for name in ["..\\private.txt", ".\\..\\private.txt", "sub\\x.txt"]],
     *[Case(name=f"freq: an argument with {what}: usage, nothing written",
            args=["freq", "NODELIST" + byte + "SECRET.TXT", "10"], config=CFG, dirs=[OUT],
            stdout=None, code=USAGE_CODE, check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else
