@@ -4,7 +4,8 @@
 #include "address/node_names.h"
 #include "outbound/binkd_records.h"
 #include "platform/clock.h"
-#include "run/file_services.h"
+#include "platform/replace_file.h"
+#include "run/end_run.h"
 #include "support/console.h"
 #include "support/time_text.h"
 
@@ -24,9 +25,16 @@ std::optional<int> HoldHours(std::string_view text) {
 void HoldNode(Run& run) {
   const int64_t until = platform::UnixNow() + int64_t{run.state.holdHours} * 3600;
   const std::string name = run.nodeBase + kHoldExt;
-  OpenToReplace(run, run.workFile, name);
-  WriteChecked(run, run.workFile, HoldText(until), name);
-  CloseChecked(run, run.workFile, name);
+  // Replaced whole: a failed write leaves the old hold, never an empty one that binkd ignores.
+  switch (platform::ReplaceWhole(name, HoldText(until))) {
+    case platform::Replacement::kReplaced:
+      break;
+    case platform::Replacement::kOpenFailed:
+      EndRun(run, ExitCode::FileFailure, "Can't open file " + name);
+    case platform::Replacement::kWriteFailed:
+    case platform::Replacement::kRenameFailed:
+      EndRun(run, ExitCode::FileFailure, "Can't write to file " + name);
+  }
   PrintLine("Hold for address " + run.addressText + " until " + LocalMinuteText(until));
 }
 

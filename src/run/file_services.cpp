@@ -36,12 +36,6 @@ void OpenForReading(Run& run, platform::TextFile& file, std::string_view name) {
   FailOnIoError(run, "Can't open file ", name);
 }
 
-void OpenToReplace(Run& run, platform::TextFile& file, std::string_view name) {
-  file.Assign(name);
-  file.Rewrite();
-  FailOnIoError(run, "Can't open file ", name);
-}
-
 void CloseChecked(Run& run, platform::TextFile& file, std::string_view name) {
   file.Close();
   FailOnIoError(run, "Can't close file ", name);

@@ -19,8 +19,6 @@ void FailOnIoError(Run& run, std::string_view message, std::string_view name = {
 
 void OpenAppendOrCreate(Run& run, platform::TextFile& file, std::string_view name);
 void OpenForReading(Run& run, platform::TextFile& file, std::string_view name);
-// Creates the file for writing, cutting one that exists.
-void OpenToReplace(Run& run, platform::TextFile& file, std::string_view name);
 void CloseChecked(Run& run, platform::TextFile& file, std::string_view name);
 void DeleteChecked(Run& run, platform::TextFile& file, std::string_view name);
 // "Can't write to file " and the name.

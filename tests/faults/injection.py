@@ -87,6 +87,13 @@ WRITE_FAILURES = [
                  "Process request for address 2:345/67.0, "
                  "Can't write to backup file D:\\out\\01590043.bac"],
          changed={"d/out/01590042.bac": "x.zip\r\n", NODE + ".bac": "OLD.ZIP\r\na.zip\r\n"}),
+    # HOLD writes a temporary and renames it over the old hold: binkd ignores an empty .hld.
+    full("hold: a write that does not fit keeps the old hold, no temporary stays",
+         ["hold", "5", "2:345/67"], limit=5, files={NODE + ".hld": "1999999999"},
+         stdout=["Can't write to file D:\\OUT\\01590043.hld"], changed={}),
+    full("hold: a first hold that does not fit leaves no .hld",
+         ["hold", "5", "2:345/67"], limit=5,
+         stdout=["Can't write to file D:\\OUT\\01590043.hld"], changed={}),
 ]
 
 READ_ONLY = [

@@ -118,16 +118,20 @@ TEST(ShortWrites, AFlowLineCutShortIsLoggedWithTheFlowFile) {
   }
 }
 
-// The hold record is written in one piece, new or in place of the one there
-// before: a write the host takes only part of is logged with the record's own
-// host path, not with a file the run's work file had open before.
-TEST(ShortWrites, AHoldRecordCutShortIsLoggedWithItsFile) {
+// The hold record goes to a temporary renamed over the old one: a write that
+// the host takes a little at a time still gets all of it in, and a failure at
+// the close (as NFS reports a full disk) leaves the old record, no temporary,
+// and a log line with the record's name and the temporary's host path.
+TEST(ShortWrites, AHoldRecordIsWrittenWholeOrNotAtAll) {
   const struct {
     const char* name;
     const char* before;  // the record there before the run
+    int closeError;      // of the temporary's close
   } rows[] = {
-      {"a new record", nullptr},
-      {"a record there before", "1999999999"},
+      {"a new record, a byte per write", nullptr, 0},
+      {"a record there before, a byte per write", "1999999999", 0},
+      {"a new record, the close fails", nullptr, ENOSPC},
+      {"a record there before, the close fails", "1999999999", ENOSPC},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -136,13 +140,27 @@ TEST(ShortWrites, AHoldRecordCutShortIsLoggedWithItsFile) {
     box.WriteFile("c/work/vask.cfg", "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nLOG=C:\\vask.log\r\n");
     box.MakeDir("d/out");
     if (row.before != nullptr) box.WriteFile("d/out/01590043.hld", row.before);
-    const std::string record = box.Host("d/out/01590043.hld");
-    Armed().write = [&record](int fd, size_t size) {
-      return PathOf(fd) == record ? size_t{1} : size;
+    const std::string temporary = box.Host("d/out/vask-" + std::to_string(getpid()) + ".tmp");
+    Armed().write = [&temporary](int fd, size_t size) {
+      return PathOf(fd) == temporary ? size_t{1} : size;
     };
-    EXPECT_EQ(box.RunVask({"hold", "2", "2:345/67"}), 10) << box.Output();
+    Armed().close = [&temporary, &row](int fd) {
+      return PathOf(fd) == temporary ? row.closeError : 0;
+    };
+    const int code = box.RunVask({"hold", "2", "2:345/67"});
+    const std::string record =
+        box.Exists("d/out/01590043.hld") ? box.ReadFile("d/out/01590043.hld") : "";
+    EXPECT_FALSE(box.Exists("d/out/vask-" + std::to_string(getpid()) + ".tmp"));
+    if (row.closeError == 0) {
+      EXPECT_EQ(code, 0) << box.Output();
+      EXPECT_EQ(record.size(), 10u) << record;
+      continue;
+    }
+    EXPECT_EQ(code, 10) << box.Output();
+    EXPECT_EQ(record, row.before != nullptr ? row.before : "");
+    EXPECT_EQ(box.Exists("d/out/01590043.hld"), row.before != nullptr);
     const std::string log = box.ReadFile("c/vask.log");
-    EXPECT_NE(log.find("D:\\OUT\\01590043.hld (" + record + "): "), std::string::npos) << log;
+    EXPECT_NE(log.find("D:\\OUT\\01590043.hld (" + temporary + "): "), std::string::npos) << log;
   }
 }
 

@@ -35,10 +35,31 @@ def report_matches_file(rel, address):
     return check
 
 
+def second_link(rel, link, mode):
+    """A setup: the file gets `mode` and a second name, which keeps what the run leaves of it."""
+    def setup(sandbox):
+        os.chmod(os.path.join(sandbox, rel), mode)
+        os.link(os.path.join(sandbox, rel), os.path.join(sandbox, link))
+    return setup
+
+
+def mode_is(rel, mode):
+    def check(sandbox, result):
+        got = os.stat(os.path.join(sandbox, rel)).st_mode & 0o777
+        return None if got == mode else f"{rel}: mode {got:o}, want {mode:o}"
+    return check
+
+
+def both(*checks):
+    def check(sandbox, result):
+        return next((f for f in (c(sandbox, result) for c in checks) if f), None)
+    return check
+
+
 def hold(name, args, hld, address, hours, files=None, dirs=("d/out",), **kw):
     return Case(name=name, args=args, config=CFG, dirs=list(dirs), files=files or {}, env=ENV,
                 changed={hld: until_in(hours), **kw.pop("changed", {})},
-                check=report_matches_file(hld, address), **kw)
+                check=kw.pop("check", report_matches_file(hld, address)), **kw)
 
 
 CASES = [
@@ -54,6 +75,13 @@ CASES = [
          changed={"d/out.003/": None}),
     hold("-b: no flag, a present flag does not stop it", ["hold", "-b", "3", "67"],
          NODE + ".hld", "2:345/67.0", 3, files={NODE + ".bsy": "4711\n"}),
+    # A new file renamed over the old hold: binkd, reading the hold meanwhile, finds the old
+    # one whole (here through a second link to it), never an empty one.
+    hold("the old hold is replaced by a new file with its mode", ["hold", "4", "67"],
+         NODE + ".hld", "2:345/67.0", 4, files={NODE + ".hld": "1999999999"},
+         setup=second_link(NODE + ".hld", "c/seen.hld", 0o640), changed={"c/seen.hld": "1999999999"},
+         check=both(report_matches_file(NODE + ".hld", "2:345/67.0"),
+                    mode_is(NODE + ".hld", 0o640))),
     Case(name="a busy node is not held", args=["hold", "3", "67"], config=CFG, dirs=["d/out"],
          files={NODE + ".bsy": "4711\n"}, stdout=["Busy flag for node 2:345/67.0 exist."],
          code=5),

@@ -409,25 +409,6 @@ TEST_F(TextFileWriteTest, CloseFailsWhenNotOpen) {
 }
 
 // A file size limit turns the write into a short one, which must be undone.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 TEST_F(TextFileWriteTest, WriteThatCannotCompleteLeavesTheFileAsItWas) {
   const std::string before(990, 'x');
   box.Write("d/file.txt", before);
