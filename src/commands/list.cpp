@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "support/console.h"
+#include "run/file_services.h"
 #include "support/json_text.h"
 #include "support/time_text.h"
 
@@ -152,12 +152,12 @@ RunOutcome ListNodes(Run& run) {
     const NodeSummary summary = SummariseNode(run, node);
     // Every file of it went away since the search.
     if (Items(summary).empty()) continue;
-    PrintLine(json ? ListJson(summary) : ListLine(summary));
+    PrintChecked(run, json ? ListJson(summary) : ListLine(summary));
     ++listed;
   }
   if (!json) {
-    PrintLine("");
-    PrintLine(Decimal(listed) + " node(s) listed.");
+    PrintChecked(run, "");
+    PrintChecked(run, Decimal(listed) + " node(s) listed.");
   }
   return {ExitCode::Success, ""};
 }

@@ -52,6 +52,20 @@ def limit_file_size(limit: int) -> Callable[[], None]:
     return preexec
 
 
+def stdout_lost(how: str) -> Callable[[], None]:
+    """A preexec: standard output is /dev/full (`full`: ENOSPC) or a pipe whose reader is
+    gone (`closed`: EPIPE, SIGPIPE as the program sets it)."""
+    def preexec():
+        if how == "full":
+            fd = os.open("/dev/full", os.O_WRONLY)
+        else:
+            reader, fd = os.pipe()
+            os.close(reader)
+        os.dup2(fd, 1)
+        os.close(fd)
+    return preexec
+
+
 def read_only(*paths: str) -> Callable[[str], None]:
     """A setup: the sandbox-relative paths lose every write bit (refused also for root)."""
     def setup(sandbox):

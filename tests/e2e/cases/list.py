@@ -6,7 +6,7 @@ import struct
 import sys
 import time
 
-from harness import USAGE_CODE, Case
+from harness import USAGE_CODE, Case, stdout_lost
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from command_line import USAGE  # noqa: E402
@@ -134,6 +134,23 @@ def json_check(nodes):
     return check
 
 
+def output_lost(name, args, how, reason, config=CFG, files=None, dirs=("d/out",)):
+    """Standard output that takes nothing: exit code 10, and the log tells why."""
+    def check(sandbox, result):
+        path = os.path.join(sandbox, "c/vask.log")
+        if not os.path.exists(path):
+            return "no log"
+        with open(path, "rb") as fh:
+            log = fh.read().decode("latin-1")
+        want = ["! ", "Can't write to standard output\n", f"standard output: {reason}\n",
+                "exit code 10\n"]
+        missing = [w for w in want if w not in log]
+        return f"the log lacks {missing}: {log!r}" if missing else None
+    return Case(name=name, args=args, config="LOG=C:\\vask.log\r\n" + config, dirs=list(dirs),
+                files={NODE + ".flo": ""} if files is None else files, code=10, banner=False,
+                preexec=stdout_lost(how), unchecked=["c/vask.log"], check=check)
+
+
 def listing(name, args, stdout=None, code=0, files=FILES, **kw):
     return Case(name=name, args=args, config=CFG, dirs=["d/out", "d/out.003"], files=files,
                 setup=kw.pop("setup", fixture), env=ENV, stdout=stdout, code=code, **kw)
@@ -184,6 +201,10 @@ CASES = [
          config=CFG, dirs=["d/out"],
          files={NODE + ".hld": "1999999999" + " " * 22, "d/out/01590044.hld": "1999999999" + " " * 23},
          stdout=["2:345/67.0: hold until 2033-05-18 03:33", "", "1 node(s) listed."]),
+    # Output that no one gets is a failure: the list is all LIST makes.
+    *[output_lost(f"output lost: {' '.join(args)}, {how}", args, how, reason)
+      for args in (["list"], ["list", "-j"], ["list", "67"])
+      for how, reason in (("full", "No space left on device"), ("closed", "Broken pipe"))],
     # Wrong command lines.
     listing("a flavour option is not LIST's", ["list", "-c"], USAGE, USAGE_CODE),
     listing("two addresses", ["list", "67", "68"], USAGE, USAGE_CODE),
