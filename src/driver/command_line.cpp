@@ -33,7 +33,13 @@ void ShowUsage(Run& run, ExitCode code) {
       "       files - filename(s) to send or freq, wildcards allowed, if if",
       "       prefixed by \"+\", then kill/sent status will be added.",
   };
-  for (std::string_view line : kUsage) PrintLine(line);
+  if (run.state.listForm == ListForm::Json) {
+    std::string text;
+    for (std::string_view line : kUsage) text.append(line).append("\r\n");
+    PrintLine(JsonEnd(text, code));
+  } else {
+    for (std::string_view line : kUsage) PrintLine(line);
+  }
   EndRun(run, code, "");
 }
 

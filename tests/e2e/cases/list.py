@@ -6,7 +6,7 @@ import struct
 import sys
 import time
 
-from harness import USAGE_CODE, Case, stdout_lost
+from harness import USAGE_CODE, Case, as_nobody, stdout_lost
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from command_line import USAGE  # noqa: E402
@@ -142,13 +142,31 @@ def output_lost(name, args, how, reason, config=CFG, files=None, dirs=("d/out",)
             return "no log"
         with open(path, "rb") as fh:
             log = fh.read().decode("latin-1")
-        want = ["! ", "Can't write to standard output\n", f"standard output: {reason}\n",
+        want = ["! ", "Can't write to standard output", f"standard output: {reason}\n",
                 "exit code 10\n"]
         missing = [w for w in want if w not in log]
         return f"the log lacks {missing}: {log!r}" if missing else None
     return Case(name=name, args=args, config="LOG=C:\\vask.log\r\n" + config, dirs=list(dirs),
                 files={NODE + ".flo": ""} if files is None else files, code=10, banner=False,
                 preexec=stdout_lost(how), unchecked=["c/vask.log"], check=check)
+
+
+def json_failure(nodes, error, code):
+    """JSON Lines that still parse line by line: the nodes listed, then the failure as one object."""
+    def check(sandbox, result):
+        rows = result.raw_stdout.decode("ascii").split("\r\n")
+        if rows[-1] != "":
+            return "the last line has no CR LF"
+        try:
+            got = [json.loads(row) for row in rows[:-1]]
+        except ValueError as fault:
+            return f"a line that is no JSON: {fault}: {result.raw_stdout!r}"
+        want_end = {"error": error, "code": code}
+        if not got or got[-1] != want_end:
+            return f"last object {got[-1] if got else None!r}, want {want_end!r}"
+        addresses = [node.get("address") for node in got[:-1]]
+        return None if addresses == nodes else f"nodes {addresses!r}, want {nodes!r}"
+    return check
 
 
 def listing(name, args, stdout=None, code=0, files=FILES, **kw):
@@ -201,6 +219,22 @@ CASES = [
          config=CFG, dirs=["d/out"],
          files={NODE + ".hld": "1999999999" + " " * 22, "d/out/01590044.hld": "1999999999" + " " * 23},
          stdout=["2:345/67.0: hold until 2033-05-18 03:33", "", "1 node(s) listed."]),
+    # With -j a failure is one JSON object on a line of its own, and the exit code tells it.
+    Case(name="-j: a directory that can't be read", args=["list", "-j"], config=CFG,
+         dirs=["d/out", "d/out.003"], files={NODE + ".flo": "", "d/out.003/00010002.flo": ""},
+         code=10, banner=False, check=json_failure([], "Can't read dir D:\\out.003", 10),
+         **as_nobody(("d/out.003", 0o000))),
+    Case(name="-j: a file that can't be read after a node was listed", args=["list", "-j"],
+         config=CFG, dirs=["d/out"], files={NODE + ".flo": "", "d/out/01590044.flo": "x\r\n"},
+         code=10, banner=False,
+         check=json_failure(["2:345/67.0"], "Can't open file D:\\out\\01590044.flo", 10),
+         **as_nobody(("d/out/01590044.flo", 0o000))),
+    Case(name="-j: a configuration that fails", args=["list", "-j"],
+         config="OUTBOUND=D:\\NOPE\r\n", code=10, banner=False,
+         check=json_failure([], "Dir D:\\NOPE not found", 10)),
+    Case(name="-j: a wrong command line: the usage text in one object", args=["list", "-j", "x"],
+         config=CFG, dirs=["d/out"], code=USAGE_CODE, banner=False,
+         check=json_failure([], "".join(line + "\r\n" for line in USAGE), USAGE_CODE)),
     # Output that no one gets is a failure: the list is all LIST makes.
     *[output_lost(f"output lost: {' '.join(args)}, {how}", args, how, reason)
       for args in (["list"], ["list", "-j"], ["list", "67"])
