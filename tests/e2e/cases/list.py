@@ -151,6 +151,14 @@ def output_lost(name, args, how, reason, config=CFG, files=None, dirs=("d/out",)
                 preexec=stdout_lost(how), unchecked=["c/vask.log"], check=check)
 
 
+def json_exact(nodes):
+    """JSON Lines equal to `nodes`, every field as given (None is null, never an age)."""
+    def check(sandbox, result):
+        got = [json.loads(row) for row in result.raw_stdout.decode("ascii").split("\r\n")[:-1]]
+        return None if got == nodes else f"JSON {got!r}\n    want {nodes!r}"
+    return check
+
+
 def json_failure(nodes, error, code):
     """JSON Lines that still parse line by line: the nodes listed, then the failure as one object."""
     def check(sandbox, result):
@@ -208,17 +216,55 @@ CASES = [
               "backup": False, "failed_transfer": False, "busy": None, "call": None,
               "hold": None, "tries": {"good": 0, "bad": 1, "text": "\u041d\u0435\u0442 \"\\\x01"}}])),
     # Records that are cut or garbage.
-    Case(name="cut or garbage records: what can be read is shown",
+    Case(name="cut or garbage records: what can be read is shown, the rest as unreadable",
          args=["list"], config=CFG, dirs=["d/out"], setup=aged(NODE + ".bsy", "d/out/01590044.bsy"),
          files={NODE + ".try": b"\x01\x00", NODE + ".hld": "soon", NODE + ".bsy": "binkd\n",
                 "d/out/01590044.try": binkd_try(1, 0, b"")[:5] + b"",
                 "d/out/01590044.bsy": "12" * 40},
-         stdout=["2:345/67.0: busy (3 h old)", "2:345/68.0: busy (3 h old), tries (1 good, 0 bad)",
+         stdout=["2:345/67.0: busy (3 h old), hold (unreadable), tries (unreadable)",
+                 "2:345/68.0: busy (3 h old), tries (1 good, 0 bad)",
                  "", "2 node(s) listed."]),
-    Case(name="a .hld of 32 bytes is read; one longer is nobody's hold time", args=["list"],
+    Case(name="a .hld of 32 bytes is read; one longer is unreadable", args=["list"],
          config=CFG, dirs=["d/out"],
          files={NODE + ".hld": "1999999999" + " " * 22, "d/out/01590044.hld": "1999999999" + " " * 23},
-         stdout=["2:345/67.0: hold until 2033-05-18 03:33", "", "1 node(s) listed."]),
+         stdout=["2:345/67.0: hold until 2033-05-18 03:33", "2:345/68.0: hold (unreadable)", "",
+                 "2 node(s) listed."]),
+    # A node is listed whenever any of its files is there: an odd record alone is shown as such.
+    *[Case(name=f"a node whose only file is {what}", args=["list"], config=CFG, dirs=["d/out"],
+           files={NODE + ext: content}, env=ENV,
+           stdout=[f"2:345/67.0: {item}", "", "1 node(s) listed."])
+      for what, ext, content, item in (
+          ("a .hld beyond 9999-12-31", ".hld", "999999999999999999", "hold (unreadable)"),
+          ("a .hld one second beyond 9999-12-31", ".hld", "253402300800", "hold (unreadable)"),
+          ("an empty .hld", ".hld", "", "hold (unreadable)"),
+          ("a negative .hld", ".hld", "-5", "hold (unreadable)"),
+          ("a binary .hld", ".hld", b"\x00\xff\x01\x02", "hold (unreadable)"),
+          ("a .hld that is no number", ".hld", "soon", "hold (unreadable)"),
+          ("a 2-byte .try", ".try", b"\x01\x00", "tries (unreadable)"),
+          ("an empty .try", ".try", "", "tries (unreadable)"))],
+    Case(name="-j: an unreadable hold and tries are null, never 1970", args=["list", "-j"],
+         config=CFG, dirs=["d/out"], banner=False,
+         files={NODE + ".hld": "999999999999999999", NODE + ".try": b"\x01\x00"},
+         check=json_check([{"address": "2:345/67.0", "flow": [], "netmail": [], "request": None,
+                            "backup": False, "failed_transfer": False, "busy": None,
+                            "call": None, "hold": {"until": None, "past": None},
+                            "tries": {"good": None, "bad": None, "text": None}}])),
+    Case(name="files that can't be read are listed as unreadable", args=["list"], config=CFG,
+         dirs=["d/out"], files={NODE + ".out": "mail", NODE + ".bsy": "4711\n",
+                                "d/out/01590044.hld": "1999999999"},
+         stdout=["2:345/67.0: netmail f (unreadable), busy (unreadable)",
+                 "2:345/68.0: hold (unreadable)", "", "2 node(s) listed."],
+         **as_nobody((NODE + ".out", 0), (NODE + ".bsy", 0), ("d/out/01590044.hld", 0))),
+    Case(name="-j: files that can't be read are null", args=["list", "-j"], config=CFG,
+         dirs=["d/out"], files={NODE + ".out": "mail", NODE + ".bsy": "4711\n"}, banner=False,
+         check=json_exact([{"address": "2:345/67.0", "flow": [],
+                            "netmail": [{"flavour": "f", "file": OUT + "01590043.out",
+                                         "bytes": None}],
+                            "request": None, "backup": False, "failed_transfer": False,
+                            "busy": {"file": OUT + "01590043.bsy", "age": None, "pid": None,
+                                     "running": None},
+                            "call": None, "hold": None, "tries": None}]),
+         **as_nobody((NODE + ".out", 0), (NODE + ".bsy", 0))),
     # With -j a failure is one JSON object on a line of its own, and the exit code tells it.
     Case(name="-j: a directory that can't be read", args=["list", "-j"], config=CFG,
          dirs=["d/out", "d/out.003"], files={NODE + ".flo": "", "d/out.003/00010002.flo": ""},
