@@ -135,8 +135,11 @@ def snapshot(root: str) -> dict:
             elif stat.S_ISFIFO(os.lstat(path).st_mode):
                 tree[key] = ("fifo",)
             else:
-                with open(path, "rb") as fh:
-                    tree[key] = fh.read()
+                try:
+                    with open(path, "rb") as fh:
+                        tree[key] = fh.read()
+                except PermissionError:  # a case's mode 000, run by someone else than root
+                    tree[key] = ("unreadable", os.lstat(path).st_mode)
     return tree
 
 
