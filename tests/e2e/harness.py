@@ -54,7 +54,7 @@ def limit_file_size(limit: int) -> Callable[[], None]:
 
 def stdout_lost(how: str) -> Callable[[], None]:
     """A preexec: standard output is /dev/full (`full`: ENOSPC) or a pipe whose reader is
-    gone (`closed`: EPIPE, SIGPIPE as the program sets it)."""
+    gone (`closed`: EPIPE, since the program ignores SIGPIPE)."""
     def preexec():
         if how == "full":
             fd = os.open("/dev/full", os.O_WRONLY)
@@ -138,7 +138,7 @@ def snapshot(root: str) -> dict:
                 try:
                     with open(path, "rb") as fh:
                         tree[key] = fh.read()
-                except PermissionError:  # a case's mode 000, run by someone else than root
+                except PermissionError:  # a mode 000 of the case, the runner not root
                     tree[key] = ("unreadable", os.lstat(path).st_mode)
     return tree
 
