@@ -4,7 +4,7 @@
 #include "address/outbound_name.h"
 #include "platform/host.h"
 #include "run/end_run.h"
-#include "support/console.h"
+#include "run/file_services.h"
 #include "support/path.h"
 #include "support/text.h"
 
@@ -25,12 +25,15 @@ void LookupAddresses(Run& run) {
   for (int i = run.state.argIndex; i <= run.ArgCount(); ++i) {
     const std::string& arg = run.args[i];
     if (FirstChar(arg) == run.settings.optionChar) continue;
-    std::string text = SplitPath(arg, PathLimits::Whole).dir.empty() ? InCurrentDir(arg) : arg;
+    const std::string text =
+        SplitPath(arg, PathLimits::Whole).dir.empty() ? InCurrentDir(arg) : arg;
     FidoAddress address;
+    // A line break in the name would print a report line of its own.
+    const std::string shown = CaretNotation(text);
     if (DecodeOutboundName(run.settings, text, address, run.addressText)) {
-      PrintLine("Filename " + text + " mean address " + run.addressText);
+      PrintChecked(run, "Filename " + shown + " mean address " + run.addressText);
     } else {
-      PrintLine("Filename " + text + " mean no address");
+      PrintChecked(run, "Filename " + shown + " mean no address");
     }
   }
 }

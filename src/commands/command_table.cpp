@@ -45,9 +45,9 @@ constexpr std::array<CommandRow, 11> kCommands{{
      [](Run& run) { return OnTargetNode(run, SendFiles); }},
     {"KILL", ArgumentShape::Target, OptionSet::Transfer,
      [](Run& run) { return OnTargetNode(run, KillFiles); }},
-    {"REST", ArgumentShape::Nothing, OptionSet::Transfer,
+    {"REST", ArgumentShape::Nothing, OptionSet::None,
      [](Run& run) { return Recovery(run, WalkKind::Rest); }},
-    {"BACK", ArgumentShape::Nothing, OptionSet::Transfer,
+    {"BACK", ArgumentShape::Nothing, OptionSet::None,
      [](Run& run) { return Recovery(run, WalkKind::Back); }},
     {"ADDR", ArgumentShape::Names, OptionSet::Transfer,
      [](Run& run) {
@@ -55,11 +55,11 @@ constexpr std::array<CommandRow, 11> kCommands{{
        return RunOutcome{ExitCode::Success, ""};
      }},
     {"LIST", ArgumentShape::OptionalTarget, OptionSet::ListForm, ListNodes},
-    {"HOLD", ArgumentShape::HoursAndTarget, OptionSet::Transfer,
+    {"HOLD", ArgumentShape::HoursAndTarget, OptionSet::BusyOnly,
      [](Run& run) { return OnTargetNode(run, HoldNode); }},
-    {"UNHOLD", ArgumentShape::Target, OptionSet::Transfer,
+    {"UNHOLD", ArgumentShape::Target, OptionSet::BusyOnly,
      [](Run& run) { return OnTargetNode(run, UnholdNode); }},
-    {"UNLOCK", ArgumentShape::OptionalTarget, OptionSet::Transfer, UnlockNodes},
+    {"UNLOCK", ArgumentShape::OptionalTarget, OptionSet::None, UnlockNodes},
 }};
 
 }  // namespace

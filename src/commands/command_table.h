@@ -22,7 +22,9 @@ enum class ArgumentShape {
 // Which option letters a command takes.
 enum class OptionSet {
   Transfer,  // the flavours C, F, H, I and N, R, B
+  BusyOnly,  // B alone: a command that takes the flag but writes no flavour
   ListForm,  // J alone
+  None,      // no option at all
 };
 
 struct CommandRow {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "support/console.h"
+#include "run/file_services.h"
 #include "support/json_text.h"
 #include "support/time_text.h"
 
@@ -21,8 +21,12 @@ std::string Printable(std::string text) {
   return text;
 }
 
+// What is there but can't be read or shown is told as such.
+constexpr const char* kUnreadable = " (unreadable)";
+
 std::string FlagItem(const char* word, const FlagSummary& flag) {
-  const FlagHolder& h = flag.holder;
+  if (!flag.holder) return word + std::string(kUnreadable);
+  const FlagHolder& h = *flag.holder;
   std::string item = std::string(word) + " (" + AgeText(h.age) + " old";
   if (h.pid) {
     item += ", process " + std::to_string(*h.pid);
@@ -39,19 +43,22 @@ std::vector<std::string> Items(const NodeSummary& node) {
                     Decimal(f.missing) + " missing)");
   }
   for (const NetmailSummary& m : node.netmail) {
-    items.push_back("netmail " + std::string(1, m.flavour) + " (" + Decimal(m.bytes) + " byte(s))");
+    const std::string what = "netmail " + std::string(1, m.flavour);
+    items.push_back(m.bytes ? what + " (" + Decimal(*m.bytes) + " byte(s))" : what + kUnreadable);
   }
   if (node.request) items.push_back("request (" + Decimal(node.request->lines) + " line(s))");
   if (node.backup) items.push_back("backup");
   if (node.failedTransfer) items.push_back("failed transfer");
   if (node.busy) items.push_back(FlagItem("busy", *node.busy));
   if (node.call) items.push_back(FlagItem("call", *node.call));
-  if (node.hold) {
-    items.push_back("hold until " + LocalMinuteText(node.hold->until) +
+  if (node.hold && !node.hold->until) items.push_back(std::string("hold") + kUnreadable);
+  if (node.hold && node.hold->until) {
+    items.push_back("hold until " + LocalMinuteText(*node.hold->until) +
                     (node.hold->past ? " (past)" : ""));
   }
-  if (node.tries) {
-    const Tries& t = *node.tries;
+  if (node.tries && !node.tries->tries) items.push_back(std::string("tries") + kUnreadable);
+  if (node.tries && node.tries->tries) {
+    const Tries& t = *node.tries->tries;
     std::string item = "tries (" + Decimal(t.good) + " good, " + Decimal(t.bad) + " bad";
     if (!t.text.empty()) item += ", last: " + Printable(t.text);
     items.push_back(item + ")");
@@ -79,7 +86,11 @@ std::string Bool(bool value) { return value ? "true" : "false"; }
 
 std::string FlagJson(const std::optional<FlagSummary>& flag) {
   if (!flag) return "null";
-  const FlagHolder& h = flag->holder;
+  if (!flag->holder) {
+    return Object({Field("file", JsonString(flag->file)), Field("age", "null"),
+                   Field("pid", "null"), Field("running", "null")});
+  }
+  const FlagHolder& h = *flag->holder;
   return Object({Field("file", JsonString(flag->file)), Field("age", std::to_string(h.age)),
                  Field("pid", h.pid ? std::to_string(*h.pid) : "null"),
                  Field("running", Bool(h.state == platform::ProcessState::kRunning))});
@@ -99,9 +110,9 @@ std::string FlowJson(const NodeSummary& node) {
 std::string NetmailJson(const NodeSummary& node) {
   std::vector<std::string> netmail;
   for (const NetmailSummary& m : node.netmail) {
-    netmail.push_back(
-        Object({Field("flavour", JsonString(std::string(1, m.flavour))),
-                Field("file", JsonString(m.file)), Field("bytes", Decimal(m.bytes))}));
+    netmail.push_back(Object({Field("flavour", JsonString(std::string(1, m.flavour))),
+                              Field("file", JsonString(m.file)),
+                              Field("bytes", m.bytes ? Decimal(*m.bytes) : "null")}));
   }
   return Array(netmail);
 }
@@ -114,13 +125,17 @@ std::string RequestJson(const NodeSummary& node) {
 
 std::string HoldJson(const NodeSummary& node) {
   if (!node.hold) return "null";
-  return Object(
-      {Field("until", std::to_string(node.hold->until)), Field("past", Bool(node.hold->past))});
+  const std::optional<int64_t>& until = node.hold->until;
+  if (!until) return Object({Field("until", "null"), Field("past", "null")});
+  return Object({Field("until", std::to_string(*until)), Field("past", Bool(node.hold->past))});
 }
 
 std::string TriesJson(const NodeSummary& node) {
   if (!node.tries) return "null";
-  const Tries& t = *node.tries;
+  if (!node.tries->tries) {
+    return Object({Field("good", "null"), Field("bad", "null"), Field("text", "null")});
+  }
+  const Tries& t = *node.tries->tries;
   return Object({Field("good", Decimal(t.good)), Field("bad", Decimal(t.bad)),
                  Field("text", JsonString(t.text))});
 }
@@ -152,12 +167,12 @@ RunOutcome ListNodes(Run& run) {
     const NodeSummary summary = SummariseNode(run, node);
     // Every file of it went away since the search.
     if (Items(summary).empty()) continue;
-    PrintLine(json ? ListJson(summary) : ListLine(summary));
+    PrintChecked(run, json ? ListJson(summary) : ListLine(summary));
     ++listed;
   }
   if (!json) {
-    PrintLine("");
-    PrintLine(Decimal(listed) + " node(s) listed.");
+    PrintChecked(run, "");
+    PrintChecked(run, Decimal(listed) + " node(s) listed.");
   }
   return {ExitCode::Success, ""};
 }

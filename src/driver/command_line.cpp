@@ -33,7 +33,13 @@ void ShowUsage(Run& run, ExitCode code) {
       "       files - filename(s) to send or freq, wildcards allowed, if if",
       "       prefixed by \"+\", then kill/sent status will be added.",
   };
-  for (std::string_view line : kUsage) PrintLine(line);
+  if (run.state.listForm == ListForm::Json) {
+    std::string text;
+    for (std::string_view line : kUsage) text.append(line).append("\r\n");
+    PrintLine(JsonEnd(text, code));
+  } else {
+    for (std::string_view line : kUsage) PrintLine(line);
+  }
   EndRun(run, code, "");
 }
 
@@ -69,18 +75,25 @@ void ParseTarget(Run& run, const std::string& text) {
   }
 }
 
-// LIST takes J alone, and J is LIST's only.
-void ApplyListOption(Run& run, const std::string& upper) {
-  if (upper.size() < 2 || upper[1] != 'J') ShowUsage(run, ExitCode::WrongCommandLine);
-  run.state.listForm = ListForm::Json;
+// The letters each set takes; J is LIST's only.
+std::string_view LettersOf(OptionSet options) {
+  switch (options) {
+    case OptionSet::Transfer:
+      return "CFHINRB";
+    case OptionSet::BusyOnly:
+      return "B";
+    case OptionSet::ListForm:
+      return "J";
+    case OptionSet::None:
+      break;
+  }
+  return "";
 }
 
 void ApplyOption(Run& run, const std::string& upper, OptionSet options) {
-  if (options == OptionSet::ListForm) {
-    ApplyListOption(run, upper);
-    return;
+  if (upper.size() < 2 || LettersOf(options).find(upper[1]) == std::string_view::npos) {
+    ShowUsage(run, ExitCode::WrongCommandLine);
   }
-  if (upper.size() < 2) ShowUsage(run, ExitCode::WrongCommandLine);
   switch (upper[1]) {
     case 'C':
     case 'F':
@@ -98,8 +111,11 @@ void ApplyOption(Run& run, const std::string& upper, OptionSet options) {
     case 'B':
       run.settings.useBusy = false;
       break;
+    case 'J':
+      run.state.listForm = ListForm::Json;
+      break;
     default:
-      ShowUsage(run, ExitCode::WrongCommandLine);
+      break;
   }
 }
 

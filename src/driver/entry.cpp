@@ -15,7 +15,12 @@ namespace vask {
 namespace {
 
 [[noreturn]] void Execute(Run& run) {
-  if (!ListsAsJson(run)) ShowBanner();
+  // Its failures too come as JSON, the configuration's among them.
+  if (ListsAsJson(run)) {
+    run.state.listForm = ListForm::Json;
+  } else {
+    ShowBanner();
+  }
   EchoTo(&run.log);
   // Asked before any configuration, so a packager's check needs no node.
   if (AsksForVersion(run)) EndRun(run, ExitCode::Success, "");

@@ -17,9 +17,9 @@ std::optional<int64_t> HoldUntil(std::string_view head) {
   const size_t first = i;
   int64_t until = 0;
   while (i < head.size() && head[i] >= '0' && head[i] <= '9') {
-    // Eighteen digits stay far inside 64 bits.
-    if (i - first == 18) return std::nullopt;
     until = until * 10 + (head[i] - '0');
+    // Checked at every digit: the number never grows past 64 bits.
+    if (until > kLastHoldTime) return std::nullopt;
     ++i;
   }
   if (i == first) return std::nullopt;

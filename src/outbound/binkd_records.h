@@ -13,8 +13,11 @@ inline constexpr size_t kTriesBytes = 2 + 2 + 1 + 255;
 // The most of a .hld that is ever read.
 inline constexpr size_t kHoldBytes = 32;
 
+// The last second of 9999-12-31 (UTC): a later hold has no date to show.
+inline constexpr int64_t kLastHoldTime = 253402300799;
+
 // The UNIX time in a .hld: decimal digits, blanks and a line end allowed
-// around them; nullopt for anything else.
+// around them; nullopt for anything else, and for a time past kLastHoldTime.
 std::optional<int64_t> HoldUntil(std::string_view head);
 
 // What binkd writes into a .hld: the digits, no line end.

@@ -69,29 +69,46 @@ void AddRequest(Run& run, const NodeFile& file, NodeSummary& summary) {
   if (ReadLines(run, file.path, count) == Opened::Yes) summary.request = std::move(request);
 }
 
+// Gone since the search: the file is no longer there to report.
+bool GoneSinceSearch(const platform::FileLook& look) {
+  return look.error == platform::IoError::kFileNotFound;
+}
+
 void AddNetmail(const NodeFile& file, NodeSummary& summary) {
   const platform::FileLook look = platform::LookAtFile(file.path, 0);
-  if (look.error == platform::IoError::kNone) {
-    summary.netmail.push_back({file.flavour, file.path, look.size});
-  }
+  if (GoneSinceSearch(look)) return;
+  NetmailSummary netmail{file.flavour, file.path, std::nullopt};
+  if (look.error == platform::IoError::kNone) netmail.bytes = look.size;
+  summary.netmail.push_back(std::move(netmail));
 }
 
 void AddFlag(const NodeFile& file, std::optional<FlagSummary>& slot) {
   if (slot) return;
-  if (std::optional<FlagHolder> holder = LookAtFlag(file.path)) slot = {file.path, *holder};
+  if (std::optional<FlagHolder> holder = LookAtFlag(file.path)) {
+    slot = {file.path, *holder};
+    return;
+  }
+  // Another user's flag that can't be read still keeps the node busy.
+  if (!GoneSinceSearch(platform::LookAtFile(file.path, 0))) slot = {file.path, std::nullopt};
 }
 
 void AddHold(const NodeFile& file, NodeSummary& summary) {
   const platform::FileLook look = platform::LookAtFile(file.path, kHoldBytes);
-  if (look.error != platform::IoError::kNone || look.size > kHoldBytes) return;
-  if (const std::optional<int64_t> until = HoldUntil(look.head)) {
-    summary.hold = HoldSummary{*until, *until <= platform::UnixNow()};
+  if (GoneSinceSearch(look)) return;
+  HoldSummary hold;
+  if (look.error == platform::IoError::kNone && look.size <= kHoldBytes) {
+    hold.until = HoldUntil(look.head);
+    hold.past = hold.until && *hold.until <= platform::UnixNow();
   }
+  summary.hold = hold;
 }
 
 void AddTries(const NodeFile& file, NodeSummary& summary) {
   const platform::FileLook look = platform::LookAtFile(file.path, kTriesBytes);
-  if (look.error == platform::IoError::kNone) summary.tries = TriesIn(look.head);
+  if (GoneSinceSearch(look)) return;
+  TriesSummary tries;
+  if (look.error == platform::IoError::kNone) tries.tries = TriesIn(look.head);
+  summary.tries = std::move(tries);
 }
 
 }  // namespace

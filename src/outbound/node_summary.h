@@ -22,10 +22,13 @@ struct FlowSummary {
   uint64_t missing = 0;  // pending files that do not exist
 };
 
+// Each `std::nullopt` below marks a file that is there but can't be read or
+// holds nothing that can be shown: the node is listed all the same.
+
 struct NetmailSummary {
   char flavour;
   std::string file;
-  uint64_t bytes = 0;
+  std::optional<uint64_t> bytes;
 };
 
 struct RequestSummary {
@@ -35,12 +38,16 @@ struct RequestSummary {
 
 struct FlagSummary {
   std::string file;
-  FlagHolder holder;
+  std::optional<FlagHolder> holder;
 };
 
 struct HoldSummary {
-  int64_t until = 0;
+  std::optional<int64_t> until;  // none: no time, garbage, or past 9999-12-31
   bool past = false;
+};
+
+struct TriesSummary {
+  std::optional<Tries> tries;  // none: cut before its counts
 };
 
 struct NodeSummary {
@@ -53,7 +60,7 @@ struct NodeSummary {
   std::optional<FlagSummary> busy;
   std::optional<FlagSummary> call;
   std::optional<HoldSummary> hold;
-  std::optional<Tries> tries;
+  std::optional<TriesSummary> tries;
 };
 
 // A file that vanished since the search is left out; one that can't be read

@@ -132,8 +132,11 @@ void SetCurrentDir(std::string_view path);
 
 // ---- standard output ------------------------------------------------------
 
-// Writes at once. A closed pipe or a full disk does not end the run.
+// Writes at once. A closed pipe or a full disk does not end the run; the first
+// such failure is kept.
 void WriteStdout(std::string_view bytes);
+// The first write of standard output since Start that lost bytes; none while all arrived.
+const std::optional<FailureNote>& StdoutFailure();
 // Tests: collect standard output in `sink` instead; nullptr restores it.
 void CaptureStdout(std::string* sink);
 // A reader that went away must not end the run: main calls this first.

@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "run/exit_code.h"
 #include "support/console.h"
+#include "support/json_text.h"
 #include "support/text.h"
 
 namespace vask {
@@ -30,6 +31,11 @@ void LogEnd(Run& run, const std::string& why, ExitCode code) {
 
 }  // namespace
 
+std::string JsonEnd(std::string_view message, ExitCode code) {
+  return "{\"error\":" + JsonString(message) +
+         ",\"code\":" + std::to_string(static_cast<int>(code)) + "}";
+}
+
 void EndRun(Run& run, ExitCode code, std::string_view message) {
   // Taken first: the clean-up below makes calls of its own.
   const std::string why = FailedAtTheHost(code) ? platform::DescribeLastFailure() : std::string();
@@ -54,7 +60,8 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
   if (!message.empty()) {
     if (code != ExitCode::Success) run.log.MarkNextLine(LogMark::Failure);
     // A message is a text like any other: at most 255 characters.
-    PrintLine(message.substr(0, kMaxText));
+    const std::string_view text = message.substr(0, kMaxText);
+    PrintLine(run.state.listForm == ListForm::Json ? JsonEnd(text, code) : std::string(text));
   }
   LogEnd(run, why, code);
   EchoTo(nullptr);

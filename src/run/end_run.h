@@ -1,6 +1,7 @@
 // The one end of every run, successful or not: EndRun, with its exit code and message.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "run/exit_code.h"
@@ -20,9 +21,13 @@ struct RunOutcome {
 };
 
 // Closes the run's files, gives back a held busy flag, prints the message (if
-// any, cut at 255 characters), ends the echo to the log, closes the searches
-// and directory handles the run left open, and unwinds to the entry point
-// with the code.
+// any, cut at 255 characters; for `list -j` as JsonEnd), ends the echo to the
+// log, closes the searches and directory handles the run left open, and
+// unwinds to the entry point with the code.
 [[noreturn]] void EndRun(Run& run, ExitCode code, std::string_view message);
+
+// How `list -j` tells its end, so that every line of its output parses:
+// {"error":"<message>","code":<code>}.
+std::string JsonEnd(std::string_view message, ExitCode code);
 
 }  // namespace vask

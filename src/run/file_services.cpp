@@ -3,6 +3,7 @@
 
 #include "platform/host.h"
 #include "run/end_run.h"
+#include "support/console.h"
 #include "support/path.h"
 
 namespace vask {
@@ -51,6 +52,15 @@ void WriteChecked(Run& run, platform::TextFile& file, std::string_view bytes,
                   std::string_view name) {
   file.Write(bytes);
   FailOnIoError(run, "Can't write to file ", name);
+}
+
+void PrintChecked(Run& run, std::string_view line) {
+  PrintLine(line);
+  if (const std::optional<platform::FailureNote>& lost = platform::StdoutFailure()) {
+    // The log's reason: the write itself, not whatever failed since.
+    platform::RestoreFailure(*lost);
+    EndRun(run, ExitCode::FileFailure, "Can't write to standard output");
+  }
 }
 
 void TouchFile(Run& run, std::string_view name) {

@@ -38,6 +38,10 @@ void ReadEachLine(Run& run, platform::TextFile& file, std::string_view message,
   FailOnIoError(run, message, name);
 }
 
+// A line of a command whose output is all it makes (LIST, ADDR): once standard
+// output lost a byte, the run ends "Can't write to standard output".
+void PrintChecked(Run& run, std::string_view line);
+
 // Makes the file exist, as it was when it did, through run.workFile.
 void TouchFile(Run& run, std::string_view name);
 

@@ -1,22 +1,11 @@
 // The log of one run: kept until the configuration names the file, then written line by line.
 #include "support/run_log.h"
 
+#include "support/text.h"
+
 namespace vask {
 
-std::string LogSafeText(std::string_view text) {
-  std::string safe;
-  safe.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      safe += '^';
-      safe += static_cast<char>(byte ^ 0x40);
-    } else {
-      safe += c;
-    }
-  }
-  return safe;
-}
+std::string LogSafeText(std::string_view text) { return CaretNotation(text); }
 
 void RunLog::Add(LogMark mark, std::string_view text) {
   if (state_ == State::Off) return;

@@ -45,6 +45,21 @@ bool FitsOneLine(std::string_view text) {
   return fits(size - 8);
 }
 
+std::string CaretNotation(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string UpcaseText(std::string_view text) {
   std::string out(text);
   UpcaseInPlace(out);

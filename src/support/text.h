@@ -24,6 +24,11 @@ inline char FirstChar(std::string_view text) { return text.empty() ? '\0' : text
 // file, it would end the line early or the file for some readers.
 bool FitsOneLine(std::string_view text);
 
+// Control bytes (below a blank, and DEL) in caret notation, "^M" for CR, "^J"
+// for LF; every other byte as it is. A text echoed this way can't end a report
+// line early or steer a terminal.
+std::string CaretNotation(std::string_view text);
+
 // 1-based position of the last `c` in `text`, 0 when there is none.
 int LastPos(char c, std::string_view text);
 

@@ -52,6 +52,20 @@ def limit_file_size(limit: int) -> Callable[[], None]:
     return preexec
 
 
+def stdout_lost(how: str) -> Callable[[], None]:
+    """A preexec: standard output is /dev/full (`full`: ENOSPC) or a pipe whose reader is
+    gone (`closed`: EPIPE, since the program ignores SIGPIPE)."""
+    def preexec():
+        if how == "full":
+            fd = os.open("/dev/full", os.O_WRONLY)
+        else:
+            reader, fd = os.pipe()
+            os.close(reader)
+        os.dup2(fd, 1)
+        os.close(fd)
+    return preexec
+
+
 def read_only(*paths: str) -> Callable[[str], None]:
     """A setup: the sandbox-relative paths lose every write bit (refused also for root)."""
     def setup(sandbox):
@@ -121,8 +135,11 @@ def snapshot(root: str) -> dict:
             elif stat.S_ISFIFO(os.lstat(path).st_mode):
                 tree[key] = ("fifo",)
             else:
-                with open(path, "rb") as fh:
-                    tree[key] = fh.read()
+                try:
+                    with open(path, "rb") as fh:
+                        tree[key] = fh.read()
+                except PermissionError:  # a mode 000 of the case, the runner not root
+                    tree[key] = ("unreadable", os.lstat(path).st_mode)
     return tree
 
 

@@ -74,6 +74,7 @@ struct LayerState {
   bool lastFailureJoined = true;
   // Tests: standard output collects here instead; it outlives a restart.
   std::string* capturedStdout = nullptr;
+  std::optional<FailureNote> stdoutFailure;  // the first write of standard output that failed
 };
 
 // The state, made on its first use; Layer() finds it with one load and no call.

@@ -8,6 +8,18 @@
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {
+namespace {
+
+// The first failure is the cause; later ones follow from it.
+void NoteLostOutput(int code) {
+  LayerState& layer = Layer();
+  if (layer.stdoutFailure) return;
+  errno = code;
+  layer.stdoutFailure = FailureNote{HostError(), code, "standard output", ""};
+}
+
+}  // namespace
+
 void WriteStdout(std::string_view bytes) {
   if (std::string* captured = Layer().capturedStdout) {
     captured->append(bytes);
@@ -16,10 +28,16 @@ void WriteStdout(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written <= 0) {
+      // A write of nothing at all would only repeat itself.
+      NoteLostOutput(written < 0 ? errno : EIO);
+      return;
+    }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
 }
+
+const std::optional<FailureNote>& StdoutFailure() { return Layer().stdoutFailure; }
 
 void CaptureStdout(std::string* sink) { Layer().capturedStdout = sink; }
 

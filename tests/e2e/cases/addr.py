@@ -1,6 +1,12 @@
 """ADDR: the address an outbound file name stands for, decoded from the name alone."""
 
+import os
+import sys
+
 from harness import Case
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from list import output_lost  # noqa: E402
 
 CFG = "OUTBOUND=D:\\BBS\\ECHO\\OUT\r\nADDRESS=2:345/1\r\n"
 OUT = "d/bbs/echo/out"
@@ -97,6 +103,17 @@ CASES = [
     addr("drive and name only", [("d:01590043.flo", None)], cwd=OUT, config_path=OUT + "/vask.cfg"),
     # The output holds only the Filename lines, exit code 0 even when none decodes.
     addr("nothing decodes", [("x", "C:\\work\\x", None), ("c:\\y.z", None)]),
+    # Control bytes are echoed in caret notation: a name can't print a report line of its own.
+    addr("control bytes in a name are shown as ^M, ^J",
+         [("d:\\bbs\\echo\\out\\01590043.flo\r\nFilename x mean address 1:1/1.0",
+           "d:\\bbs\\echo\\out\\01590043.flo^M^JFilename x mean address 1:1/1.0", None),
+          ("d:\\bbs\\echo\\out\\01590043.\n", "d:\\bbs\\echo\\out\\01590043.^J", "2:345/67.0"),
+          ("a\x1b[2J\tb\x7f", "C:\\work\\a^[[2J^Ib^?", None),
+          ("d:\\x\\\x01\x1a", "d:\\x\\^A^Z", None)]),
+    # The answer is all ADDR makes: one that no one gets is a failure.
+    *[output_lost(f"output lost: {how}", ["addr", "d:\\bbs\\echo\\out\\01590043.flo"], how,
+                  reason, config=CFG, files={}, dirs=[OUT])
+      for how, reason in (("full", "No space left on device"), ("closed", "Broken pipe"))],
     # Long paths are decoded whole.
     addr("outbound path longer than the 8.3 limits",
          [(LONG_DOS + "\\01590043.flo", "2:345/67.0"),

@@ -122,6 +122,16 @@ CASES = [
          args=["freq", "a.zip", "!secret", "2:345/67"], config=CFG, dirs=["d/out"],
          stdout=["1 file(s) requested from 2:345/67.0"],
          changed={NODE + ".req": "a.zip !secret\r\n", NODE + ".flo": ""}),
+    # Each command takes the options its usage line (and -b where it takes the flag) names.
+    *[usage(" ".join([word, *before, option, *after]) + ": not an option of it",
+            [word, *before, option, *after],
+            files={NODE + ".hld": "1999999999"})
+      for word, before, after, letters in (
+          ("hold", ["5"], ["67"], "cfhinr"),
+          ("unhold", [], ["67"], "cfhinr"),
+          ("unlock", [], ["67"], "cfhinrb"),
+          ("unlock", [], [], "b"))
+      for option in (f"-{letter}" for letter in letters)],
     # The target address.
     poll("abbreviated: node only", ["poll", "67"], NODE + ".flo"),
     poll("abbreviated: net/node", ["poll", "345/67"], NODE + ".flo"),

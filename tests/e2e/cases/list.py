@@ -6,7 +6,7 @@ import struct
 import sys
 import time
 
-from harness import USAGE_CODE, Case
+from harness import USAGE_CODE, Case, as_nobody, stdout_lost
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from command_line import USAGE  # noqa: E402
@@ -134,6 +134,49 @@ def json_check(nodes):
     return check
 
 
+def output_lost(name, args, how, reason, config=CFG, files=None, dirs=("d/out",)):
+    """Standard output that takes nothing: exit code 10, and the log tells why."""
+    def check(sandbox, result):
+        path = os.path.join(sandbox, "c/vask.log")
+        if not os.path.exists(path):
+            return "no log"
+        with open(path, "rb") as fh:
+            log = fh.read().decode("latin-1")
+        want = ["! ", "Can't write to standard output", f"standard output: {reason}\n",
+                "exit code 10\n"]
+        missing = [w for w in want if w not in log]
+        return f"the log lacks {missing}: {log!r}" if missing else None
+    return Case(name=name, args=args, config="LOG=C:\\vask.log\r\n" + config, dirs=list(dirs),
+                files={NODE + ".flo": ""} if files is None else files, code=10, banner=False,
+                preexec=stdout_lost(how), unchecked=["c/vask.log"], check=check)
+
+
+def json_exact(nodes):
+    """JSON Lines equal to `nodes`, every field as given (None is null, never an age)."""
+    def check(sandbox, result):
+        got = [json.loads(row) for row in result.raw_stdout.decode("ascii").split("\r\n")[:-1]]
+        return None if got == nodes else f"JSON {got!r}\n    want {nodes!r}"
+    return check
+
+
+def json_failure(nodes, error, code):
+    """JSON Lines that still parse line by line: the nodes listed, then the failure as one object."""
+    def check(sandbox, result):
+        rows = result.raw_stdout.decode("ascii").split("\r\n")
+        if rows[-1] != "":
+            return "the last line has no CR LF"
+        try:
+            got = [json.loads(row) for row in rows[:-1]]
+        except ValueError as fault:
+            return f"a line that is no JSON: {fault}: {result.raw_stdout!r}"
+        want_end = {"error": error, "code": code}
+        if not got or got[-1] != want_end:
+            return f"last object {got[-1] if got else None!r}, want {want_end!r}"
+        addresses = [node.get("address") for node in got[:-1]]
+        return None if addresses == nodes else f"nodes {addresses!r}, want {nodes!r}"
+    return check
+
+
 def listing(name, args, stdout=None, code=0, files=FILES, **kw):
     return Case(name=name, args=args, config=CFG, dirs=["d/out", "d/out.003"], files=files,
                 setup=kw.pop("setup", fixture), env=ENV, stdout=stdout, code=code, **kw)
@@ -173,17 +216,75 @@ CASES = [
               "backup": False, "failed_transfer": False, "busy": None, "call": None,
               "hold": None, "tries": {"good": 0, "bad": 1, "text": "\u041d\u0435\u0442 \"\\\x01"}}])),
     # Records that are cut or garbage.
-    Case(name="cut or garbage records: what can be read is shown",
+    Case(name="cut or garbage records: what can be read is shown, the rest as unreadable",
          args=["list"], config=CFG, dirs=["d/out"], setup=aged(NODE + ".bsy", "d/out/01590044.bsy"),
          files={NODE + ".try": b"\x01\x00", NODE + ".hld": "soon", NODE + ".bsy": "binkd\n",
                 "d/out/01590044.try": binkd_try(1, 0, b"")[:5] + b"",
                 "d/out/01590044.bsy": "12" * 40},
-         stdout=["2:345/67.0: busy (3 h old)", "2:345/68.0: busy (3 h old), tries (1 good, 0 bad)",
+         stdout=["2:345/67.0: busy (3 h old), hold (unreadable), tries (unreadable)",
+                 "2:345/68.0: busy (3 h old), tries (1 good, 0 bad)",
                  "", "2 node(s) listed."]),
-    Case(name="a .hld of 32 bytes is read; one longer is nobody's hold time", args=["list"],
+    Case(name="a .hld of 32 bytes is read; one longer is unreadable", args=["list"],
          config=CFG, dirs=["d/out"],
          files={NODE + ".hld": "1999999999" + " " * 22, "d/out/01590044.hld": "1999999999" + " " * 23},
-         stdout=["2:345/67.0: hold until 2033-05-18 03:33", "", "1 node(s) listed."]),
+         stdout=["2:345/67.0: hold until 2033-05-18 03:33", "2:345/68.0: hold (unreadable)", "",
+                 "2 node(s) listed."]),
+    # A node is listed whenever any of its files is there: an odd record alone is shown as such.
+    *[Case(name=f"a node whose only file is {what}", args=["list"], config=CFG, dirs=["d/out"],
+           files={NODE + ext: content}, env=ENV,
+           stdout=[f"2:345/67.0: {item}", "", "1 node(s) listed."])
+      for what, ext, content, item in (
+          ("a .hld beyond 9999-12-31", ".hld", "999999999999999999", "hold (unreadable)"),
+          ("a .hld one second beyond 9999-12-31", ".hld", "253402300800", "hold (unreadable)"),
+          ("an empty .hld", ".hld", "", "hold (unreadable)"),
+          ("a negative .hld", ".hld", "-5", "hold (unreadable)"),
+          ("a binary .hld", ".hld", b"\x00\xff\x01\x02", "hold (unreadable)"),
+          ("a .hld that is no number", ".hld", "soon", "hold (unreadable)"),
+          ("a 2-byte .try", ".try", b"\x01\x00", "tries (unreadable)"),
+          ("an empty .try", ".try", "", "tries (unreadable)"))],
+    Case(name="-j: an unreadable hold and tries are null, never 1970", args=["list", "-j"],
+         config=CFG, dirs=["d/out"], banner=False,
+         files={NODE + ".hld": "999999999999999999", NODE + ".try": b"\x01\x00"},
+         check=json_check([{"address": "2:345/67.0", "flow": [], "netmail": [], "request": None,
+                            "backup": False, "failed_transfer": False, "busy": None,
+                            "call": None, "hold": {"until": None, "past": None},
+                            "tries": {"good": None, "bad": None, "text": None}}])),
+    Case(name="files that can't be read are listed as unreadable", args=["list"], config=CFG,
+         dirs=["d/out"], files={NODE + ".out": "mail", NODE + ".bsy": "4711\n",
+                                "d/out/01590044.hld": "1999999999"},
+         stdout=["2:345/67.0: netmail f (unreadable), busy (unreadable)",
+                 "2:345/68.0: hold (unreadable)", "", "2 node(s) listed."],
+         **as_nobody((NODE + ".out", 0), (NODE + ".bsy", 0), ("d/out/01590044.hld", 0))),
+    Case(name="-j: files that can't be read are null", args=["list", "-j"], config=CFG,
+         dirs=["d/out"], files={NODE + ".out": "mail", NODE + ".bsy": "4711\n"}, banner=False,
+         check=json_exact([{"address": "2:345/67.0", "flow": [],
+                            "netmail": [{"flavour": "f", "file": OUT + "01590043.out",
+                                         "bytes": None}],
+                            "request": None, "backup": False, "failed_transfer": False,
+                            "busy": {"file": OUT + "01590043.bsy", "age": None, "pid": None,
+                                     "running": None},
+                            "call": None, "hold": None, "tries": None}]),
+         **as_nobody((NODE + ".out", 0), (NODE + ".bsy", 0))),
+    # With -j a failure is one JSON object on a line of its own, and the exit code tells it.
+    Case(name="-j: a directory that can't be read", args=["list", "-j"], config=CFG,
+         dirs=["d/out", "d/out.003"], files={NODE + ".flo": "", "d/out.003/00010002.flo": ""},
+         code=10, banner=False, check=json_failure([], "Can't read dir D:\\out.003", 10),
+         **as_nobody(("d/out.003", 0o000))),
+    Case(name="-j: a file that can't be read after a node was listed", args=["list", "-j"],
+         config=CFG, dirs=["d/out"], files={NODE + ".flo": "", "d/out/01590044.flo": "x\r\n"},
+         code=10, banner=False,
+         check=json_failure(["2:345/67.0"], "Can't open file D:\\out\\01590044.flo", 10),
+         **as_nobody(("d/out/01590044.flo", 0o000))),
+    Case(name="-j: a configuration that fails", args=["list", "-j"],
+         config="OUTBOUND=D:\\NOPE\r\n", code=10, banner=False,
+         check=json_failure([], "Dir D:\\NOPE not found", 10)),
+    Case(name="-j: a wrong command line: the usage text in one object", args=["list", "-j", "x"],
+         config=CFG, dirs=["d/out"], code=USAGE_CODE, banner=False,
+         check=json_failure([], "".join(line + "\r\n" for line in USAGE), USAGE_CODE)),
+    # Output that no one gets is a failure: the list is all LIST makes.
+    *[output_lost(f"output lost: {' '.join(args)}, {how}", args, how, reason)
+      for args in (["list"], ["list", "-j"], ["list", "67"])
+      for how, reason in (("full", "No space left on device"), ("closed", "Broken pipe"))],
     # Wrong command lines.
     listing("a flavour option is not LIST's", ["list", "-c"], USAGE, USAGE_CODE),
     listing("two addresses", ["list", "67", "68"], USAGE, USAGE_CODE),

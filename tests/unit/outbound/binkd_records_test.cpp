@@ -23,8 +23,11 @@ TEST(HoldUntil, ReadsDigitsWithOrWithoutALineEnd) {
       {"digits then garbage", "17x", std::nullopt},
       {"two numbers", "1 2", std::nullopt},
       {"a sign", "-5", std::nullopt},
-      {"eighteen digits, the most that are read", std::string(18, '9'), 999999999999999999},
-      {"more digits than 64 bits hold safely", std::string(19, '9'), std::nullopt},
+      {"the last second of 9999-12-31", "253402300799", 253402300799},
+      {"a second later: no date to show", "253402300800", std::nullopt},
+      {"eighteen digits", std::string(18, '9'), std::nullopt},
+      {"more digits than 64 bits hold", std::string(40, '9'), std::nullopt},
+      {"leading zeros", "0000000000000042", 42},
   };
   for (const Row& row : rows) EXPECT_EQ(HoldUntil(row.head), row.want) << row.name;
 }

@@ -1,6 +1,8 @@
 // Standard output: written at once and unchanged; a reader that went away does not end the run.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/layer_fixture.h"
@@ -57,6 +59,47 @@ TEST(StdOutputTest, ClosedPipeIsIgnored) {
     WriteStdout("nor this\r\n");
   }
   SUCCEED();  // the process is still running
+}
+
+// LIST and ADDR end with exit 10 on it: the loss is kept, with its reason
+// for the log, until the next Start.
+class LostOutputTest : public LayerTest {};
+
+TEST_F(LostOutputTest, AFailedWriteIsKeptUntilStart) {
+  IgnoreBrokenPipe();
+  const struct {
+    const char* name;
+    const char* device;  // nullptr: a pipe whose reader is gone
+    int hostErrno;
+  } rows[] = {
+      {"a reader gone", nullptr, EPIPE},
+      {"a full disk", "/dev/full", ENOSPC},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start(box.Env());
+    CaptureStdout(nullptr);
+    WriteStdout("");
+    EXPECT_FALSE(StdoutFailure().has_value()) << "nothing written is nothing lost";
+    {
+      StdoutToPipe out;
+      if (row.device != nullptr) {
+        const int device = open(row.device, O_WRONLY);
+        ASSERT_GE(device, 0);
+        dup2(device, STDOUT_FILENO);
+        close(device);
+      } else {
+        out.CloseReader();
+      }
+      WriteStdout("2:345/67.0: backup\r\n");
+      WriteStdout("1 node(s) listed.\r\n");
+    }
+    ASSERT_TRUE(StdoutFailure().has_value());
+    EXPECT_EQ(StdoutFailure()->hostErrno, row.hostErrno);
+    EXPECT_EQ(StdoutFailure()->dosPath, "standard output");
+  }
+  Start(box.Env());
+  EXPECT_FALSE(StdoutFailure().has_value());
 }
 
 TEST(StdOutputTest, CaptureCollectsInsteadOfWriting) {
