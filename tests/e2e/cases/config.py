@@ -186,6 +186,14 @@ CASES = [
     fails("BACKEXT=req would double every request line", OUT + "RECOVER YES\r\nBACKEXT=req\r\n",
           "Unknown keyword BACKEXT=REQ", 5, args=["kill", "-r", "-b", "2:345/67"],
           files={NODE + ".bsy": "binkd\n", NODE + ".req": "x\r\n"}),
+    # A backup under a bundle's name is appended to the mail and deleted by rest as old.
+    *[fails(f"BACKEXT={ext} is a mail bundle's extension",
+            OUT + f"RECOVER YES\r\nBACKEXT={ext}\r\n", f"Unknown keyword BACKEXT={ext.upper()}",
+            5, args=FREQ_ARGS)
+      for ext in ["SU0", "mo9", "We1", "thz", "FRA", "sa5", "Tu0"]],
+    fails("BACKEXT=pnt names the backup like the point directory",
+          OUT + "RECOVER YES\r\nBACKEXT=pnt\r\n", "Unknown keyword BACKEXT=PNT", 5,
+          args=FREQ_ARGS),
     Case(name="BACKEXT sets the pattern rest searches", args=["rest"],
          config=OUT + "RECOVER YES\r\nBACKEXT=bk\r\n", dirs=["d/out"],
          files={NODE + ".bk": "a\r\n", "d/out/00010002.bac": "b\r\n"},
