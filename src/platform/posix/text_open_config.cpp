@@ -42,7 +42,7 @@ std::optional<std::string> EntrySpelling(DirRecord& dir, const std::string& name
 }
 
 // A file that another user could have changed would let that user choose the
-// log root appends to and the outbound it deletes in.
+// log the run appends to and the outbound it deletes in.
 bool OthersCouldWrite(const struct stat& info) {
   const uid_t self = geteuid();
   if (info.st_uid != 0 && info.st_uid != self) return true;
