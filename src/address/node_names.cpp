@@ -44,6 +44,21 @@ bool IsFlavourCrossing(std::string_view ext) {
   return false;
 }
 
+// An ArcMail bundle: a weekday and one digit or letter (".mo0", ".SUZ"). The mailer sends it as
+// mail, and REST would take it for an old backup.
+bool IsBundleExtension(std::string_view ext) {
+  static constexpr std::string_view kDays[] = {"mo", "tu", "we", "th", "fr", "sa", "su"};
+  if (ext.size() != 4 || ext[0] != '.') return false;
+  const char last = ext[3];
+  const bool alnum =
+      (last >= '0' && last <= '9') || (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z');
+  if (!alnum) return false;
+  for (const std::string_view day : kDays) {
+    if (platform::FoldAlike(ext.substr(1, 2), day)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string FlowExt(std::string_view flavour) {
@@ -73,10 +88,11 @@ std::optional<NodeExtension> NodeFileOfName(std::string_view name, std::string_v
 
 bool IsOutboundExtension(std::string_view ext) {
   if (RowOf(ext, false) || RowOf(ext, true)) return true;
-  if (platform::FoldAlike(ext, kTemporaryFlagExt) || platform::FoldAlike(ext, kPacketExt)) {
+  if (platform::FoldAlike(ext, kTemporaryFlagExt) || platform::FoldAlike(ext, kPacketExt) ||
+      platform::FoldAlike(ext, kPointDirExt)) {
     return true;
   }
-  return IsFlavourCrossing(ext);
+  return IsFlavourCrossing(ext) || IsBundleExtension(ext);
 }
 
 std::string EveryNodeNamed(std::string_view ext) {

@@ -54,7 +54,7 @@ std::string NetmailExt(std::string_view flavour);
 std::optional<NodeExtension> NodeFileOfName(std::string_view name, std::string_view backupExt);
 
 // An extension, with its dot, that the mailer or Vask gives a meaning of its own, case ignored:
-// a backup of that name would be sent, taken for a flag, or written twice.
+// a backup of that name would be sent, taken for a flag or a point directory, or written twice.
 bool IsOutboundExtension(std::string_view ext);
 
 // Every node's file of extension `ext` in a directory, for a search: "\????????" and `ext`.

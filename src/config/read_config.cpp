@@ -5,7 +5,9 @@
 
 #include "address/address_text.h"
 #include "address/node_names.h"
+#include "platform/config_look.h"
 #include "platform/host.h"
+#include "platform/text_file.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/path.h"
@@ -165,38 +167,61 @@ constexpr std::string_view kDiskError = "Oops - disk error while reading config.
 
 [[noreturn]] void FailDiskError(Run& run) { EndRun(run, ExitCode::FileFailure, kDiskError); }
 
+// One line, as the other refusals: the file, what is wrong with it, and the ways out.
+std::string UntrustedText(const platform::ConfigLook& look) {
+  return "Config file " + look.hostPath + " refused: owner " + look.owner + ", mode " + look.mode +
+         "; chown root, chmod go-w, or name another with VASK_CONFIG=";
+}
+
+enum class ConfigOpened { kOpened, kAbsent };
+
+// A file that is there but can't be read, or that another user could have
+// written, ends the run before any of its lines counts.
+ConfigOpened OpenConfig(Run& run, const std::string& name) {
+  platform::TextFile& file = run.workFile;
+  file.Assign(name);
+  const platform::ConfigLook look = file.ResetConfig();
+  switch (look.found) {
+    case platform::ConfigFound::kAbsent:
+      return ConfigOpened::kAbsent;
+    case platform::ConfigFound::kOpened:
+      return ConfigOpened::kOpened;
+    case platform::ConfigFound::kUnreadable:
+      FailDiskError(run);
+    case platform::ConfigFound::kUntrusted:
+      EndRun(run, ExitCode::Refused, UntrustedText(look));
+  }
+  FailDiskError(run);
+}
+
 // The program's name less its last character, ".cfg": here first, then beside
-// the program, then the system's vask.cfg (where a package puts it).
-std::string FindConfigFile(Run& run) {
+// the program, then the system's vask.cfg (where a package puts it). The first
+// entry of the name decides, a link too, wherever it leads.
+ConfigOpened OpenFoundConfig(Run& run) {
   PathParts self = SplitPath(run.args.at(0), PathLimits::Whole);
   std::string base = self.name.substr(0, self.name.empty() ? 0 : self.name.size() - 1);
-  std::string here = base + ".cfg";
-  if (FileExists(here)) return here;
-  std::string beside = self.dir + base + ".cfg";
-  if (FileExists(beside)) return beside;
-  std::string system = platform::SystemConfigFile();
-  if (!system.empty() && FileExists(system)) return system;
-  return {};
+  if (OpenConfig(run, base + ".cfg") == ConfigOpened::kOpened) return ConfigOpened::kOpened;
+  if (OpenConfig(run, self.dir + base + ".cfg") == ConfigOpened::kOpened) {
+    return ConfigOpened::kOpened;
+  }
+  const std::string system = platform::SystemConfigFile();
+  if (system.empty()) return ConfigOpened::kAbsent;
+  return OpenConfig(run, system);
 }
 
 // VASK_CONFIG names the one file to read, and it must be there.
-std::string ConfigFileToRead(Run& run) {
+ConfigOpened OpenConfigToRead(Run& run) {
   const std::optional<std::string> named = platform::NamedConfigFile();
-  if (!named) return FindConfigFile(run);
-  if (named->empty()) FailDiskError(run);
-  return *named;
+  if (!named) return OpenFoundConfig(run);
+  if (named->empty() || OpenConfig(run, *named) == ConfigOpened::kAbsent) FailDiskError(run);
+  return ConfigOpened::kOpened;
 }
 
 }  // namespace
 
 void ReadConfig(Run& run) {
-  std::string name = ConfigFileToRead(run);
-  if (name.empty()) return;
+  if (OpenConfigToRead(run) == ConfigOpened::kAbsent) return;
   platform::TextFile& file = run.workFile;
-  file.Assign(name);
-  // The one file that may be a link: the operator's own.
-  file.ResetThroughLink();
-  FailOnIoError(run, kDiskError);
   ReadEachLine(run, file, kDiskError, {}, [&](const std::string& line) {
     if (line.empty() || line.front() == ';') return;
     // A setting holds at most 255 characters; so does the line it comes from.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/config_look.h"
 #include "platform/dos/text_lines.h"
 #include "platform/io_error.h"
 
@@ -22,7 +23,7 @@ inline constexpr IoError kLinkHoldsName = IoError::kPathNotFound;
 // writes are skipped while an error is pending; opening, closing and deleting
 // are carried out regardless. No open locks other processes out. A name whose
 // last component is a symbolic link is never opened, created or written
-// through (only ResetThroughLink follows it); deleting it deletes the link.
+// through (only ResetConfig follows it); deleting it deletes the link.
 class TextFile {
  public:
   TextFile() = default;
@@ -33,14 +34,19 @@ class TextFile {
   void Assign(std::string_view name);
   bool IsOpen() const { return fd_ >= 0; }
 
-  void Reset();             // opens the existing file for reading from its start
-  void ResetThroughLink();  // as Reset, and a link is followed (within the drive)
-  void Rewrite();           // creates the file (cutting an existing one) for writing
-  void Append();            // opens the existing file for writing at its end, end mark cut
-  void AppendOrCreate();    // as Append, creating it when missing; never cuts it
-  void OpenKeep();          // opens for writing, creating it when missing, never cutting
-  void Close();             // fails when not open
-  void Erase();             // deletes the bound file; the handle must not be open
+  void Reset();  // opens the existing file for reading from its start
+  // As Reset for the configuration file: a link in its place is followed
+  // wherever it leads, and the file opened is judged by its owner and mode, as
+  // its descriptor tells. Run as root, it must be root's and writable by no
+  // group or others; run as another user, that user's or root's, and not
+  // writable by others. Nothing is left pending for an absent entry.
+  ConfigLook ResetConfig();
+  void Rewrite();         // creates the file (cutting an existing one) for writing
+  void Append();          // opens the existing file for writing at its end, end mark cut
+  void AppendOrCreate();  // as Append, creating it when missing; never cuts it
+  void OpenKeep();        // opens for writing, creating it when missing, never cutting
+  void Close();           // fails when not open
+  void Erase();           // deletes the bound file; the handle must not be open
 
   // Reading: the end is the physical end, or a run of Ctrl-Z bytes that
   // reaches it (the end mark); any other Ctrl-Z is data.

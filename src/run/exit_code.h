@@ -5,7 +5,7 @@ namespace vask {
 
 enum class ExitCode : int {
   Success = 0,                 // done, the usage text shown, or REST/BACK "Done."
-  Refused = 5,                 // recovery off, a busy node, an unknown keyword
+  Refused = 5,                 // recovery off, a busy node, an unknown keyword, a foreign config
   FileFailure = 10,            // a file or directory could not be used
   WrongOwnAddress = 15,        // ADDRESS= is not an address
   WrongCommandLine = 64,       // EX_USAGE of sysexits.h, as gateway tools use it: nothing was done

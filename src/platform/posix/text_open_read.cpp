@@ -1,4 +1,4 @@
-// Opening a text file for reading: the existing plain file, never through a link unless asked.
+// Opening a text file for reading: the existing plain file, never through a link.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -14,8 +14,6 @@
 namespace vask::platform {
 
 void TextFile::Reset() { OpenForReading(O_NOFOLLOW); }
-
-void TextFile::ResetThroughLink() { OpenForReading(0); }
 
 void TextFile::OpenForReading(int follow) {
   BeginCall();

@@ -1,9 +1,10 @@
 """The configuration file: where it is found, every keyword, switch values and the lines that end a run."""
 
 import os
+import pwd
 import sys
 
-from harness import Case
+from harness import Case, as_nobody
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from command_line import USAGE  # noqa: E402
@@ -53,6 +54,71 @@ def backup(name, backext_line, stored, shown):
              stdout=["File D:\\OUT\\01590043.req deleted", f"File {shown} deleted"],
              changed={NODE + ".req": None, stored: None}),
     ]
+
+
+def link(rel, target):
+    """A setup: `rel` becomes a link to `target`, in which {S} is the sandbox."""
+    def setup(sandbox):
+        path = os.path.join(sandbox, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        os.symlink(target.replace("{S}", sandbox), path)
+    return setup
+
+
+def given(rel, owner=None, mode=None):
+    """A setup: the file `rel` gets another owner, another mode or both."""
+    def setup(sandbox):
+        path = os.path.join(sandbox, rel)
+        if owner is not None:
+            os.chown(path, owner, -1)
+        if mode is not None:
+            os.chmod(path, mode)
+    return setup
+
+
+def both(*setups):
+    def setup(sandbox):
+        for one in setups:
+            one(sandbox)
+    return setup
+
+
+def refused(judged):
+    """A check: the one line of a configuration that another user could have written, naming
+    the file judged (sandbox-relative), its owner and its mode."""
+    def check(sandbox, result):
+        path = os.path.realpath(os.path.join(sandbox, judged))
+        info = os.stat(path)
+        try:
+            owner = pwd.getpwuid(info.st_uid).pw_name
+        except KeyError:
+            owner = str(info.st_uid)
+        want = (f"Config file {path} refused: owner {owner}, mode {info.st_mode & 0o7777:04o}; "
+                "chown root, chmod go-w, or name another with VASK_CONFIG=\r\n").encode()
+        if result.stdout == want:
+            return None
+        return f"stdout\n    want {want!r}\n    got  {result.stdout!r}"
+    return check
+
+
+def untrusted(name, judged, setup, config=OUT, args=("poll", "2:345/67"), **kw):
+    """A configuration that another user could have written: refused before anything is done."""
+    return Case(name=name, args=list(args), config=config, dirs=["d/out"], setup=setup,
+                check=refused(judged), code=5, **kw)
+
+
+DISK_ERROR = ["Oops - disk error while reading config."]
+
+
+def unreadable(name, closed):
+    """Run as nobody, the link out of the drives leads to a file that `closed` (mode 0000) keeps
+    from that user: the disk error, not the defaults."""
+    nobody = as_nobody((closed, 0))
+    return Case(name=name, args=["poll", "2:345/67"], config=OUT, config_path="etc/vask.cfg",
+                dirs=["d/bbs/echo/out", "d/out"],
+                setup=both(link("c/work/vask.cfg", "{S}/etc/vask.cfg"), nobody["setup"]),
+                preexec=nobody["preexec"], program_dir=nobody["program_dir"], stdout=DISK_ERROR,
+                code=10)
 
 
 # REST on one backup whose request is gone, with a ".z" record of a failed transfer and no
@@ -186,6 +252,14 @@ CASES = [
     fails("BACKEXT=req would double every request line", OUT + "RECOVER YES\r\nBACKEXT=req\r\n",
           "Unknown keyword BACKEXT=REQ", 5, args=["kill", "-r", "-b", "2:345/67"],
           files={NODE + ".bsy": "binkd\n", NODE + ".req": "x\r\n"}),
+    # A backup under a bundle's name is appended to the mail and deleted by rest as old.
+    *[fails(f"BACKEXT={ext} is a mail bundle's extension",
+            OUT + f"RECOVER YES\r\nBACKEXT={ext}\r\n", f"Unknown keyword BACKEXT={ext.upper()}",
+            5, args=FREQ_ARGS)
+      for ext in ["SU0", "mo9", "We1", "thz", "FRA", "sa5", "Tu0"]],
+    fails("BACKEXT=pnt names the backup like the point directory",
+          OUT + "RECOVER YES\r\nBACKEXT=pnt\r\n", "Unknown keyword BACKEXT=PNT", 5,
+          args=FREQ_ARGS),
     Case(name="BACKEXT sets the pattern rest searches", args=["rest"],
          config=OUT + "RECOVER YES\r\nBACKEXT=bk\r\n", dirs=["d/out"],
          files={NODE + ".bk": "a\r\n", "d/out/00010002.bac": "b\r\n"},
@@ -256,3 +330,67 @@ CASES = [
     fails("ADDRESS failing in the node field",
           "OUTBOUND=D:\\OUT\r\nADDRESS=3:1/x\r\nBOGUS\r\n", "Incorrect address 3:1/X", 15),
 ]
+
+# A link in the file's place is followed wherever it leads; what is there but can't be read ends
+# the run, where the defaults would write into another outbound (d/bbs/echo/out exists here).
+OUTSIDE = "{S}/etc/vask.cfg"
+CASES += [
+    polls("a link to a file outside the drives is read", OUT, config_path="etc/vask.cfg",
+          setup=link("c/work/vask.cfg", OUTSIDE)),
+    polls("a relative link out of the drives is read", OUT, config_path="etc/vask.cfg",
+          setup=link("c/work/vask.cfg", "../../etc/vask.cfg")),
+    polls("a link beside the program, out of the drives, is read", OUT, config_path="etc/vask.cfg",
+          program_dir="c/bin", setup=link("c/bin/vask.cfg", OUTSIDE)),
+    polls("VASK_CONFIG naming a link out of the drives", OUT, config_path="etc/vask.cfg",
+          env={"VASK_CONFIG": "{S}/d/node.cfg"}, setup=link("d/node.cfg", OUTSIDE)),
+    Case(name="a link that leads nowhere is the disk error, not the defaults",
+         args=["poll", "2:345/67"], dirs=["d/bbs/echo/out"],
+         setup=link("c/work/vask.cfg", "{S}/etc/gone.cfg"), stdout=DISK_ERROR, code=10),
+    Case(name="a directory of the name is the disk error, not the defaults",
+         args=["poll", "2:345/67"], dirs=["d/bbs/echo/out", "c/work/vask.cfg"],
+         stdout=DISK_ERROR, code=10),
+    Case(name="a link to a FIFO outside the drives is the disk error at once",
+         args=["poll", "2:345/67"], dirs=["d/bbs/echo/out", "etc"],
+         setup=both(lambda sandbox: os.mkfifo(os.path.join(sandbox, "etc/pipe")),
+                    link("c/work/vask.cfg", "{S}/etc/pipe")),
+         stdout=DISK_ERROR, code=10, timeout=10.0),
+]
+
+# Who could have written the file: run as root, root alone; run as another user, that user or
+# root, and others may not write it. The file judged is the one a link leads to.
+NOBODY = 65534
+nobody = as_nobody()
+CASES += [
+    untrusted("another user: a vask.cfg that others may write", "c/work/vask.cfg",
+              both(nobody["setup"], given("c/work/vask.cfg", mode=0o646)),
+              preexec=nobody["preexec"], program_dir=nobody["program_dir"]),
+    unreadable("another user: a link into a directory that user can't search", "etc"),
+]
+if os.geteuid() == 0:  # giving a file to another owner needs root
+    CASES += [
+        untrusted("root: another user's vask.cfg: the log it names is never opened",
+                  "c/work/vask.cfg", given("c/work/vask.cfg", owner=NOBODY),
+                  config=OUT + "LOG=C:\\nologin\r\n", args=["list"]),
+        untrusted("root: another user's OUTBOUND= is never walked", "c/work/vask.cfg",
+                  given("c/work/vask.cfg", owner=NOBODY),
+                  config="OUTBOUND=D:\\ELSE\r\nRECOVER YES\r\n", args=["rest"],
+                  files={"d/else/01590043.bac": "a.zip\r\n"}),
+        untrusted("root: a vask.cfg of root's that its group may write", "c/work/vask.cfg",
+                  given("c/work/vask.cfg", mode=0o664)),
+        untrusted("root: a vask.cfg of root's that others may write", "c/work/vask.cfg",
+                  given("c/work/vask.cfg", mode=0o602)),
+        untrusted("root: another user's file beside the program", "c/bin/vask.cfg",
+                  given("c/bin/vask.cfg", owner=NOBODY), config=None, program_dir="c/bin",
+                  files={"c/bin/vask.cfg": OUT}),
+        untrusted("root: VASK_CONFIG naming another user's file", "d/etc/node.cfg",
+                  given("d/etc/node.cfg", owner=NOBODY), env={"VASK_CONFIG": "{S}/d/etc/node.cfg"},
+                  files={"d/etc/node.cfg": OUT}),
+        untrusted("root: root's link to another user's file out of the drives", "etc/vask.cfg",
+                  both(given("etc/vask.cfg", owner=NOBODY), link("c/work/vask.cfg", OUTSIDE)),
+                  config_path="etc/vask.cfg"),
+        # The runner could not read it either: only root takes the tree's snapshot.
+        unreadable("another user: a link to a file of mode 0000", "etc/vask.cfg"),
+        untrusted("another user: a third user's vask.cfg", "c/work/vask.cfg",
+                  both(nobody["setup"], given("c/work/vask.cfg", owner=1)),
+                  preexec=nobody["preexec"], program_dir=nobody["program_dir"]),
+    ]

@@ -53,10 +53,13 @@ TEST(NodeNames, WhatABackupMayNotBeCalled) {
     const char* ext;
     bool outbound;
   } rows[] = {
-      {".$$$", true},                                     // the temporary flag
-      {".PKT", true},  {".olo", true},   {".FUT", true},  // a flavour letter, the other ending
-      {".bac", false}, {".BK", false},   {".xlo", false}, {".lo", false},
-      {".hak", false}, {".reqx", false}, {".pnt", false},
+      {".$$$", true},                                    // the temporary flag
+      {".PKT", true}, {".olo", true},   {".FUT", true},  // a flavour letter, the other ending
+      {".pnt", true}, {".PNT", true},                    // a point directory's name
+      {".mo0", true}, {".TU9", true},   {".We1", true},  // an ArcMail bundle, any case
+      {".thz", true}, {".FRA", true},   {".sa5", true},  {".SUZ", true},  {".bac", false},
+      {".BK", false}, {".xlo", false},  {".lo", false},  {".hak", false}, {".reqx", false},
+      {".mo", false}, {".mo00", false}, {".mo_", false}, {".xu0", false}, {".su\xa0", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.ext);

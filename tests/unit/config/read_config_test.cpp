@@ -2,7 +2,11 @@
 #include "config/read_config.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -447,6 +451,152 @@ TEST(ReadConfig, SystemFileAndTheFileVaskConfigNames) {
     EXPECT_EQ(run.settings.xeniaMode, row.wantXenia);
     EXPECT_EQ(box.Output(),
               row.wantCode == 10 ? "Oops - disk error while reading config.\r\n" : "");
+  }
+}
+
+// The one file that may be a link, wherever it leads; an entry that leads to
+// no plain file that can be read is the disk error, never the defaults.
+TEST(ReadConfig, WhatTheEntryOfTheNameLeadsTo) {
+  enum class Make {
+    kLinkToOutside,
+    kLinkChain,
+    kDanglingLink,
+    kLinkToDir,
+    kLinkToFifo,
+    kDir,
+    kFifo
+  };
+  const struct {
+    const char* name;
+    Make make;
+    int code;
+  } rows[] = {
+      {"a link to a file outside the drives is read", Make::kLinkToOutside, Sandbox::kReturned},
+      {"links after links are followed", Make::kLinkChain, Sandbox::kReturned},
+      {"a link that leads nowhere", Make::kDanglingLink, 10},
+      {"a link to a directory", Make::kLinkToDir, 10},
+      {"a link to a FIFO outside the drives, never opened", Make::kLinkToFifo, 10},
+      {"a directory of the name", Make::kDir, 10},
+      {"a FIFO of the name, never opened", Make::kFifo, 10},
+  };
+  namespace fs = std::filesystem;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    box.WriteFile("etc/vask.cfg", "RECOVER YES\r\n");
+    const std::string entry = box.Host("c/work/vask.cfg");
+    switch (row.make) {
+      case Make::kLinkToOutside:
+        fs::create_symlink(box.Host("etc/vask.cfg"), entry);
+        break;
+      case Make::kLinkChain:
+        fs::create_symlink(box.Host("etc/vask.cfg"), box.Host("d/hop.cfg"));
+        fs::create_symlink("../../d/hop.cfg", entry);
+        break;
+      case Make::kDanglingLink:
+        fs::create_symlink(box.Host("etc/gone.cfg"), entry);
+        break;
+      case Make::kLinkToDir:
+        fs::create_symlink(box.Host("etc"), entry);
+        break;
+      case Make::kLinkToFifo:
+        ASSERT_EQ(mkfifo(box.Host("etc/pipe").c_str(), 0600), 0);
+        fs::create_symlink(box.Host("etc/pipe"), entry);
+        break;
+      case Make::kDir:
+        box.MakeDir("c/work/vask.cfg");
+        break;
+      case Make::kFifo:
+        ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+        break;
+    }
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(box.RunStep([&] { ReadConfig(run); }), row.code);
+    EXPECT_EQ(run.settings.recover, row.code == Sandbox::kReturned);
+    EXPECT_EQ(box.Output(), row.code == 10 ? "Oops - disk error while reading config.\r\n" : "");
+    EXPECT_FALSE(run.workFile.IsOpen());
+  }
+}
+
+std::string UserName(uid_t uid) {
+  const struct passwd* entry = getpwuid(uid);
+  return entry != nullptr ? entry->pw_name : std::to_string(uid);
+}
+
+// Not one line of a refused file counts: the log it names is never opened.
+constexpr char kPlanted[] = "RECOVER YES\r\nLOG=C:\\planted.log\r\n";
+
+// What `mode` on a file of `owner` makes of ReadConfig: refused, or read.
+void ExpectJudged(uid_t owner, mode_t mode, bool refused, bool throughLink) {
+  Sandbox box;
+  const std::string file = throughLink ? "etc/vask.cfg" : "c/work/vask.cfg";
+  box.WriteFile(file, kPlanted);
+  if (throughLink) std::filesystem::create_symlink(box.Host(file), box.Host("c/work/vask.cfg"));
+  ASSERT_EQ(chmod(box.Host(file).c_str(), mode), 0);
+  if (owner != geteuid()) {
+    ASSERT_EQ(chown(box.Host(file).c_str(), owner, -1), 0);
+  }
+  vask::Run run = box.MakeRun({});
+  const int code = box.RunStep([&] { ReadConfig(run); });
+  char modeText[8];
+  std::snprintf(modeText, sizeof modeText, "%04o", static_cast<unsigned>(mode));
+  const std::string host = std::filesystem::canonical(box.Host(file)).string();
+  EXPECT_EQ(code, refused ? 5 : Sandbox::kReturned);
+  EXPECT_EQ(box.Output(), refused ? "Config file " + host + " refused: owner " + UserName(owner) +
+                                        ", mode " + modeText +
+                                        "; chown root, chmod go-w, or name another with "
+                                        "VASK_CONFIG=\r\n"
+                                  : "");
+  EXPECT_EQ(run.settings.recover, !refused);
+  EXPECT_FALSE(box.Exists("c/planted.log"));
+  EXPECT_FALSE(run.workFile.IsOpen());
+}
+
+// Another user's hand in the file would be a hand in what the run does; a
+// user may share a file with the group, root with nobody.
+TEST(ReadConfig, AFileThatAnotherUserCouldWriteIsRefusedByItsMode) {
+  const bool root = geteuid() == 0;
+  const struct {
+    const char* name;
+    mode_t mode;
+    bool refused;
+  } rows[] = {
+      {"owner's alone", 0600, false},
+      {"owner writes, all read", 0644, false},
+      {"read-only for all", 0444, false},
+      {"the group may write", 0664, root},
+      {"only the group may write", 0620, root},
+      {"others may write", 0646, true},
+      {"all may write", 0666, true},
+  };
+  for (const auto& row : rows) {
+    for (const bool link : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (link ? ", through a link" : ""));
+      ExpectJudged(geteuid(), row.mode, row.refused, link);
+    }
+  }
+}
+
+TEST(ReadConfig, AFileOfAnotherOwnerIsRefusedWhenRootRuns) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "giving a file to another owner needs root";
+  }
+  const struct {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    bool refused;
+  } rows[] = {
+      {"root's own", 0, 0644, false},
+      {"nobody's", 65534, 0644, true},
+      {"nobody's, read-only", 65534, 0444, true},
+      {"a system account's", 1, 0600, true},
+  };
+  for (const auto& row : rows) {
+    for (const bool link : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (link ? ", through a link" : ""));
+      ExpectJudged(row.owner, row.mode, row.refused, link);
+    }
   }
 }
 

@@ -226,7 +226,7 @@ TEST_F(LinksTest, DeleteRemovesTheLinkItselfAndOnlyTheConfigurationReadFollowsIt
   file.Assign("D:\\OUT\\VASK.CFG");
   file.Reset();
   EXPECT_NE(IoResult(), IoError::kNone);
-  file.ResetThroughLink();
+  EXPECT_EQ(file.ResetConfig().found, ConfigFound::kOpened);
   EXPECT_EQ(IoResult(), IoError::kNone);
   EXPECT_EQ(file.ReadLine(), "ADDRESS=2:345/1");
   file.Close();
