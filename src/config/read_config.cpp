@@ -96,7 +96,8 @@ std::string FlavourFromName(std::string_view v) {
 void SetDirectory(Run& run, std::string& setting, std::string value) {
   setting = std::move(value);
   StripTrailingBackslash(setting);
-  if (!DirExists(setting)) EndRun(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+  if (!DirExists(setting))
+    EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found");
 }
 
 bool IsBackupExtension(std::string_view ext) {

@@ -28,9 +28,7 @@ void LogEnd(Run& run, const std::string& why, ExitCode code) {
   run.log.Finish();
 }
 
-}  // namespace
-
-void EndRun(Run& run, ExitCode code, std::string_view message) {
+[[noreturn]] void End(Run& run, ExitCode code, std::string_view message) {
   // Taken first: the clean-up below makes calls of its own.
   const std::string why = FailedAtTheHost(code) ? platform::DescribeLastFailure() : std::string();
   CloseQuietly(run.workFile);
@@ -53,8 +51,7 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
   run.log.Open(run.settings.logFile);
   if (!message.empty()) {
     if (code != ExitCode::Success) run.log.MarkNextLine(LogMark::Failure);
-    // A message is a text like any other: at most 255 characters.
-    PrintLine(message.substr(0, kMaxText));
+    PrintLine(message);
   }
   LogEnd(run, why, code);
   EchoTo(nullptr);
@@ -62,5 +59,14 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
   platform::ReleaseDirHandles();
   throw RunEnd{code};
 }
+
+}  // namespace
+
+// A message is a text like any other: at most 255 characters.
+void EndRun(Run& run, ExitCode code, std::string_view message) {
+  End(run, code, message.substr(0, kMaxText));
+}
+
+void EndRunNaming(Run& run, ExitCode code, std::string_view message) { End(run, code, message); }
 
 }  // namespace vask

@@ -25,4 +25,8 @@ struct RunOutcome {
 // with the code.
 [[noreturn]] void EndRun(Run& run, ExitCode code, std::string_view message);
 
+// EndRun for a message that names a file or directory: it is printed whole,
+// since one cut at 255 characters would name another path.
+[[noreturn]] void EndRunNaming(Run& run, ExitCode code, std::string_view message);
+
 }  // namespace vask

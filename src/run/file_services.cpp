@@ -20,7 +20,7 @@ std::string ShownDir(std::string dir) {
 
 void FailOnIoError(Run& run, std::string_view message, std::string_view name) {
   if (platform::IoResult() != platform::IoError::kNone)
-    EndRun(run, ExitCode::FileFailure, std::string(message) + std::string(name));
+    EndRunNaming(run, ExitCode::FileFailure, std::string(message) + std::string(name));
 }
 
 void OpenAppendOrCreate(Run& run, platform::TextFile& file, std::string_view name) {
@@ -69,7 +69,7 @@ void MakeDirIfMissing(Run& run, const std::string& path) {
   platform::MakeDir(path);
   // Another run may have made it between the test and the create.
   if (platform::IoResult() != platform::IoError::kNone && !OwnDirExists(path)) {
-    EndRun(run, ExitCode::FileFailure, "Can't create dir " + path);
+    EndRunNaming(run, ExitCode::FileFailure, "Can't create dir " + path);
   }
 }
 
@@ -82,7 +82,7 @@ void RequireReadable(Run& run, const DirSearch& search, const std::string& dir) 
     case platform::IoError::kNoMoreFiles:
       return;
     default:
-      EndRun(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
+      EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
   }
 }
 
