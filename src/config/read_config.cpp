@@ -96,8 +96,15 @@ std::string FlavourFromName(std::string_view v) {
 void SetDirectory(Run& run, std::string& setting, std::string value) {
   setting = std::move(value);
   StripTrailingBackslash(setting);
-  if (!DirExists(setting))
-    EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+  switch (DirPresence(setting)) {
+    case Presence::kThere:
+      return;
+    case Presence::kMissing:
+      EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+    case Presence::kUnknown:
+      // One that exists may be there unseen, as when no descriptor is left.
+      EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + setting);
+  }
 }
 
 bool IsBackupExtension(std::string_view ext) {

@@ -64,6 +64,13 @@ void TouchFile(Run& run, std::string_view name) {
   CloseChecked(run, run.workFile, name);
 }
 
+bool FileThere(Run& run, std::string_view path, const std::string& dir) {
+  const Presence presence = FilePresence(path);
+  if (presence == Presence::kUnknown)
+    EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
+  return presence == Presence::kThere;
+}
+
 void MakeDirIfMissing(Run& run, const std::string& path) {
   if (OwnDirExists(path)) return;
   platform::MakeDir(path);

@@ -61,4 +61,12 @@ bool DirExists(std::string_view path);
 bool OwnDirExists(std::string_view path);
 bool FileExists(std::string_view path);
 
+// What an existence test can tell: kUnknown when the directory that would hold
+// the entry can't be read (no permission, no descriptor left), so the entry
+// may be there unseen.
+enum class Presence { kThere, kMissing, kUnknown };
+// DirExists and FileExists, with kUnknown told apart from kMissing.
+Presence DirPresence(std::string_view path);
+Presence FilePresence(std::string_view path);
+
 }  // namespace vask
