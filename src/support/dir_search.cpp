@@ -31,15 +31,17 @@ Presence PresenceAfter(platform::IoError search, std::string_view path) {
   switch (search) {
     case platform::IoError::kNone:
       return Presence::kThere;
-    case platform::IoError::kFileNotFound:
     case platform::IoError::kPathNotFound:
     case platform::IoError::kInvalidDrive:
+      return Presence::kMissing;  // no directory to hold it
+    case platform::IoError::kFileNotFound:
     case platform::IoError::kNoMoreFiles:
       break;
     default:
       return Presence::kUnknown;
   }
-  // Asked only when nothing was found, so the common case costs nothing more.
+  // Asked only when the directory was reached and nothing found in it, so the
+  // common case costs nothing more.
   switch (platform::HolderListable(path)) {
     case platform::IoError::kNone:
     case platform::IoError::kFileNotFound:
@@ -52,6 +54,12 @@ Presence PresenceAfter(platform::IoError search, std::string_view path) {
 }
 
 }  // namespace
+
+bool PlainFileExists(std::string_view path) {
+  platform::FoundEntry entry;
+  return platform::FindOnce(path, kMaskFiles, entry) == platform::IoError::kNone &&
+         (entry.attribute & platform::kArchive) != 0;
+}
 
 Presence DirPresence(std::string_view path) {
   DirSearch search(path, kMaskDirectories);
