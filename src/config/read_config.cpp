@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
+#include "support/dir_search.h"
 #include "support/path.h"
 #include "support/text.h"
 
@@ -173,17 +174,26 @@ constexpr std::string_view kDiskError = "Oops - disk error while reading config.
 
 [[noreturn]] void FailDiskError(Run& run) { EndRun(run, ExitCode::FileFailure, kDiskError); }
 
+// A configuration that may be there unseen, for want of descriptors, is no
+// absent one: the defaults would send the run elsewhere.
+bool ConfigThere(Run& run, const std::string& name) {
+  platform::FoundEntry entry;
+  const platform::IoError found = platform::FindOnce(name, kMaskFiles, entry);
+  if (found == platform::IoError::kTooManyOpenFiles) FailDiskError(run);
+  return found == platform::IoError::kNone;
+}
+
 // The program's name less its last character, ".cfg": here first, then beside
 // the program, then the system's vask.cfg (where a package puts it).
 std::string FindConfigFile(Run& run) {
   PathParts self = SplitPath(run.args.at(0), PathLimits::Whole);
   std::string base = self.name.substr(0, self.name.empty() ? 0 : self.name.size() - 1);
   std::string here = base + ".cfg";
-  if (FileExists(here)) return here;
+  if (ConfigThere(run, here)) return here;
   std::string beside = self.dir + base + ".cfg";
-  if (FileExists(beside)) return beside;
+  if (ConfigThere(run, beside)) return beside;
   std::string system = platform::SystemConfigFile();
-  if (!system.empty() && FileExists(system)) return system;
+  if (!system.empty() && ConfigThere(run, system)) return system;
   return {};
 }
 

@@ -239,7 +239,12 @@ SHORT_OF_DESCRIPTORS = [
          preexec=limit_descriptors(5), stdout=["Can't read dir D:\\OUT"], code=10)
     for args in (["poll", "2:345/67"], ["send", "a.txt", "2:345/67"], ["freq", "a", "2:345/67"],
                  ["hold", "1", "2:345/67"], ["unhold", "2:345/67"], ["kill", "2:345/67"],
-                 ["rest"], ["back"], ["list"], ["unlock"])]
+                 ["rest"], ["back"], ["list"], ["unlock"])] + [
+    # One descriptor left: the configuration's directory can't be opened beside the drive's.
+    Case(name=f"{args[0]} with 4 descriptors: the configuration is unread, not absent",
+         args=args, config=RECOVER_CFG, dirs=["d/out"], preexec=limit_descriptors(4),
+         stdout=["Oops - disk error while reading config."], code=10)
+    for args in (["poll", "2:345/67"], ["rest"], ["list"])]
 
 CASES = WRITE_FAILURES + READ_ONLY + MISSING_DRIVES + UNREADABLE_DIRS + UNREAD_RECORDS + \
     SHORT_OF_DESCRIPTORS

@@ -28,17 +28,11 @@ std::optional<DosPath> ParseInLayer(std::string_view path) {
   return ParseDosPath(path, layer.currentDrive, layer.currentDirs);
 }
 
-namespace {
-
-// A directory that can't be read for want of descriptors, even once the cached
-// ones were given back, hides its entries: they are not missing.
-IoError MissingOrUnread(DirRecord& dir, const std::string& name) {
+bool ShortOfDescriptors(DirRecord& dir, const std::string& name) {
   errno = 0;
-  if (Layer().index.Spellings(dir, name) != nullptr) return IoError::kPathNotFound;
-  return errno == EMFILE || errno == ENFILE ? IoError::kTooManyOpenFiles : IoError::kPathNotFound;
+  if (Layer().index.Spellings(dir, name) != nullptr) return false;
+  return errno == EMFILE || errno == ENFILE;
 }
-
-}  // namespace
 
 // Every file operation resolves its directory; each step of a walk is taken
 // once per run.
@@ -53,7 +47,10 @@ HostDir LocateDir(char drive, const DirComponents& dir) {
     }
     std::string stored;
     struct stat info;
-    if (!LookUpEntry(*at, part, stored, info)) return {MissingOrUnread(*at, part), nullptr};
+    if (!LookUpEntry(*at, part, stored, info)) {
+      return {ShortOfDescriptors(*at, part) ? IoError::kTooManyOpenFiles : IoError::kPathNotFound,
+              nullptr};
+    }
     if (!S_ISDIR(info.st_mode)) return {IoError::kPathNotFound, nullptr};
     DirComponents below = at->stored;
     below.push_back(stored);
