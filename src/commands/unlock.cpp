@@ -46,7 +46,7 @@ Verdict Unlock(Run& run, const NodeFiles& node, const NodeFile& flag) {
     case platform::JudgedErase::Failed:
       break;
   }
-  EndRun(run, ExitCode::FileFailure, "Can't delete file " + flag.path);
+  EndRunNaming(run, ExitCode::FileFailure, "Can't delete file " + flag.path);
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ ConfigOpened OpenConfig(Run& run, const std::string& name) {
     case platform::ConfigFound::kUnreadable:
       FailDiskError(run);
     case platform::ConfigFound::kUntrusted:
-      EndRun(run, ExitCode::Refused, UntrustedText(look));
+      EndRunNaming(run, ExitCode::Refused, UntrustedText(look));
   }
   FailDiskError(run);
 }

@@ -84,7 +84,7 @@ BusyFlag TakeBusyFlag(Run& run) {
   // Gone is passed over: the temporary is shared, another run may have moved it to its own flag.
   const platform::IoError cleanup = platform::IoResult();
   if (cleanup != platform::IoError::kNone && cleanup != platform::IoError::kFileNotFound)
-    EndRun(run, ExitCode::FileFailure, "Can't delete file " + temporary);
+    EndRunNaming(run, ExitCode::FileFailure, "Can't delete file " + temporary);
   return ReportBusy(run, flag);
 }
 

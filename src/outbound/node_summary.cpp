@@ -21,7 +21,7 @@ Opened OpenOrGone(Run& run, platform::TextFile& file, const std::string& name) {
   const platform::IoError result = platform::IoResult();
   if (result == platform::IoError::kFileNotFound) return Opened::Gone;
   if (result != platform::IoError::kNone)
-    EndRun(run, ExitCode::FileFailure, "Can't open file " + name);
+    EndRunNaming(run, ExitCode::FileFailure, "Can't open file " + name);
   return Opened::Yes;
 }
 

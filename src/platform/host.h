@@ -98,6 +98,11 @@ IoError FindFirst(std::string_view pattern, uint16_t mask, SearchHandle& handle,
                   SearchDetail detail = SearchDetail::kWhole);
 // FindFirst for its first match alone: no search stays open, so none needs closing.
 IoError FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry);
+// kNone when the directory that holds the last component of `dosPath` can be
+// listed, so a search that found nothing there tells that nothing is there
+// in any letter case; otherwise why it can't (kFileNotFound, kPathNotFound
+// or kInvalidDrive when the directory is missing).
+IoError HolderListable(std::string_view dosPath);
 // kNone when `entry` holds the next match; otherwise the search is closed.
 IoError FindNext(SearchHandle handle, FoundEntry& entry);
 // Ends a search that its caller leaves early.

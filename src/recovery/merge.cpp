@@ -114,9 +114,9 @@ class Appender {
     if (!Write(bytes)) {
       // A write that fails leaves the file as it was: then the lines go in one
       // write each, so every line before the one that does not fit stays.
-      if (!lines_.Current()) EndRun(run_, ExitCode::FileFailure, Failure());
+      if (!lines_.Current()) EndRunNaming(run_, ExitCode::FileFailure, Failure());
       for (const MissingLine& line : queued_) {
-        if (!Write(line.text + "\r\n")) EndRun(run_, ExitCode::FileFailure, Failure());
+        if (!Write(line.text + "\r\n")) EndRunNaming(run_, ExitCode::FileFailure, Failure());
       }
     }
     appended_ = appended_ || !queued_.empty();

@@ -61,8 +61,10 @@ bool BinkFailed(Run& run, const std::string& nodeBase) {
   return false;
 }
 
-bool LogShowsFailure(Run& run, const std::string& name, const FidoAddress& node) {
-  if (!FileExists(name)) return false;
+bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node) {
+  // An inbound that can't be listed may hold the record: the backup stays.
+  const std::string name = dir + "\\bad-xfer.log";
+  if (!FileThere(run, name, dir)) return false;
   platform::TextFile& file = run.workFile;
   OpenForReading(run, file, name);
   while (!file.Eof()) {
@@ -83,9 +85,9 @@ bool LogShowsFailure(Run& run, const std::string& name, const FidoAddress& node)
 
 bool XeniaFailed(Run& run, const FidoAddress& node) {
   const Settings& s = run.settings;
-  if (LogShowsFailure(run, s.inboundDir + "\\bad-xfer.log", node)) return true;
+  if (LogShowsFailure(run, s.inboundDir, node)) return true;
   if (platform::FoldAlike(s.inboundDir, s.protInboundDir)) return false;
-  return LogShowsFailure(run, s.protInboundDir + "\\bad-xfer.log", node);
+  return LogShowsFailure(run, s.protInboundDir, node);
 }
 
 }  // namespace

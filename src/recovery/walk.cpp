@@ -35,7 +35,8 @@ void ProcessBackup(Run& run) {
     return;
   }
   const std::string& flow = JoinInto(run.names.flow, run.nodeBase, FlowExt(run.settings.flavour));
-  if (!FileExists(flow)) {
+  // Only a plain file is a poll; the touch refuses anything else under its name.
+  if (!PlainFileExists(flow)) {
     Print("restore poll, ");
     TouchFile(run, flow);
   }

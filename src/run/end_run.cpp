@@ -10,6 +10,11 @@
 
 namespace vask {
 
+std::string JsonEnd(std::string_view message, ExitCode code) {
+  return "{\"error\":" + JsonString(message) +
+         ",\"code\":" + std::to_string(static_cast<int>(code)) + "}";
+}
+
 namespace {
 
 void CloseQuietly(platform::TextFile& file) {
@@ -29,14 +34,7 @@ void LogEnd(Run& run, const std::string& why, ExitCode code) {
   run.log.Finish();
 }
 
-}  // namespace
-
-std::string JsonEnd(std::string_view message, ExitCode code) {
-  return "{\"error\":" + JsonString(message) +
-         ",\"code\":" + std::to_string(static_cast<int>(code)) + "}";
-}
-
-void EndRun(Run& run, ExitCode code, std::string_view message) {
+[[noreturn]] void End(Run& run, ExitCode code, std::string_view message) {
   // Taken first: the clean-up below makes calls of its own.
   const std::string why = FailedAtTheHost(code) ? platform::DescribeLastFailure() : std::string();
   CloseQuietly(run.workFile);
@@ -59,9 +57,7 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
   run.log.Open(run.settings.logFile);
   if (!message.empty()) {
     if (code != ExitCode::Success) run.log.MarkNextLine(LogMark::Failure);
-    // A message is a text like any other: at most 255 characters.
-    const std::string_view text = message.substr(0, kMaxText);
-    PrintLine(run.state.listForm == ListForm::Json ? JsonEnd(text, code) : std::string(text));
+    PrintLine(run.state.listForm == ListForm::Json ? JsonEnd(message, code) : std::string(message));
   }
   LogEnd(run, why, code);
   EchoTo(nullptr);
@@ -69,5 +65,14 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
   platform::ReleaseDirHandles();
   throw RunEnd{code};
 }
+
+}  // namespace
+
+// A message is a text like any other: at most 255 characters.
+void EndRun(Run& run, ExitCode code, std::string_view message) {
+  End(run, code, message.substr(0, kMaxText));
+}
+
+void EndRunNaming(Run& run, ExitCode code, std::string_view message) { End(run, code, message); }
 
 }  // namespace vask

@@ -26,6 +26,10 @@ struct RunOutcome {
 // unwinds to the entry point with the code.
 [[noreturn]] void EndRun(Run& run, ExitCode code, std::string_view message);
 
+// EndRun for a message that names a file or directory: it is printed whole,
+// since one cut at 255 characters would name another path.
+[[noreturn]] void EndRunNaming(Run& run, ExitCode code, std::string_view message);
+
 // How `list -j` tells its end, so that every line of its output parses:
 // {"error":"<message>","code":<code>}.
 std::string JsonEnd(std::string_view message, ExitCode code);

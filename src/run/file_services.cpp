@@ -21,7 +21,7 @@ std::string ShownDir(std::string dir) {
 
 void FailOnIoError(Run& run, std::string_view message, std::string_view name) {
   if (platform::IoResult() != platform::IoError::kNone)
-    EndRun(run, ExitCode::FileFailure, std::string(message) + std::string(name));
+    EndRunNaming(run, ExitCode::FileFailure, std::string(message) + std::string(name));
 }
 
 void OpenAppendOrCreate(Run& run, platform::TextFile& file, std::string_view name) {
@@ -68,12 +68,19 @@ void TouchFile(Run& run, std::string_view name) {
   CloseChecked(run, run.workFile, name);
 }
 
+bool FileThere(Run& run, std::string_view path, const std::string& dir) {
+  const Presence presence = FilePresence(path);
+  if (presence == Presence::kUnknown)
+    EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
+  return presence == Presence::kThere;
+}
+
 void MakeDirIfMissing(Run& run, const std::string& path) {
   if (OwnDirExists(path)) return;
   platform::MakeDir(path);
   // Another run may have made it between the test and the create.
   if (platform::IoResult() != platform::IoError::kNone && !OwnDirExists(path)) {
-    EndRun(run, ExitCode::FileFailure, "Can't create dir " + path);
+    EndRunNaming(run, ExitCode::FileFailure, "Can't create dir " + path);
   }
 }
 
@@ -86,7 +93,7 @@ void RequireReadable(Run& run, const DirSearch& search, const std::string& dir) 
     case platform::IoError::kNoMoreFiles:
       return;
     default:
-      EndRun(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
+      EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + ShownDir(dir));
   }
 }
 

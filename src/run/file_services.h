@@ -45,6 +45,10 @@ void PrintChecked(Run& run, std::string_view line);
 // Makes the file exist, as it was when it did, through run.workFile.
 void TouchFile(Run& run, std::string_view name);
 
+// Whether the file is there; when `dir`, which would hold it, can't be read,
+// the run ends with "Can't read dir " and `dir`: a file unseen is no file missing.
+bool FileThere(Run& run, std::string_view path, const std::string& dir);
+
 // A link in place of the directory is used by nobody: it could lead anywhere.
 // "Can't create dir " and the path.
 void MakeDirIfMissing(Run& run, const std::string& path);

@@ -27,7 +27,55 @@ bool DirectoryFound(std::string_view path, Links links) {
   return false;
 }
 
+Presence PresenceAfter(platform::IoError search, std::string_view path) {
+  switch (search) {
+    case platform::IoError::kNone:
+      return Presence::kThere;
+    case platform::IoError::kPathNotFound:
+    case platform::IoError::kInvalidDrive:
+      return Presence::kMissing;  // no directory to hold it
+    case platform::IoError::kFileNotFound:
+    case platform::IoError::kNoMoreFiles:
+      break;
+    default:
+      return Presence::kUnknown;
+  }
+  // Asked only when the directory was reached and nothing found in it, so the
+  // common case costs nothing more.
+  switch (platform::HolderListable(path)) {
+    case platform::IoError::kNone:
+    case platform::IoError::kFileNotFound:
+    case platform::IoError::kPathNotFound:
+    case platform::IoError::kInvalidDrive:
+      return Presence::kMissing;
+    default:
+      return Presence::kUnknown;
+  }
+}
+
 }  // namespace
+
+bool PlainFileExists(std::string_view path) {
+  platform::FoundEntry entry;
+  return platform::FindOnce(path, kMaskFiles, entry) == platform::IoError::kNone &&
+         (entry.attribute & platform::kArchive) != 0;
+}
+
+Presence DirPresence(std::string_view path) {
+  DirSearch search(path, kMaskDirectories);
+  for (const platform::FoundEntry& entry : search) {
+    if ((entry.attribute & platform::kDirectory) != 0) return Presence::kThere;
+  }
+  return PresenceAfter(search.Outcome() == platform::IoError::kNone
+                           ? platform::IoError::kNoMoreFiles
+                           : search.Outcome(),
+                       path);
+}
+
+Presence FilePresence(std::string_view path) {
+  platform::FoundEntry entry;
+  return PresenceAfter(platform::FindOnce(path, kMaskFiles, entry), path);
+}
 
 bool DirExists(std::string_view path) { return DirectoryFound(path, Links::Followed); }
 

@@ -60,5 +60,15 @@ bool DirExists(std::string_view path);
 // directories, which another user must not redirect.
 bool OwnDirExists(std::string_view path);
 bool FileExists(std::string_view path);
+// As FileExists, and it is a plain file: a FIFO or a device is there, but no node file.
+bool PlainFileExists(std::string_view path);
+
+// What an existence test can tell: kUnknown when the directory that would hold
+// the entry can't be read (no permission, no descriptor left), so the entry
+// may be there unseen.
+enum class Presence { kThere, kMissing, kUnknown };
+// DirExists and FileExists, with kUnknown told apart from kMissing.
+Presence DirPresence(std::string_view path);
+Presence FilePresence(std::string_view path);
 
 }  // namespace vask

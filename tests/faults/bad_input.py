@@ -138,7 +138,8 @@ CONFIG_ROWS = [
         expect=output_is("Poll for address 2:345/67.0 created", code=0)),
     bad("config: an outbound value of 100 KB", ["poll", "2:345/67"],
         config="OUTBOUND=D:\\OUT" + "\\X" * (LONG // 2),
-        expect=output_is(message("Dir D:\\OUT" + "\\X" * 120 + " not found"), code=10)),
+        # A message that names a directory shows it whole.
+        expect=output_is("Dir D:\\OUT" + "\\X" * 120 + " not found", code=10)),
     bad("config: an address of 100 KB", ["poll", "2:345/67"], config="ADDRESS=" + "1" * LONG,
         expect=output_is(message("Incorrect address " + "1" * 247), code=15)),
     bad("config: 100 KB of line ends", ["poll", "2:345/67"], config="\r\n" * (LONG // 2) + CFG,

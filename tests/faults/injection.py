@@ -216,4 +216,42 @@ UNREADABLE_DIRS = [
          changed={NODE + ".flo": ""}),
 ]
 
-CASES = WRITE_FAILURES + READ_ONLY + MISSING_DRIVES + UNREADABLE_DIRS
+XENIA_CFG = RECOVER_CFG + "XENIA YES\r\nINBOUND=D:\\IN\r\nPROTINBOUND=D:\\PIN\r\n"
+
+
+def record_unread(name, message, modes, files):
+    """A failure record that can't be read is no record missing: the backup stays."""
+    return Case(name=name, args=["rest"], config=XENIA_CFG, dirs=["d/out", "d/in", "d/pin"],
+                files=files, code=10,
+                stdout=["Process backup for address 2:345/67.0, " + message],
+                **as_nobody(*modes))
+
+
+UNREAD_RECORDS = [
+    record_unread("rest: an inbound that cannot be listed keeps the backup",
+                  "Can't read dir D:\\IN", [("d/in", 0o000)],
+                  files={NODE + ".bac": "a.zip\r\n", "d/in/bad-xfer.log": "a.zip 2:345/67\r\n"}),
+    record_unread("rest: an inbound that can be searched but not listed keeps the backup",
+                  "Can't read dir D:\\IN", [("d/in", 0o333)],
+                  files={NODE + ".bac": "a.zip\r\n", "d/in/BAD-XFER.LOG": "a.zip 2:345/67\r\n"}),
+    record_unread("rest: a protected inbound that cannot be listed keeps the backup",
+                  "Can't read dir D:\\PIN", [("d/pin", 0o000)],
+                  files={NODE + ".bac": "a.zip\r\n", "d/pin/bad-xfer.log": "a.zip 2:345/67\r\n"}),
+]
+
+# Three descriptors are the standard streams; the configuration's directory holds one.
+SHORT_OF_DESCRIPTORS = [
+    Case(name=f"{' '.join(args)} with 5 descriptors: the outbound is unread, not missing",
+         args=args, config=RECOVER_CFG, dirs=["d/out"], files={"c/work/a.txt": "A"},
+         preexec=limit_descriptors(5), stdout=["Can't read dir D:\\OUT"], code=10)
+    for args in (["poll", "2:345/67"], ["send", "a.txt", "2:345/67"], ["freq", "a", "2:345/67"],
+                 ["hold", "1", "2:345/67"], ["unhold", "2:345/67"], ["kill", "2:345/67"],
+                 ["rest"], ["back"], ["list"], ["unlock"])] + [
+    # One descriptor left: the configuration's directory can't be opened beside the drive's.
+    Case(name=f"{args[0]} with 4 descriptors: the configuration is unread, not absent",
+         args=args, config=RECOVER_CFG, dirs=["d/out"], preexec=limit_descriptors(4),
+         stdout=["Oops - disk error while reading config."], code=10)
+    for args in (["poll", "2:345/67"], ["rest"], ["list"])]
+
+CASES = WRITE_FAILURES + READ_ONLY + MISSING_DRIVES + UNREADABLE_DIRS + UNREAD_RECORDS + \
+    SHORT_OF_DESCRIPTORS

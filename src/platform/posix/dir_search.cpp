@@ -163,27 +163,33 @@ std::optional<SearchHandle> FreeHandle() {
 
 // The entry of one name without wildcards, as a search delivers it: the
 // exact spelling first, then the others in byte order. An existence test
-// costs a stat, with no search set up.
-bool FindNamed(DirRecord& dir, const std::string& name, uint16_t mask, FoundEntry& entry) {
+// costs a stat, with no search set up. A directory short of descriptors
+// finds nothing, but tells so.
+IoError FindNamed(DirRecord& dir, const std::string& name, uint16_t mask, FoundEntry& entry) {
   std::optional<FoundEntry> found;
   const std::vector<std::string>* others = nullptr;
   if (MayHold(dir, name, others)) found = DescribeEntry(dir, name, name);
   if (found && MaskAdmits(mask, found->attribute)) {
     entry = std::move(*found);
-    return true;
+    return IoError::kNone;
   }
   // Valid until the next call, and no look at an entry makes one.
   for (const std::string& spelling : others != nullptr ? *others : OtherSpellings(dir, name)) {
     found = DescribeEntry(dir, spelling, spelling);
     if (found && MaskAdmits(mask, found->attribute)) {
       entry = std::move(*found);
-      return true;
+      return IoError::kNone;
     }
   }
-  Layer().moment.SawNone(dir, name);
+  const bool hidden = others == nullptr && ShortOfDescriptors(dir, name);
+  if (!hidden) Layer().moment.SawNone(dir, name);
   NoteHostEntry(dir, name);
+  if (hidden) {
+    NoteFailure(IoError::kTooManyOpenFiles);
+    return IoError::kTooManyOpenFiles;
+  }
   NoteFailure(IoError::kNoMoreFiles);
-  return false;
+  return IoError::kNoMoreFiles;
 }
 
 // Where the pattern leads: its directory and last component; kNone when `dir`
@@ -221,8 +227,7 @@ IoError FindOnce(std::string_view pattern, uint16_t mask, FoundEntry& entry) {
   if (const IoError error = Locate(pattern, dir); error != IoError::kNone) return error;
   // Nearly every call is an existence test: it sets up no search.
   if (!dir.name.empty() && !HasWildcards(dir.name)) {
-    const bool found = FindNamed(*dir.dir, std::string(dir.name), mask, entry);
-    return found ? IoError::kNone : IoError::kNoMoreFiles;
+    return FindNamed(*dir.dir, std::string(dir.name), mask, entry);
   }
   Search search;
   search.mask = mask;

@@ -2,6 +2,7 @@
 #include "platform/posix/host_paths.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/case_fold.h"
@@ -27,6 +28,12 @@ std::optional<DosPath> ParseInLayer(std::string_view path) {
   return ParseDosPath(path, layer.currentDrive, layer.currentDirs);
 }
 
+bool ShortOfDescriptors(DirRecord& dir, const std::string& name) {
+  errno = 0;
+  if (Layer().index.Spellings(dir, name) != nullptr) return false;
+  return errno == EMFILE || errno == ENFILE;
+}
+
 // Every file operation resolves its directory; each step of a walk is taken
 // once per run.
 HostDir LocateDir(char drive, const DirComponents& dir) {
@@ -40,9 +47,11 @@ HostDir LocateDir(char drive, const DirComponents& dir) {
     }
     std::string stored;
     struct stat info;
-    if (!LookUpEntry(*at, part, stored, info) || !S_ISDIR(info.st_mode)) {
-      return {IoError::kPathNotFound, nullptr};
+    if (!LookUpEntry(*at, part, stored, info)) {
+      return {ShortOfDescriptors(*at, part) ? IoError::kTooManyOpenFiles : IoError::kPathNotFound,
+              nullptr};
     }
+    if (!S_ISDIR(info.st_mode)) return {IoError::kPathNotFound, nullptr};
     DirComponents below = at->stored;
     below.push_back(stored);
     DirRecord& next = records.Intern(JoinHost(at->host, stored), at, at->drive, std::move(below));

@@ -22,7 +22,13 @@ struct HostDir {
   DirRecord* dir = nullptr;  // kept by the layer until Start
 };
 
-// Walks `dir` from the drive's root, each component looked up ignoring case.
+// Whether `dir`, where a lookup of `name` found nothing, can't be indexed for
+// want of descriptors even once the cached ones were given back: its entries
+// are hidden then, not missing. Costs nothing when its index is current.
+bool ShortOfDescriptors(DirRecord& dir, const std::string& name);
+
+// Walks `dir` from the drive's root, each component looked up ignoring case;
+// kTooManyOpenFiles when a directory on the way is ShortOfDescriptors.
 HostDir LocateDir(char drive, const DirComponents& dir);
 
 // The directory that holds a path's last component, and that component as

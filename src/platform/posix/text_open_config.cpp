@@ -88,10 +88,15 @@ ConfigLook TextFile::ResetConfig() {
   ConfigLook look;
   if (name_.size() > kMaxFsName) return look;
   const ParentDir parent = LocateParent(name_);
+  // A file that may be there unseen, for want of descriptors, is no absent one.
+  if (parent.error == IoError::kTooManyOpenFiles) look.found = ConfigFound::kUnreadable;
   if (parent.error != IoError::kNone || parent.name.empty()) return look;
   DirRecord& dir = *parent.dir;
   const std::optional<std::string> stored = EntrySpelling(dir, std::string(parent.name));
-  if (!stored) return look;
+  if (!stored) {
+    if (ShortOfDescriptors(dir, std::string(parent.name))) look.found = ConfigFound::kUnreadable;
+    return look;
+  }
   look.found = ConfigFound::kUnreadable;
   const AtName at(dir, *stored);
   // Looked at before the open, so that no device is ever opened.

@@ -58,3 +58,48 @@ CASES = [
          stdout=["Process backup for address 2:345/67.0, Can't open file D:\\IN\\bad-xfer.log"],
          code=10, changed={"d/in/bad-xfer.log": FIFO}, timeout=10),
 ]
+
+
+def fifo_row(name, args, ext, stdout, code, files=None, changed=None):
+    """A FIFO under `ext`, the run bounded: whatever the command makes of it, it never waits on
+    it, writes nothing into it and leaves it a FIFO."""
+    return Case(name=name, args=args, config=CFG, dirs=["d/out"],
+                files={"c/work/a.txt": "A", **(files or {})}, setup=fifo(NODE + ext),
+                stdout=stdout, code=code, changed={NODE + ext: FIFO, **(changed or {})},
+                timeout=10)
+
+
+FLAGGED = [["freq", "a.zip", "2:345/67"], ["send", "a.txt", "2:345/67"], ["poll", "2:345/67"],
+           ["hold", "1", "2:345/67"], ["unhold", "2:345/67"], ["kill", "2:345/67"]]
+BACKUP = {NODE + ".bac": "x.zip\r\n", NODE + ".z": "readme.txt 300\r\n"}
+LISTED = {NODE + ".flo": "", NODE + ".req": "x.zip\r\n", NODE + ".bac": "x.zip\r\n",
+          NODE + ".hld": "4102444800", NODE + ".try": "\x01\x00\x02\x00\x02ok"}
+# Every command over a FIFO under each node file name it looks at or opens, the names the
+# rows above leave out.
+EVERY_NAME = [
+    *[fifo_row(f"{args[0]} over a FIFO busy flag", args, ".bsy",
+               ["Busy flag for node 2:345/67.0 exist."], 5) for args in FLAGGED],
+    *[fifo_row(f"{args[0]} over a FIFO temporary flag", args, ".$$$", ["Internal error"], 203)
+      for args in FLAGGED],
+    fifo_row("freq over a FIFO flow file", ["freq", "a.zip", "2:345/67"], ".flo",
+             ["Can't open file D:\\OUT\\01590043.flo"], 10),
+    fifo_row("rest over a FIFO request to restore into", ["rest"], ".req",
+             ["Process backup for address 2:345/67.0, restore poll, "
+              "Can't open file D:\\out\\01590043.req"], 10, files=BACKUP,
+             changed={NODE + ".flo": ""}),
+    fifo_row("rest over a FIFO flow file to restore the poll into", ["rest"], ".flo",
+             ["Process backup for address 2:345/67.0, restore poll, "
+              "Can't open file D:\\out\\01590043.flo"], 10, files=BACKUP),
+    fifo_row("rest over a FIFO busy flag", ["rest"], ".bsy",
+             ["Process backup for address 2:345/67.0, Busy flag for node 2:345/67.0 exist.", "",
+              "Done."], 0, files=BACKUP),
+    fifo_row("back over a FIFO busy flag", ["back"], ".bsy",
+             ["Process request for address 2:345/67.0, Busy flag for node 2:345/67.0 exist.", "",
+              "Done."], 0, files={NODE + ".req": "x.zip\r\n"}),
+    *[fifo_row(f"list over a FIFO {ext}", ["list", "2:345/67"], ext, None, 0,
+               files={k: v for k, v in LISTED.items() if not k.endswith(ext)})
+      for ext in (".flo", ".req", ".bac", ".hld", ".try", ".bsy")],
+    *[fifo_row(f"unlock over a FIFO {ext}", ["unlock"], ext, ["Done."], 0)
+      for ext in (".bsy", ".$$$")],
+]
+CASES += EVERY_NAME

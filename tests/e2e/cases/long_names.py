@@ -70,3 +70,28 @@ CASES = [
          dirs=["c/out"], files={"c/" + "x" * 252: ""}, stdout=["1 file(s) sent to 2:5020/10.0"],
          changed={"c/out/139c000a.flo": lines("C:\\" + "x" * 252)}),
 ]
+
+# Without busy flags a point's own files are the first names over 255 characters
+# (the configuration's line, at most 255, holds the outbound).
+LONG_DOS, LONG = deep(240)
+LONG_POINT = LONG_DOS.upper() + "\\139C000A.pnt\\00000005"
+assert len(LONG_POINT + ".flo") == 266
+
+
+def names_whole(name, args, message):
+    """A failure on a name of 266 characters shows that name, not the directory a cut leaves."""
+    return Case(name=name, args=args, config=f"OUTBOUND={LONG_DOS}\r\nUSEBSY NO\r\n",
+                dirs=[LONG + "/139c000a.pnt"], stdout=[message], code=10,
+                files={"c/work/a.txt": "A"})
+
+
+CASES += [
+    names_whole("poll: the failure names the whole flow file", ["poll", "10.5"],
+                f"Can't open file {LONG_POINT}.flo"),
+    names_whole("send: the failure names the whole flow file", ["send", "a.txt", "10.5"],
+                f"Can't open file {LONG_POINT}.flo"),
+    names_whole("hold: the failure names the whole hold", ["hold", "1", "10.5"],
+                f"Can't open file {LONG_POINT}.hld"),
+    names_whole("kill: the failure names the whole flow file", ["kill", "10.5"],
+                f"Can't delete file {LONG_POINT}.flo"),
+]
