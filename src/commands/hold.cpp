@@ -30,10 +30,10 @@ void HoldNode(Run& run) {
     case platform::Replacement::kReplaced:
       break;
     case platform::Replacement::kOpenFailed:
-      EndRun(run, ExitCode::FileFailure, "Can't open file " + name);
+      EndRunNaming(run, ExitCode::FileFailure, "Can't open file " + name);
     case platform::Replacement::kWriteFailed:
     case platform::Replacement::kRenameFailed:
-      EndRun(run, ExitCode::FileFailure, "Can't write to file " + name);
+      EndRunNaming(run, ExitCode::FileFailure, "Can't write to file " + name);
   }
   PrintLine("Hold for address " + run.addressText + " until " + LocalMinuteText(until));
 }

@@ -10,6 +10,7 @@
 #include "platform/text_file.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
+#include "support/dir_search.h"
 #include "support/path.h"
 #include "support/text.h"
 
@@ -98,7 +99,15 @@ std::string FlavourFromName(std::string_view v) {
 void SetDirectory(Run& run, std::string& setting, std::string value) {
   setting = std::move(value);
   StripTrailingBackslash(setting);
-  if (!DirExists(setting)) EndRun(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+  switch (DirPresence(setting)) {
+    case Presence::kThere:
+      return;
+    case Presence::kMissing:
+      EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+    case Presence::kUnknown:
+      // One that exists may be there unseen, as when no descriptor is left.
+      EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + setting);
+  }
 }
 
 bool IsBackupExtension(std::string_view ext) {

@@ -22,7 +22,7 @@ namespace {
 [[noreturn]] void RefuseLongPath(Run& run, const std::string& path) {
   platform::NoteCall(path);
   platform::NoteFailure(platform::IoError::kNameTooLong);
-  EndRun(run, ExitCode::FileFailure, "Can't open file " + path);
+  EndRunNaming(run, ExitCode::FileFailure, "Can't open file " + path);
 }
 
 // A found name that is no single DOS component: with "\" in it, or "." or
