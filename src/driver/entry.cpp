@@ -1,6 +1,8 @@
 // One run of Vask, from the banner to its exit code.
 #include "driver/entry.h"
 
+#include <new>
+
 #include "commands/command_table.h"
 #include "config/read_config.h"
 #include "driver/banner.h"
@@ -35,6 +37,18 @@ std::string CommandLineText(const std::vector<std::string>& args) {
   return text;
 }
 
+// What is left of a run that ran out of memory: whatever allocation failed
+// is unwound, and the end needs a little of its own.
+int EndShortOfMemory(Run& run) {
+  try {
+    EndOutOfMemory(run);
+  } catch (const RunEnd& end) {
+    return static_cast<int>(end.code);
+  } catch (const std::bad_alloc&) {
+    return static_cast<int>(ExitCode::OutOfMemory);
+  }
+}
+
 }  // namespace
 
 int RunVask(std::vector<std::string> args) {
@@ -44,6 +58,8 @@ int RunVask(std::vector<std::string> args) {
     Execute(run);
   } catch (const RunEnd& end) {
     return static_cast<int>(end.code);
+  } catch (const std::bad_alloc&) {
+    return EndShortOfMemory(run);
   }
 }
 

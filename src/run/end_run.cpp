@@ -63,4 +63,9 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
   throw RunEnd{code};
 }
 
+void EndOutOfMemory(Run& run) {
+  run.mergeLines.Clear();
+  EndRun(run, ExitCode::OutOfMemory, "Not enough memory");
+}
+
 }  // namespace vask

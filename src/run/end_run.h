@@ -25,4 +25,8 @@ struct RunOutcome {
 // with the code.
 [[noreturn]] void EndRun(Run& run, ExitCode code, std::string_view message);
 
+// EndRun for a run that the host gave no more memory ("Not enough memory"),
+// once the merge's room is given back, so that the end has some to work with.
+[[noreturn]] void EndOutOfMemory(Run& run);
+
 }  // namespace vask
