@@ -81,7 +81,7 @@ class TargetLines {
   }
 
  private:
-  static constexpr size_t kWindow = 64 * 1024;
+  static constexpr uint64_t kWindow = 4096;
 
   bool Known(uint64_t hash, const std::string& folded) {
     return lines_.Contains(hash, [&](uint64_t at) { return IsAt(at, folded); });
@@ -121,9 +121,12 @@ class TargetLines {
     const uint64_t end = inFile ? fileEnd_ : writtenEnd_;
     const uint64_t need = std::min<uint64_t>(folded.size() + 1, end - at);
     if (at < windowAt_ || at + need > windowAt_ + window_.size()) {
-      windowAt_ = at;
-      const uint64_t count = std::min<uint64_t>(std::max<uint64_t>(kWindow, need), end - at);
-      file_.ReadAt(at + (inFile ? 0 : shift_), count, window_);
+      // A block that holds `at`: the next look, a line before or after this
+      // one, is likely in it too.
+      const uint64_t start = std::max(at - at % kWindow, inFile ? 0 : fileEnd_);
+      const uint64_t count = std::min(std::max<uint64_t>(kWindow, at - start + need), end - start);
+      windowAt_ = start;
+      file_.ReadAt(start + (inFile ? 0 : shift_), count, window_);
       FailOnIoError(run_, texts_.readTarget, name_);
       // Shorter than it was: another process changed it, and the line is
       // taken for missing rather than lost.
