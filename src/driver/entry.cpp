@@ -53,8 +53,8 @@ int EndShortOfMemory(Run& run) {
 
 int RunVask(std::vector<std::string> args) {
   Run run(std::move(args));
-  run.log.Add(LogMark::Run, CommandLineText(run.args));
   try {
+    run.log.Add(LogMark::Run, CommandLineText(run.args));
     Execute(run);
   } catch (const RunEnd& end) {
     return static_cast<int>(end.code);

@@ -88,7 +88,7 @@ TEST(LineSet, HoldsEveryLineThroughGrowth) {
 }
 
 TEST(LineSet, AfterClearNoEarlierLineIsOffered) {
-  for (const int before : {2, 40'000}) {
+  for (const int before : {2, 40'000, 400'000}) {
     SCOPED_TRACE(testing::Message() << before << " lines before");
     LineSet set;
     for (int i = 0; i < before; ++i) set.Insert(set.HashLine("OLD" + std::to_string(i)), i);
