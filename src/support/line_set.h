@@ -12,9 +12,9 @@ namespace vask {
 
 // A request file or backup may be any size, and a merge looks each line up in
 // the other file. The set keeps a line as its hash and where it lies, 8 bytes
-// in a table, so a file of many megabytes costs a few per million lines. A
-// hash may be shared: the caller reads the line at a position the set offers
-// to tell, so a line is only found where it is.
+// in a table, 10 to 15 bytes a line whatever its length. A hash may be
+// shared: the caller reads the line at a position the set offers to tell, so
+// a line is only found where it is.
 class LineSet {
  public:
   using Hash = uint64_t (*)(std::string_view line);
