@@ -1,6 +1,8 @@
 // One run of Vask, from the banner to its exit code.
 #include "driver/entry.h"
 
+#include <new>
+
 #include "commands/command_table.h"
 #include "config/read_config.h"
 #include "driver/banner.h"
@@ -40,15 +42,29 @@ std::string CommandLineText(const std::vector<std::string>& args) {
   return text;
 }
 
+// What is left of a run that ran out of memory: whatever allocation failed
+// is unwound, and the end needs a little of its own.
+int EndShortOfMemory(Run& run) {
+  try {
+    EndOutOfMemory(run);
+  } catch (const RunEnd& end) {
+    return static_cast<int>(end.code);
+  } catch (const std::bad_alloc&) {
+    return static_cast<int>(ExitCode::OutOfMemory);
+  }
+}
+
 }  // namespace
 
 int RunVask(std::vector<std::string> args) {
   Run run(std::move(args));
-  run.log.Add(LogMark::Run, CommandLineText(run.args));
   try {
+    run.log.Add(LogMark::Run, CommandLineText(run.args));
     Execute(run);
   } catch (const RunEnd& end) {
     return static_cast<int>(end.code);
+  } catch (const std::bad_alloc&) {
+    return EndShortOfMemory(run);
   }
 }
 

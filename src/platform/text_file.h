@@ -67,6 +67,13 @@ class TextFile {
   // Whether the next line and its end lie in the bytes already read, so that
   // Eof and ReadLine give it without a host call.
   bool NextLineBuffered() const;
+  // Where the next line starts: the bytes that the lines read so far and
+  // their ends take. Only while the file is being read.
+  uint64_t LineStart() const { return transferred_ - lines_.Unread(); }
+  // Up to `count` bytes from `offset` on into `bytes`, as they lie in the
+  // file, fewer at its end; no line rules, and the reading above goes on
+  // where it was. Any open handle: every open lets the host read the file.
+  void ReadAt(uint64_t offset, size_t count, std::string& bytes);
 
   // Writes the bytes at once; a write that cannot complete leaves the file as
   // it was before it. Append cuts the end mark; then the first write completes

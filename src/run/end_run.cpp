@@ -75,4 +75,9 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
 
 void EndRunNaming(Run& run, ExitCode code, std::string_view message) { End(run, code, message); }
 
+void EndOutOfMemory(Run& run) {
+  run.mergeLines.Clear();
+  EndRun(run, ExitCode::OutOfMemory, "Not enough memory");
+}
+
 }  // namespace vask

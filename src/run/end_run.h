@@ -34,4 +34,8 @@ struct RunOutcome {
 // {"error":"<message>","code":<code>}.
 std::string JsonEnd(std::string_view message, ExitCode code);
 
+// EndRun for a run that the host gave no more memory ("Not enough memory"),
+// once the merge's room is given back, so that the end has some to work with.
+[[noreturn]] void EndOutOfMemory(Run& run);
+
 }  // namespace vask

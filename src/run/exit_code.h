@@ -9,6 +9,7 @@ enum class ExitCode : int {
   FileFailure = 10,            // a file or directory could not be used
   WrongOwnAddress = 15,        // ADDRESS= is not an address
   WrongCommandLine = 64,       // EX_USAGE of sysexits.h, as gateway tools use it: nothing was done
+  OutOfMemory = 71,            // EX_OSERR of sysexits.h: the host gave the run no more memory
   UndecodableName = 200,       // a file that REST or BACK found names no address
   UnparsableLogAddress = 201,  // an address in bad-xfer.log does not parse
   BusyTempFailure = 203,       // the temporary busy flag could not be made

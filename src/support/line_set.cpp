@@ -1,38 +1,120 @@
-// Lines, each counted once: looked through while they are few, hashed once they are many.
+// Lines by their hash and position: memory for each line, none for its bytes.
 #include "support/line_set.h"
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
+
+#include "platform/dos/case_fold.h"
+#include "platform/dos/text_lines.h"
 
 namespace vask {
 
-bool LineSet::Contains(const std::string& line) const {
-  if (!many_.empty()) return many_.contains(line);
-  const auto end = few_.begin() + static_cast<std::ptrdiff_t>(used_);
-  return std::find(few_.begin(), end, line) != end;
+namespace {
+
+constexpr int kTagBits = 24;
+constexpr int kPositionBits = 64 - kTagBits;
+constexpr uint64_t kPositionMask = (uint64_t{1} << kPositionBits) - 1;
+// A part keeps this much room through Clear: a walk's next node needs no
+// allocation, and one big file does not hold its table for the rest.
+constexpr uint64_t kKeptSlots = 4096;
+
+// The tag places the line, so a part grows without the hashes: a larger
+// table spreads the same tags wider.
+uint64_t HomeOf(uint64_t tag, uint64_t size) { return (tag * size) >> kTagBits; }
+
+}  // namespace
+
+uint64_t LineSet::TagOf(uint64_t hash) {
+  return (hash >> (64 - kPartBits - kTagBits)) & ((uint64_t{1} << kTagBits) - 1);
 }
 
-void LineSet::Insert(std::string_view line) {
-  if (!many_.empty()) {
-    many_.emplace(line);
-    return;
-  }
-  if (used_ == kFew) {
-    many_.insert(few_.begin(), few_.begin() + static_cast<std::ptrdiff_t>(used_));
-    used_ = 0;
-    many_.emplace(line);
-    return;
-  }
-  if (used_ == few_.size()) {
-    few_.emplace_back(line);
+uint64_t LineSet::HashOf(std::string_view line) { return std::hash<std::string_view>{}(line); }
+
+const LineSet::Part& LineSet::PartOf(const LineSet& set, uint64_t hash) {
+  return set.parts_[hash >> (64 - kPartBits)];
+}
+
+LineSet::Candidates::Candidates(const LineSet& set, uint64_t hash)
+    : set_(set),
+      hash_(hash),
+      part_(PartOf(set, hash)),
+      tag_(TagOf(hash)),
+      inTable_(part_.size > 0) {
+  if (inTable_) {
+    slot_ = HomeOf(tag_, part_.size);
   } else {
-    few_[used_].assign(line);
+    std::tie(far_, farEnd_) = set_.far_.equal_range(hash_);
   }
-  ++used_;
+}
+
+bool LineSet::Candidates::Next() {
+  while (inTable_) {
+    const uint64_t entry = part_.slots[slot_];
+    if (entry == 0) {
+      inTable_ = false;
+      std::tie(far_, farEnd_) = set_.far_.equal_range(hash_);
+      break;
+    }
+    slot_ = slot_ + 1 == part_.size ? 0 : slot_ + 1;
+    if (entry >> kPositionBits == tag_) {
+      position_ = (entry & kPositionMask) - 1;
+      return true;
+    }
+  }
+  if (far_ == farEnd_) return false;
+  position_ = far_->second;
+  ++far_;
+  return true;
+}
+
+void LineSet::Put(Part& part, uint64_t entry) {
+  uint64_t slot = HomeOf(entry >> kPositionBits, part.size);
+  while (part.slots[slot] != 0) slot = slot + 1 == part.size ? 0 : slot + 1;
+  part.slots[slot] = entry;
+  ++part.used;
+}
+
+// By half again, past four fifths full: the table stays between 53% and 80%
+// full, a few probes a look. A table that can't be had leaves the part as it was.
+void LineSet::Grow(Part& part) {
+  Part grown;
+  grown.size = std::max<uint64_t>(8, part.size + part.size / 2);
+  grown.slots = std::make_unique<uint64_t[]>(grown.size);
+  for (uint64_t slot = 0; slot < part.size; ++slot) {
+    if (part.slots[slot] != 0) Put(grown, part.slots[slot]);
+  }
+  part = std::move(grown);
+}
+
+void LineSet::Insert(uint64_t hash, uint64_t position) {
+  if (position >= kPositionMask) {
+    far_.emplace(hash, position);
+    return;
+  }
+  Part& part = parts_[hash >> (64 - kPartBits)];
+  if ((part.used + 1) * 5 > part.size * 4) Grow(part);
+  Put(part, (TagOf(hash) << kPositionBits) | (position + 1));
 }
 
 void LineSet::Clear() {
-  used_ = 0;
-  many_.clear();
+  for (Part& part : parts_) {
+    if (part.size > kKeptSlots) {
+      part = Part();
+    } else if (part.used > 0) {
+      std::fill_n(part.slots.get(), part.size, uint64_t{0});
+      part.used = 0;
+    }
+  }
+  far_.clear();
+}
+
+bool LineStartsWith(std::string_view bytes, std::string_view folded) {
+  if (bytes.size() < folded.size()) return false;
+  for (size_t at = 0; at < folded.size(); ++at) {
+    if (platform::UpperCp866(bytes[at]) != folded[at]) return false;
+  }
+  return bytes.size() == folded.size() || platform::IsLineEnd(bytes[folded.size()]);
 }
 
 }  // namespace vask

@@ -1,30 +1,85 @@
-// Lines, each counted once: looked through while they are few, hashed once they are many.
+// Lines by their hash and position: memory for each line, none for its bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
+#include <unordered_map>
 
 namespace vask {
 
-// A node's request file and backup hold a few lines; a merge looks every line
-// up in the other file. Few lines are compared one by one in room that the
-// next merge uses again; past kFew they go into a hash set, so a merge stays
-// linear in its files.
+// A request file or backup may be any size, and a merge looks each line up in
+// the other file. The set keeps a line as its hash and where it lies, 8 bytes
+// in a table, 10 to 15 bytes a line whatever its length. A hash may be
+// shared: the caller reads the line at a position the set offers to tell, so
+// a line is only found where it is.
 class LineSet {
  public:
-  bool Contains(const std::string& line) const;
-  void Insert(std::string_view line);
-  // Empty again; the room of the lines stays for the next ones.
+  using Hash = uint64_t (*)(std::string_view line);
+  static uint64_t HashOf(std::string_view line);
+
+  explicit LineSet(Hash hash = HashOf) : hash_(hash) {}
+
+  uint64_t HashLine(std::string_view line) const { return hash_(line); }
+
+  // Whether a line with `hash` went in for which `isAt(position)`, given the
+  // position it went in with, holds.
+  template <typename IsAt>
+  bool Contains(uint64_t hash, IsAt isAt) const {
+    for (Candidates each(*this, hash); each.Next();) {
+      if (isAt(each.Position())) return true;
+    }
+    return false;
+  }
+
+  void Insert(uint64_t hash, uint64_t position);
+  // Empty again; room of a modest size stays for the next lines.
   void Clear();
 
  private:
-  static constexpr size_t kFew = 16;
-  std::vector<std::string> few_;  // the first used_ hold lines, the rest is room
-  size_t used_ = 0;
-  std::unordered_set<std::string> many_;  // once it holds the lines, few_ holds none
+  // Each part grows on its own: a table that grows is one part's copy, not
+  // the whole set's.
+  static constexpr int kPartBits = 6;
+  struct Part {
+    std::unique_ptr<uint64_t[]> slots;  // tag and position + 1; 0 is free
+    uint64_t size = 0;
+    uint64_t used = 0;
+  };
+
+  // The positions of the lines that went in with one hash, and some of others.
+  class Candidates {
+   public:
+    Candidates(const LineSet& set, uint64_t hash);
+    bool Next();
+    uint64_t Position() const { return position_; }
+
+   private:
+    const LineSet& set_;
+    uint64_t hash_;
+    const Part& part_;
+    uint64_t tag_;
+    uint64_t slot_ = 0;
+    bool inTable_;
+    std::unordered_multimap<uint64_t, uint64_t>::const_iterator far_, farEnd_;
+    uint64_t position_ = 0;
+  };
+
+  static uint64_t TagOf(uint64_t hash);
+  static const Part& PartOf(const LineSet& set, uint64_t hash);
+  static void Put(Part& part, uint64_t entry);
+  static void Grow(Part& part);
+
+  Hash hash_;
+  std::array<Part, size_t{1} << kPartBits> parts_;
+  // Lines past the first terabyte of a file, which a slot has no room for.
+  std::unordered_multimap<uint64_t, uint64_t> far_;
 };
+
+// Whether `bytes`, from where a line starts, hold the line that upper-cases to
+// `folded`: its text, then CR, LF or the end of `bytes`, which the caller lets
+// end only where the text ends.
+bool LineStartsWith(std::string_view bytes, std::string_view folded);
 
 }  // namespace vask

@@ -7,12 +7,13 @@ can be run again alone with -k.
 import dataclasses
 import os
 import random
+import resource
 from typing import Callable, Optional
 
 import harness
 from harness import Case
 
-DOCUMENTED_CODES = {0, 5, 10, 15, 64, 200, 201, 203}
+DOCUMENTED_CODES = {0, 5, 10, 15, 64, 71, 200, 201, 203}
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n"
 NODE = "d/out/01590043"
 SEEDS = range(1, 17)
@@ -37,11 +38,23 @@ class BadCase(Case):
     """`expect`, when given, checks the run further and returns a fault or None."""
 
     expect: Optional[Callable[[str, "harness.Result"], Optional[str]]] = None
+    address_space: Optional[int] = None  # bytes of memory the run may map, all told
 
 
-def bad(name, args, config=CFG, files=None, expect=None, timeout=60.0):
+def bad(name, args, config=CFG, files=None, expect=None, timeout=60.0, address_space=None):
+    preexec = None
+    if address_space is not None:
+        def preexec():
+            resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
     return BadCase(name=name, args=args, config=config, dirs=["d/out", "d/in"],
-                   files={"c/work/a.txt": "A", **(files or {})}, expect=expect, timeout=timeout)
+                   files={"c/work/a.txt": "A", **(files or {})}, expect=expect, timeout=timeout,
+                   address_space=address_space, preexec=preexec)
+
+
+def sanitized(binary):
+    """A sanitizer's runtime maps terabytes of shadow memory: no limit leaves it room."""
+    with open(binary, "rb") as fh:
+        return b"__asan_init" in fh.read()
 
 
 def random_bytes(rng, size):
@@ -210,6 +223,21 @@ MERGE_ROWS = [
                          "D:\\out\\01590043.z", code=10)),
 ]
 
+# The memory a merge may take, as `ulimit -v` gives it: half the request's size. A line takes a
+# few bytes of it whatever its length, so a request of long lines fits and one of as many bytes
+# in short lines does not.
+REQUEST_BYTES = 24_000_000
+MEMORY_ROWS = [
+    bad("back: a request of 24 MB in lines of 100 bytes, with memory for half of it", ["back"],
+        files={NODE + ".req": lines(REQUEST_BYTES // 102, width=100)},
+        address_space=REQUEST_BYTES // 2,
+        expect=file_is(NODE + ".bac", lines(REQUEST_BYTES // 102, width=100))),
+    bad("back: a request of 24 MB in lines of 10 bytes, with memory for half of it", ["back"],
+        files={NODE + ".req": lines(REQUEST_BYTES // 12, width=10, stem="")},
+        address_space=REQUEST_BYTES // 2,
+        expect=output_is("Process request for address 2:345/67.0, Not enough memory", code=71)),
+]
+
 WORDS = ["poll", "send", "freq", "kill", "rest", "back", "addr", "help"]
 ADDRESS = "2:345/67"
 
@@ -232,7 +260,8 @@ def command_line_rows():
     return cases
 
 
-CASES = random_configs() + CONFIG_ROWS + random_records() + MERGE_ROWS + command_line_rows()
+CASES = (random_configs() + CONFIG_ROWS + random_records() + MERGE_ROWS + MEMORY_ROWS
+         + command_line_rows())
 
 
 def left_flags(before, after):
@@ -240,6 +269,9 @@ def left_flags(before, after):
 
 
 def run_case(case, binary):
+    if case.address_space is not None and sanitized(binary):
+        print(f"skipped under a sanitizer: {case.name}")
+        return None
     sandbox = harness.tempfile.mkdtemp(prefix="vask-bad-")
     try:
         program = harness.build_sandbox(case, sandbox, binary)

@@ -54,6 +54,8 @@ class LineReader {
   // Whether the next line and its end (or the end of the source) lie in the
   // bytes already read, so that AtEnd and ReadLine give it without a Refill.
   bool NextLineBuffered() const;
+  // Bytes read from the source that no line given out holds yet.
+  uint64_t Unread() const { return buffer_.size() - pos_ + heldCtrlZ_; }
 
  private:
   bool Fill(ByteSource source);

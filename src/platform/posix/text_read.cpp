@@ -42,6 +42,26 @@ bool TextFile::NextLineBuffered() const {
   return transferred_ >= readEnd_ || lines_.NextLineBuffered();
 }
 
+void TextFile::ReadAt(uint64_t offset, size_t count, std::string& bytes) {
+  bytes.clear();
+  if (ErrorPending()) return;
+  if (fd_ < 0) {
+    HoldError(IoError::kFileNotOpen);
+    return;
+  }
+  bytes.resize(count);
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t read =
+        pread(fd_, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) HoldOwnError();
+    if (read <= 0) break;
+    got += static_cast<size_t>(read);
+  }
+  bytes.resize(got);
+}
+
 std::string TextFile::ReadLine() {
   if (Eof()) return {};
   HostBytes source(*this);
