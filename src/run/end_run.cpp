@@ -33,6 +33,11 @@ void LogEnd(Run& run, const std::string& why, ExitCode code) {
 void EndRun(Run& run, ExitCode code, std::string_view message) {
   // Taken first: the clean-up below makes calls of its own.
   const std::string why = FailedAtTheHost(code) ? platform::DescribeLastFailure() : std::string();
+  // A flag that can't be made is a fault of this machine, not a busy node: the
+  // operator is told where and why, even when the log can't be written.
+  const std::string line = code == ExitCode::BusyTempFailure
+                               ? platform::LastFailureLine("making the busy flag " + run.names.flag)
+                               : std::string();
   CloseQuietly(run.workFile);
   // Nothing of a request backup may stay in limbo after the run.
   CloseQuietly(run.backupFile);
@@ -57,6 +62,7 @@ void EndRun(Run& run, ExitCode code, std::string_view message) {
     PrintLine(message.substr(0, kMaxText));
   }
   LogEnd(run, why, code);
+  platform::WriteStderr(line);
   EchoTo(nullptr);
   platform::CloseAllSearches();
   platform::ReleaseDirHandles();

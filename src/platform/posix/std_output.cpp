@@ -8,18 +8,28 @@
 #include "platform/posix/layer_state.h"
 
 namespace vask::platform {
-void WriteStdout(std::string_view bytes) {
-  if (std::string* captured = Layer().capturedStdout) {
-    captured->append(bytes);
-    return;
-  }
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(written));
   }
 }
+
+}  // namespace
+
+void WriteStdout(std::string_view bytes) {
+  if (std::string* captured = Layer().capturedStdout) {
+    captured->append(bytes);
+    return;
+  }
+  WriteAll(STDOUT_FILENO, bytes);
+}
+
+void WriteStderr(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 
 void CaptureStdout(std::string* sink) { Layer().capturedStdout = sink; }
 
