@@ -128,6 +128,8 @@ FlagMade MakeFlag(std::string_view flag) {
     Remove(dir, target.name);
     return FlagMade::kNameTaken;
   }
+  // An empty plain file just made: its release needs no look at it.
+  Layer().moment.Made(dir, target.name);
   auto& taken = Layer().lastRename;
   taken.to.assign(flag);
   taken.dir = &dir;
