@@ -11,7 +11,7 @@ enum class ExitCode : int {
   WrongCommandLine = 64,       // EX_USAGE of sysexits.h, as gateway tools use it: nothing was done
   UndecodableName = 200,       // a file that REST or BACK found names no address
   UnparsableLogAddress = 201,  // an address in bad-xfer.log does not parse
-  BusyTempFailure = 203,       // the temporary busy flag could not be made
+  BusyTempFailure = 203,       // the busy flag could not be made: no busy node
 };
 
 }  // namespace vask
