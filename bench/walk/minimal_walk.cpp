@@ -2,11 +2,11 @@
 //
 // Per backup it makes only the calls that the busy-flag protocol and the
 // restore cannot do without, with exact host names and no case folding: the
-// entry's stat, the report in two writes, the temporary flag created and
-// renamed without replacing, the request and .z looked up, the .z read, the
-// poll created and the backup's lines that the request lacks appended in one
-// write when a transfer failed, else the backup deleted when no request is
-// left, and the flag deleted. It leaves the tree as REST leaves it.
+// entry's stat, the report in two writes, the flag made as an unnamed file and
+// linked to its name (which fails on an existing one), the request and .z looked up, the .z read,
+// the poll created and the backup's lines that the request lacks appended in one write when a
+// transfer failed, else the backup deleted when no request is left, and the flag deleted. It leaves
+// the tree as REST leaves it.
 //
 // With --back it is the floor of a BACK walk: per request file the entry's
 // stat, the report, the flag as above, the backup opened (created when
@@ -106,8 +106,12 @@ void Touch(int dirFd, const std::string& name) {
 }
 
 void TakeFlag(int dirFd, const std::string& base) {
-  Touch(dirFd, base + ".$$$");
-  renameat2(dirFd, (base + ".$$$").c_str(), dirFd, (base + ".bsy").c_str(), RENAME_NOREPLACE);
+  const int fd = openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  char proc[32];
+  snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  linkat(AT_FDCWD, proc, dirFd, (base + ".bsy").c_str(), AT_SYMLINK_FOLLOW);
+  close(fd);
 }
 
 std::string ReadAll(int fd) {

@@ -20,7 +20,7 @@ inline constexpr char kHoldExt[] = ".hld";
 inline constexpr char kTriesExt[] = ".try";
 // The normal flavour's netmail; the other flavours put their letter before "ut".
 inline constexpr char kNormalNetmailExt[] = ".out";
-// Made empty and renamed to the busy flag; every run uses this one name for a node.
+// The busy flag's temporary of older runs, left behind by a killed one: never a backup's name.
 inline constexpr char kTemporaryFlagExt[] = ".$$$";
 // A mail packet: no node file, but a backup of that name would be sent as mail.
 inline constexpr char kPacketExt[] = ".pkt";

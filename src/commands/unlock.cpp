@@ -5,6 +5,9 @@
 #include "platform/file_facts.h"
 #include "platform/file_look.h"
 #include "platform/host.h"
+#include "platform/io_error.h"
+#include "platform/log_file.h"
+#include "platform/text_file.h"
 #include "support/console.h"
 
 namespace vask {
@@ -26,7 +29,30 @@ Verdict Kept(const std::string& what, const std::string& address, const std::str
   return Verdict::Kept;
 }
 
-// Judges the flag, then deletes it only if it is still the file judged.
+// A name of this process's own beside the flag, which neither binkd nor a walk takes for a node
+// file: a flag moved there is out of everyone's way while it is judged.
+std::string AsideName(const std::string& flag) {
+  const size_t start = flag.find_last_of("\\:") + 1;
+  const size_t dot = flag.find('.', start);
+  return flag.substr(0, dot) + "." + std::to_string(platform::ProcessId()) + "-old";
+}
+
+// The flag moved aside goes back under its name. When another flag took the
+// name meanwhile, that one flags the node now, and the moved one goes: a name
+// of this run's own must not outlive it.
+void MoveBack(Run& run, const std::string& aside, const std::string& flag) {
+  platform::Rename(aside, flag);
+  if (platform::IoResult() == platform::IoError::kNone) return;
+  platform::TextFile moved;
+  moved.Assign(aside);
+  moved.Erase();
+  if (platform::IoResult() != platform::IoError::kNone) {
+    EndRunNaming(run, ExitCode::FileFailure, "Can't delete file " + aside);
+  }
+}
+
+// Judges the flag, moves it aside, and deletes it there only if it is still
+// the file judged: a flag that took the name meanwhile is never touched.
 Verdict Unlock(Run& run, const NodeFiles& node, const NodeFile& flag) {
   const bool busy = flag.kind == NodeFileKind::Busy;
   const std::string what = busy ? "Busy" : "Call";
@@ -34,18 +60,36 @@ Verdict Unlock(Run& run, const NodeFiles& node, const NodeFile& flag) {
   if (!holder) return Verdict::Gone;
   const std::string stale = StaleReason(*holder);
   if (stale.empty()) return Kept(what, node.addressText, KeptReason(*holder));
-  switch (platform::EraseIfUnchanged(flag.path, holder->stamp)) {
+  const std::string aside = AsideName(flag.path);
+  // The end signals wait: a flag moved aside must not stay there.
+  const platform::EndSignalsDeferred deferred;
+  platform::Rename(flag.path, aside);
+  switch (platform::IoResult()) {
+    case platform::IoError::kNone:
+      break;
+    case platform::IoError::kFileNotFound:
+      return Verdict::Gone;
+    default:
+      EndRunNaming(run, ExitCode::FileFailure, "Can't delete file " + flag.path);
+  }
+  switch (platform::EraseIfUnchanged(aside, holder->stamp)) {
     case platform::JudgedErase::Erased:
       PrintLine("Stale " + std::string(busy ? "busy" : "call") + " flag for node " +
                 node.addressText + " removed (" + stale + ")");
       return Verdict::Removed;
     case platform::JudgedErase::Changed:
+      MoveBack(run, aside, flag.path);
       return Kept(what, node.addressText, "changed meanwhile");
     case platform::JudgedErase::Gone:
       return Verdict::Gone;
     case platform::JudgedErase::Failed:
       break;
   }
+  // The failure is the one told, after the flag went back.
+  const platform::FailureNote failure = platform::LastFailure();
+  platform::IoResult();
+  MoveBack(run, aside, flag.path);
+  platform::RestoreFailure(failure);
   EndRunNaming(run, ExitCode::FileFailure, "Can't delete file " + flag.path);
 }
 

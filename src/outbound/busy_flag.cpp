@@ -1,4 +1,4 @@
-// The node's busy flag: taken by one rename that never replaces, given back by a delete.
+// The node's busy flag: made whole under its name, never replacing one, given back by a delete.
 #include "outbound/busy_flag.h"
 
 #include "address/node_names.h"
@@ -44,47 +44,32 @@ void LogBusyFlag(Run& run, const std::string& flag) {
   run.log.Add(LogMark::Busy, text);
 }
 
-// `holder` is the flag, or the temporary file when a link takes its name.
-BusyFlag ReportBusy(Run& run, const std::string& holder) {
+BusyFlag ReportBusy(Run& run, const std::string& flag) {
   run.log.MarkNextLine(LogMark::Busy);
   PrintLine("Busy flag for node " + run.addressText + " exist.");
-  LogBusyFlag(run, holder);
+  LogBusyFlag(run, flag);
   return BusyFlag::NodeBusy;
 }
 
 }  // namespace
 
 BusyFlag TakeBusyFlag(Run& run) {
-  const std::string& temporary = JoinInto(run.names.temporary, run.nodeBase, kTemporaryFlagExt);
   const std::string& flag = JoinInto(run.names.flag, run.nodeBase, kBusyExt);
-  run.workFile.Assign(temporary);
-  run.workFile.OpenKeep();
-  // Taken here: a link of the temporary's name is someone else's, like a flag.
-  platform::IoError created = platform::IoResult();
-  if (created == platform::kLinkHoldsName) return ReportBusy(run, temporary);
-  if (created == platform::IoError::kNone) {
-    run.workFile.Close();
-    // Taken here: this failure ends the run with its own exit code.
-    created = platform::IoResult();
-  }
-  if (created != platform::IoError::kNone) EndRun(run, ExitCode::BusyTempFailure, "Internal error");
+  platform::FlagMade made;
   {
     const platform::EndSignalsDeferred deferred;
-    platform::Rename(temporary, flag);
-    // A refused rename is passed over: the flag's name is taken, the node busy.
-    if (platform::IoResult() == platform::IoError::kNone) {
+    made = platform::MakeFlag(flag);
+    if (made == platform::FlagMade::kMade) {
       run.state.busyHeld = true;
       run.state.busyName = flag;
       platform::GuardFile(flag);
       return BusyFlag::Taken;
     }
   }
-  run.workFile.Assign(temporary);
-  run.workFile.Erase();
-  // Gone is passed over: the temporary is shared, another run may have moved it to its own flag.
-  const platform::IoError cleanup = platform::IoResult();
-  if (cleanup != platform::IoError::kNone && cleanup != platform::IoError::kFileNotFound)
-    EndRunNaming(run, ExitCode::FileFailure, "Can't delete file " + temporary);
+  // A directory that can't take the flag is no busy node: its failure is told.
+  if (made == platform::FlagMade::kNoTemporary) {
+    EndRun(run, ExitCode::BusyTempFailure, "Internal error");
+  }
   return ReportBusy(run, flag);
 }
 

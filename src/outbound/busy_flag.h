@@ -1,4 +1,4 @@
-// The node's busy flag: taken by one rename that never replaces, given back by a delete.
+// The node's busy flag: made whole under its name, never replacing one, given back by a delete.
 #pragma once
 
 #include "run/run.h"

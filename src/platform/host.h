@@ -126,6 +126,20 @@ void MakeDir(std::string_view path);
 // Renames a file; never replaces an entry of the new name in any letter case.
 void Rename(std::string_view from, std::string_view to);
 
+// ---- busy flags -----------------------------------------------------------
+
+enum class FlagMade {
+  kMade,         // the empty file is there, made now, by this process
+  kNameTaken,    // an entry of the name, in any letter case, was there or came first
+  kNoTemporary,  // no file can be made in the directory; the failure is pending
+};
+// Makes the empty file `flag` unless an entry of its name exists in any letter
+// case: it appears once, whole, and never replaces one. The file is made
+// unnamed and then linked to the name; where the file system can't, under a
+// temporary name of this process's own, renamed. No temporary stays behind
+// but for a failing host, and none is shared with another process.
+FlagMade MakeFlag(std::string_view flag);
+
 // ---- current drive and directories ----------------------------------------
 
 char CurrentDrive();                 // upper case
@@ -142,6 +156,9 @@ void SetCurrentDir(std::string_view path);
 void WriteStdout(std::string_view bytes);
 // The first write of standard output since Start that lost bytes; none while all arrived.
 const std::optional<FailureNote>& StdoutFailure();
+// Standard error, for what the operator must see beside the message; a failed
+// write is passed over.
+void WriteStderr(std::string_view bytes);
 // Tests: collect standard output in `sink` instead; nullptr restores it.
 void CaptureStdout(std::string* sink);
 // A reader that went away must not end the run: main calls this first.

@@ -37,6 +37,11 @@ void LogEnd(Run& run, const std::string& why, ExitCode code) {
 [[noreturn]] void End(Run& run, ExitCode code, std::string_view message) {
   // Taken first: the clean-up below makes calls of its own.
   const std::string why = FailedAtTheHost(code) ? platform::DescribeLastFailure() : std::string();
+  // A flag that can't be made is a fault of this machine, not a busy node: the
+  // operator is told where and why, even when the log can't be written.
+  const std::string line = code == ExitCode::BusyTempFailure
+                               ? platform::LastFailureLine("making the busy flag " + run.names.flag)
+                               : std::string();
   CloseQuietly(run.workFile);
   // Nothing of a request backup may stay in limbo after the run.
   CloseQuietly(run.backupFile);
@@ -60,6 +65,7 @@ void LogEnd(Run& run, const std::string& why, ExitCode code) {
     PrintLine(run.state.listForm == ListForm::Json ? JsonEnd(message, code) : std::string(message));
   }
   LogEnd(run, why, code);
+  platform::WriteStderr(line);
   EchoTo(nullptr);
   platform::CloseAllSearches();
   platform::ReleaseDirHandles();

@@ -12,7 +12,7 @@ enum class ExitCode : int {
   OutOfMemory = 71,            // EX_OSERR of sysexits.h: the host gave the run no more memory
   UndecodableName = 200,       // a file that REST or BACK found names no address
   UnparsableLogAddress = 201,  // an address in bad-xfer.log does not parse
-  BusyTempFailure = 203,       // the temporary busy flag could not be made
+  BusyTempFailure = 203,       // the busy flag could not be made: no busy node
 };
 
 }  // namespace vask

@@ -38,7 +38,6 @@ struct NodeFileNames {
   std::string backup;
   std::string failedTransfer;
   std::string flow;
-  std::string temporary;
   std::string flag;
 };
 

@@ -111,6 +111,8 @@ class Case:
     preexec: Optional[Callable[[], None]] = None  # runs in the child before exec
     timeout: float = 30.0
     banner: bool = True  # False: the run prints no banner (list -j)
+    # What standard error must hold ({S}: the sandbox); None: nothing at all.
+    stderr: Optional[Content] = None
 
 
 @dataclasses.dataclass
@@ -284,8 +286,9 @@ def run_case(case: Case, binary: str) -> Optional[str]:
             faults.append("a banner, where none belongs")
         if result.code != case.code:
             faults.append(f"exit code {result.code}, want {case.code}")
-        if result.stderr:
-            faults.append(f"stderr not empty: {result.stderr[:300]!r}")
+        want_stderr = to_bytes(case.stderr or "").replace(b"{S}", sandbox.encode())
+        if result.stderr != want_stderr:
+            faults.append(f"stderr\n    want {want_stderr!r}\n    got  {result.stderr[:300]!r}")
         if case.stdout is not None:
             want = b"".join(to_bytes(line) + b"\r\n" for line in case.stdout)
             want = want.replace(b"{S}", sandbox.encode()).replace(b"{CS}", dos_sandbox(sandbox))

@@ -265,7 +265,8 @@ CASES = (random_configs() + CONFIG_ROWS + random_records() + MERGE_ROWS + MEMORY
 
 
 def left_flags(before, after):
-    return sorted(k for k in after if k not in before and k.lower().endswith((".bsy", ".$$$")))
+    return sorted(k for k in after if k not in before
+                  and k.lower().endswith((".bsy", ".$$$", "-new", "-old")))
 
 
 def run_case(case, binary):

@@ -18,6 +18,7 @@ import signal
 import subprocess
 import tempfile
 import time
+from typing import Callable, Optional
 
 import harness
 from harness import Case
@@ -38,6 +39,8 @@ class BusyCase(Case):
     flag: str = NODE + ".bsy"  # that flag
     remove: str = NODE + ".bsy"  # what the case removes at the hold
     signal: int = 0  # sent at the hold instead; the run must end by it
+    # Looks at the sandbox at the hold instead, and answers a fault or None; the run goes on.
+    look: Optional[Callable[[str], Optional[str]]] = None
 
 
 def removed(name, args, before_report, report, message, files=None, config=CFG, changed=None):
@@ -76,10 +79,25 @@ def ended_by(signal_number, name, args, before_report, report, changed, files=No
                     report=report + "\r\n", signal=signal_number)
 
 
+# Every signal whose default action ends the process, but SIGKILL and SIGSTOP, which can't be
+# caught, and SIGPIPE and SIGXFSZ, which are ignored so that a write fails instead.
+END_SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGALRM,
+               signal.SIGUSR1, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO,
+               signal.SIGPWR, signal.SIGSTKFLT, signal.SIGTRAP, signal.SIGSYS, signal.SIGXCPU,
+               signal.SIGBUS, signal.SIGSEGV, signal.SIGFPE, signal.SIGILL, signal.SIGABRT,
+               *range(signal.SIGRTMIN, signal.SIGRTMAX + 1)]
+
+
+def signal_name(sig):
+    if sig >= signal.SIGRTMIN:
+        return f"SIGRTMIN+{sig - signal.SIGRTMIN}"
+    return signal.Signals(sig).name
+
+
 def signal_cases():
     cases = []
-    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
-        name = signal.Signals(sig).name
+    for sig in END_SIGNALS:
+        name = signal_name(sig)
         cases += [
             ended_by(sig, f"{name} during poll", ["poll", "2:345/67"], "",
                      "Poll for address 2:345/67.0 created", {NODE + ".flo": ""}),
@@ -89,6 +107,27 @@ def signal_cases():
                             NODE + ".bac": "a.zip\r\n"}),
         ]
     return cases
+
+
+def taken_now(sandbox):
+    """The held run's flag was made at the run, whatever older temporaries lie beside it."""
+    age = time.time() - os.stat(os.path.join(sandbox, NODE + ".bsy")).st_mtime
+    return None if age < 600 else f"the flag held is {age:.0f} s old"
+
+
+def two_days_old(rel):
+    def setup(sandbox):
+        when = time.time() - 2 * 86400
+        os.utime(os.path.join(sandbox, rel), (when, when))
+    return setup
+
+
+FLAG_TAKEN_NOW = BusyCase(
+    name="a flag's time is the moment it was taken, beside an older run's temporary",
+    args=["poll", "2:345/67"], config=CFG, dirs=["d/out"], files={NODE + ".$$$": ""},
+    setup=two_days_old(NODE + ".$$$"), stdout=["Poll for address 2:345/67.0 created"],
+    changed={NODE + ".flo": ""}, report="Poll for address 2:345/67.0 created\r\n",
+    look=taken_now)
 
 
 def gone_before_the_flag(name, args, head, gone_line, files, removed):
@@ -114,6 +153,7 @@ SHORTER_SECOND_FLAG = BusyCase(
 CASES += [
     *signal_cases(),
     SHORTER_SECOND_FLAG,
+    FLAG_TAKEN_NOW,
     gone_before_the_flag("rest: the backup is gone once the flag is taken", ["rest"],
                          "Process backup for address 2:345/67.0, ", "backup already gone.",
                          {NODE + ".bac": "a.zip\r\n", NODE + ".z": "readme.txt 1\r\n"},
@@ -193,6 +233,7 @@ def run_case(case, binary):
                 proc.wait()
                 return "the run was never held in the report's write as the case needs"
             time.sleep(0.005)
+        faults = []
         if case.signal:
             os.kill(proc.pid, case.signal)
             # Drained only once it is over, or the report might get through first.
@@ -200,10 +241,11 @@ def run_case(case, binary):
                 proc.wait(timeout=case.timeout)
             except subprocess.TimeoutExpired:
                 proc.kill()
+        elif case.look:
+            faults += filter(None, [case.look(sandbox)])
         else:
             os.remove(os.path.join(sandbox, case.remove))
         out, stderr, code = drain(proc, read_end, case.timeout)
-        faults = []
         want = filler + banner + b"".join(harness.to_bytes(s) + b"\r\n" for s in case.stdout)
         if case.signal:
             want = filler + banner + before_report  # the report's write never got through

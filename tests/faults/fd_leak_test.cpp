@@ -111,7 +111,7 @@ TEST(FdLeak, FailedActionsCloseTheirFiles) {
       {"send into a read-only flow file", "d/out/01590043.flo", {"send", "a.txt", "2:345/67"}, 10},
       {"freq into a read-only backup", "d/out/01590043.bac", {"freq", "a.zip", "2:345/67"}, 10},
       {"kill of a read-only flow file", "d/out/01590043.flo", {"kill", "2:345/67"}, 10},
-      {"poll over a read-only temporary flag", "d/out/01590043.$$$", {"poll", "2:345/67"}, 203},
+      {"poll of a node whose flag exists", "d/out/01590043.bsy", {"poll", "2:345/67"}, 5},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -124,7 +124,9 @@ TEST(FdLeak, FailedActionsCloseTheirFiles) {
     for (int i = 0; i < 200; ++i) EXPECT_EQ(box.RunVask(row.args), row.code);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(platform::OpenSearchCount(), 0u);
-    EXPECT_FALSE(box.Exists("d/out/01590043.bsy"));
+    // None but the one that was there before.
+    EXPECT_EQ(box.Exists("d/out/01590043.bsy"),
+              row.lockedFile == std::string_view("d/out/01590043.bsy"));
   }
 }
 

@@ -26,9 +26,10 @@ def refused(name, args, files, locked, stdout, changed=None, config=CFG, code=10
                 setup=read_only(*locked), stdout=stdout, code=code, changed=changed or {})
 
 
-def no_drive(name, args, stdout, code, config=None, dirs=(), drives="C={S}/c", changed=None):
+def no_drive(name, args, stdout, code, config=None, dirs=(), drives="C={S}/c", changed=None,
+             stderr=None):
     return Case(name=name, args=args, config=config, dirs=list(dirs), drives=drives,
-                stdout=stdout, code=code, changed=changed or {})
+                stdout=stdout, code=code, changed=changed or {}, stderr=stderr)
 
 
 WRITE_FAILURES = [
@@ -131,8 +132,9 @@ READ_ONLY = [
             {NODE + ".req": "a.zip\r\n", NODE + ".bac": "OLD\r\n"}, [NODE + ".bac"],
             ["Process request for address 2:345/67.0, Can't open file D:\\out\\01590043.bac"],
             config=RECOVER_CFG),
-    refused("poll: a read-only stale temporary flag file", ["poll", "2:345/67"],
-            {NODE + ".$$$": ""}, [NODE + ".$$$"], ["Internal error"], code=203),
+    refused("poll: an older run's read-only temporary flag file stops nothing",
+            ["poll", "2:345/67"], {NODE + ".$$$": ""}, [NODE + ".$$$"],
+            ["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}, code=0),
 ]
 
 MISSING_DRIVES = [
@@ -145,8 +147,10 @@ MISSING_DRIVES = [
     no_drive("outbound on a drive mapped to a missing host directory", ["poll", "2:345/67"],
              ["Dir D:\\OUT not found"], 10, config="OUTBOUND=D:\\OUT\r\n",
              drives="C={S}/c;D={S}/gone"),
-    no_drive("default outbound without drive D: no temporary flag file", ["poll", "2:345/67"],
-             ["Internal error"], 203),
+    no_drive("default outbound without drive D: no busy flag can be made", ["poll", "2:345/67"],
+             ["Internal error"], 203,
+             stderr="vask2: d:\\bbs\\echo\\out\\01590043.bsy: drive D: is not mapped "
+                    "(VASK_DRIVES) (making the busy flag d:\\bbs\\echo\\out\\01590043.bsy)\n"),
     no_drive("default outbound without drive D and without busy flags", ["poll", "-b", "2:345/67"],
              ["Can't open file d:\\bbs\\echo\\out\\01590043.flo"], 10),
     no_drive("default outbound without drive D: zone directory", ["poll", "3:345/67"],

@@ -1,12 +1,13 @@
 """Races made deterministic: strace makes a call fail as another run's move would make it fail.
 
-A rename of the shared temporary flag that fails with ENOENT is what a run sees when another
-run has just renamed the same temporary file to its own flag; the clean-up's unlink then fails
-the same way. An openat2 that fails with ENOSYS is a kernel before 5.6; one that fails with EAGAIN met a
-rename elsewhere on the host while it resolved "..". Without directory watches (no instance
-left, the watch limit reached) the index falls back on the stamps.
+A link of the unnamed flag file that fails with EEXIST is what a run sees when another run
+took the flag first; one that fails with ENOENT is a host without /proc. An openat2 that fails
+with ENOSYS is a kernel before 5.6; one that fails with EAGAIN met a rename elsewhere on the
+host while it resolved "..". Without directory watches (no instance left, the watch limit
+reached) the index falls back on the stamps.
 """
 
+import contextlib
 import dataclasses
 import glob
 import os
@@ -17,7 +18,7 @@ import threading
 import time
 
 import harness
-from harness import Case
+from harness import Case, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
 RECOVER_CFG = CFG + "RECOVER YES\r\n"
@@ -25,7 +26,8 @@ NODE = "d/out/01590043"
 OTHER = "d/out/01590044"
 BUSY = "Busy flag for node 2:345/67.0 exist."
 NAMED_CFG = {"VASK_CONFIG": "{S}/c/work/vask.cfg"}
-MOVED_AWAY = ["renameat2:error=ENOENT:when=1", "unlinkat:error=ENOENT:when=1"]
+NO_PROC_LINK = ["linkat:error=ENOENT"]
+OLDER_TEMPORARY = {NODE + ".$$$": ""}
 
 
 @dataclasses.dataclass
@@ -48,35 +50,53 @@ DEAD = 999999999  # above every pid_max: no process has it
 # UNLOCK asks whether the flag's process runs (kill with signal 0); held there,
 # the run has judged the flag and not yet deleted it.
 HELD_AT_KILL = ["kill:delay_enter=1500000:when=1"]
+HELD_AT_UNLINK = ["unlinkat:delay_enter=1500000:when=1"]
+# The flag moved aside goes back by the second rename, which is held.
+HELD_AT_KILL_AND_PUT_BACK = HELD_AT_KILL + ["renameat2:delay_enter=1500000:when=2"]
+KEPT = ["Busy flag for node 2:345/67.0 kept (changed meanwhile)"]
+REMOVED = ["Stale busy flag for node 2:345/67.0 removed (process 999999999 not running)"]
+LIVE = f"{os.getpid()}\n"  # this test runs: a live holder
+
+
+SYS_KILL, SYS_UNLINKAT, SYS_RENAMEAT2 = "62", "263", "316"  # x86-64
+
+
+def in_kill_of_dead(fields):
+    return fields[1:3] == [hex(DEAD), "0x0"]
+
+
+def in_call(number):
+    return lambda fields: fields[:1] == [number]
 
 
 class WhileJudging:
-    """Changes the flag while UNLOCK is held in its kill(DEAD, 0): found through /proc."""
+    """Changes the flag while UNLOCK is held in a call, found through /proc: each step's
+    change once the run is seen in the step's call, in turn."""
 
-    def __init__(self, flag, change):
-        self.flag, self.change, self.fault = flag, change, "the run was never seen judging"
+    def __init__(self, flag, *steps):
+        self.flag, self.steps, self.fault = flag, steps, "the run was never seen judging"
 
-    def stopped_in_kill(self, sandbox):
+    def held(self, sandbox, in_call):
         """The run of this case, not of another one held the same way: it runs in the sandbox."""
-        want = [hex(DEAD), "0x0"]
         for proc in glob.glob("/proc/[0-9]*"):
             try:
                 with open(proc + "/syscall") as fh:
                     fields = fh.read().split()
-                if fields[1:3] == want and os.readlink(proc + "/cwd").startswith(sandbox + "/"):
+                if in_call(fields) and os.readlink(proc + "/cwd").startswith(sandbox + "/"):
                     return True
             except OSError:
                 continue
         return False
 
     def watch(self, sandbox):
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            if self.stopped_in_kill(sandbox):
-                self.change(os.path.join(sandbox, self.flag))
-                self.fault = None
-                return
-            time.sleep(0.01)
+        for in_call, change in self.steps:
+            deadline = time.monotonic() + 10
+            while not self.held(sandbox, in_call):
+                if time.monotonic() > deadline:
+                    return
+                time.sleep(0.01)
+            change(os.path.join(sandbox, self.flag))
+        self.fault = None
 
     def setup(self, sandbox):
         path = os.path.join(sandbox, self.flag)
@@ -102,10 +122,23 @@ def touch(path):
     os.utime(path, None)
 
 
+def fresh(content):
+    """What a run that takes the node's flag now leaves under the flag's name."""
+    def change(path):
+        with contextlib.suppress(FileNotFoundError):
+            os.unlink(path)
+        with open(path, "w") as fh:
+            fh.write(content)
+    return change
+
+
 def judged(name, change, changed):
-    during = WhileJudging(NODE + ".bsy", change)
-    return race(name, ["unlock", "2:345/67"], HELD_AT_KILL,
-                ["Busy flag for node 2:345/67.0 kept (changed meanwhile)"], code=5,
+    return judged_in(name, HELD_AT_KILL, [(in_kill_of_dead, change)], KEPT, 5, changed)
+
+
+def judged_in(name, inject, steps, stdout, code, changed):
+    during = WhileJudging(NODE + ".bsy", *steps)
+    return race(name, ["unlock", "2:345/67"], inject, stdout, code=code,
                 files={NODE + ".bsy": f"{DEAD}\n"}, setup=during.setup, check=during.check,
                 changed=changed)
 
@@ -114,25 +147,48 @@ CASES = [
     judged("unlock: a flag re-created while it was judged is left alone", recreate,
            {NODE + ".bsy": "4711\n"}),
     judged("unlock: a flag touched by its holder while it was judged is left alone", touch, {}),
-    race("poll: the temporary was moved away before the rename: busy", ["poll", "2:345/67"],
-         MOVED_AWAY, [BUSY], code=5, changed={NODE + ".$$$": ""}),
-    race("poll: the flag was taken between create and rename: busy, temporary removed",
-         ["poll", "2:345/67"], ["renameat2:error=EEXIST:when=1"], [BUSY], code=5),
-    race("poll: the flag was taken first and the temporary can't be removed: a failure",
-         ["poll", "2:345/67"], ["renameat2:error=EEXIST:when=1", "unlinkat:error=EIO:when=1"],
-         ["Can't delete file D:\\OUT\\01590043.$$$"], code=10, changed={NODE + ".$$$": ""}),
-    race("rest: a node whose temporary was moved away is busy, the next one is done", ["rest"],
-         MOVED_AWAY,
+    # UNLOCK judges the flag it moved aside: what takes the flag's name meanwhile is never touched.
+    judged_in("unlock: a fresh flag put in place as the stale one is deleted is left alone",
+              HELD_AT_UNLINK, [(in_call(SYS_UNLINKAT), fresh(LIVE))], REMOVED, 0,
+              {NODE + ".bsy": LIVE}),
+    judged_in("unlock: a flag re-created while judged goes back, unless a newer one came first",
+              HELD_AT_KILL_AND_PUT_BACK,
+              [(in_kill_of_dead, recreate), (in_call(SYS_RENAMEAT2), fresh(LIVE))], KEPT, 5,
+              {NODE + ".bsy": LIVE}),
+    # The flag is an unnamed file linked to its name: a link that finds the name taken is a busy
+    # node, any other failure is no busy node.
+    race("poll: the flag was taken between the unnamed file and its link: busy",
+         ["poll", "2:345/67"], ["linkat:error=EEXIST:when=1"], [BUSY], code=5),
+    race("poll: a link that fails otherwise is no busy node", ["poll", "2:345/67"],
+         ["linkat:error=EMLINK:when=1"], ["Internal error"], code=203,
+         stderr="vask2: {S}/d/out/01590043.bsy: Too many links "
+                "(making the busy flag D:\\OUT\\01590043.bsy)\n"),
+    race("rest: a node whose flag was taken first is busy, the next one is done", ["rest"],
+         ["linkat:error=EEXIST:when=1"],
          ["Process backup for address 2:345/67.0, " + BUSY,
           "Process backup for address 2:345/68.0, delete old backup.", "", "Done."],
          config=RECOVER_CFG, files={NODE + ".bac": "a\r\n", OTHER + ".bac": "b\r\n"},
-         changed={NODE + ".$$$": "", OTHER + ".bac": None}),
+         changed={OTHER + ".bac": None}),
     race("back: a node whose flag was taken first is busy, the next one is done", ["back"],
-         ["renameat2:error=EEXIST:when=1"],
+         ["linkat:error=EEXIST:when=1"],
          ["Process request for address 2:345/67.0, " + BUSY,
           "Process request for address 2:345/68.0, create from request.", "", "Done."],
          config=RECOVER_CFG, files={NODE + ".req": "a\r\n", OTHER + ".req": "b\r\n"},
          changed={OTHER + ".bac": "b\r\n"}),
+    # Without /proc the unnamed file can't be linked: a temporary of this run's own is renamed,
+    # and an older run's read-only NODEBASE.$$$ is never used.
+    race("no /proc to link through: poll works and leaves no temporary", ["poll", "2:345/67"],
+         NO_PROC_LINK, ["Poll for address 2:345/67.0 created"], files=OLDER_TEMPORARY,
+         setup=read_only(NODE + ".$$$"), changed={NODE + ".flo": ""}),
+    race("no /proc to link through: the flag taken before the rename: busy, no temporary",
+         ["poll", "2:345/67"], NO_PROC_LINK + ["renameat2:error=EEXIST:when=1"], [BUSY], code=5,
+         files=OLDER_TEMPORARY, setup=read_only(NODE + ".$$$")),
+    race("no /proc to link through: rest flags every node", ["rest"], NO_PROC_LINK,
+         ["Process backup for address 2:345/67.0, delete old backup.",
+          "Process backup for address 2:345/68.0, delete old backup.", "", "Done."],
+         config=RECOVER_CFG,
+         files={**OLDER_TEMPORARY, NODE + ".bac": "a\r\n", OTHER + ".bac": "b\r\n"},
+         setup=read_only(NODE + ".$$$"), changed={NODE + ".bac": None, OTHER + ".bac": None}),
     # A rename elsewhere on the host while ".." is resolved: the kernel asks to try again.
     race("openat2 unsure for a moment: poll works", ["poll", "2:345/67"],
          ["openat2:error=EAGAIN:when=1..3"], ["Poll for address 2:345/67.0 created"],

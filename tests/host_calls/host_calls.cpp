@@ -67,7 +67,10 @@ extern "C" int openat(int dir, const char* name, int flags, ...) {
     va_end(args);
   }
   if (Armed().openat && Refused(Armed().openat(name, flags))) return -1;
-  if ((flags & O_DIRECTORY) && !(flags & O_PATH)) ++vask::testing::host_calls::listings;
+  const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+  if ((flags & O_DIRECTORY) && !(flags & O_PATH) && !unnamed) {
+    ++vask::testing::host_calls::listings;
+  }
   return static_cast<int>(syscall(SYS_openat, dir, name, flags, mode));
 }
 

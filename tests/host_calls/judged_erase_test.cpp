@@ -1,7 +1,9 @@
-// UNLOCK's delete of a flag judged stale: the host failing its last look at the flag is a
-// failure with the host's reason, never a success and never a silent one.
+// UNLOCK's delete of a flag judged stale, which it moved aside first: the host failing its last
+// look at the moved flag is a failure with the host's reason, never a success and never a
+// silent one, and the flag goes back.
 #include <gtest/gtest.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -19,6 +21,9 @@ using testing::host_calls::HookScope;
 
 constexpr const char* kFlag = "d/out/01590043.bsy";
 
+// Where UNLOCK moves the flag to judge it.
+std::string Aside() { return "01590043." + std::to_string(getpid()) + "-old"; }
+
 // A flag of a process that does not run, an hour old: UNLOCK removes it.
 void WriteStaleFlag(const Sandbox& box) {
   box.WriteFile("c/work/vask.cfg", "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nLOG=C:\\vask.log\r\n");
@@ -27,12 +32,12 @@ void WriteStaleFlag(const Sandbox& box) {
   ASSERT_EQ(utimes(box.Host(kFlag).c_str(), old), 0);
 }
 
-// Stats of the flag by name in one whole run, counted; the one numbered `failing` fails with EIO.
+// Stats of the moved flag by name in one whole run, counted; the one numbered `failing` fails
+// with EIO.
 int StatsOfTheFlag(Sandbox& box, int failing, int* code) {
   int stats = 0;
-  Armed().fstatat = [&](const char* name) {
-    return std::string_view(name) == "01590043.bsy" && ++stats == failing ? EIO : 0;
-  };
+  const std::string aside = Aside();
+  Armed().fstatat = [&](const char* name) { return name == aside && ++stats == failing ? EIO : 0; };
   *code = box.RunVask({"unlock", "67"});
   return stats;
 }
@@ -56,7 +61,8 @@ TEST(JudgedErase, AFailedLastLookBeforeTheDeleteIsLoggedWithItsReason) {
       << box.Output();
   EXPECT_TRUE(box.Exists(kFlag));
   const std::string log = box.ReadFile("c/vask.log");
-  EXPECT_NE(log.find("01590043.bsy): Input/output error"), std::string::npos) << log;
+  EXPECT_NE(log.find(Aside() + "): Input/output error"), std::string::npos) << log;
+  EXPECT_FALSE(box.Exists("d/out/" + Aside()));
 }
 
 }  // namespace

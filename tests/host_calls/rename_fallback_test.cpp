@@ -1,10 +1,15 @@
-// The no-replace rename on a file system that refuses RENAME_NOREPLACE: link, then unlink.
+// The no-replace rename on a file system that refuses RENAME_NOREPLACE: link, then unlink; and
+// the busy flag on one that makes no unnamed file either: a temporary of the run's own, renamed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "host_calls.h"
 #include "platform/host.h"
@@ -26,6 +31,15 @@ void WithoutNoReplace(int answer) {
     return (flags & RENAME_NOREPLACE) ? answer : 0;
   };
 }
+
+// What a file system without unnamed files answers to O_TMPFILE.
+void WithoutUnnamedFiles(int answer) {
+  Armed().openat = [answer](const char*, int flags) {
+    return (flags & O_TMPFILE) == O_TMPFILE ? answer : 0;
+  };
+}
+
+std::string Temporary(const char* base) { return base + ("." + std::to_string(getpid())) + "-new"; }
 
 // The unlink of `name` fails once with `error`, as in a sticky directory of another owner.
 void UnlinkFailsOnce(std::string name, int error) {
@@ -90,22 +104,22 @@ TEST(RenameFallback, KeepsTheNoReplaceGuarantee) {
 TEST(RenameFallback, WholeRunsTakeAndGiveBackTheFlag) {
   struct Row {
     const char* name;
-    const char* unlinkFails;
+    bool unlinkFails;  // the temporary's unlink fails once
     const char* held;
     int code;
     const char* stdout;
     std::vector<std::string> names;
   };
   const Row rows[] = {
-      {"poll", nullptr, nullptr, 0, "Poll for address 2:345/67.0 created\r\n", {"01590043.flo"}},
+      {"poll", false, nullptr, 0, "Poll for address 2:345/67.0 created\r\n", {"01590043.flo"}},
       {"poll while the mailer holds the flag",
-       nullptr,
+       false,
        "01590043.bsy",
        5,
        "Busy flag for node 2:345/67.0 exist.\r\n",
        {"01590043.bsy"}},
       {"poll whose unlink of the temporary file fails",
-       "01590043.$$$",
+       true,
        nullptr,
        5,
        "Busy flag for node 2:345/67.0 exist.\r\n",
@@ -118,12 +132,46 @@ TEST(RenameFallback, WholeRunsTakeAndGiveBackTheFlag) {
     box.WriteFile("c/work/vask.cfg", kConfig);
     box.MakeDir("d/out");
     if (row.held) box.WriteFile(std::string("d/out/") + row.held, "");
+    WithoutUnnamedFiles(EOPNOTSUPP);
     WithoutNoReplace(EINVAL);
-    if (row.unlinkFails) UnlinkFailsOnce(row.unlinkFails, EPERM);
+    if (row.unlinkFails) UnlinkFailsOnce(Temporary("01590043"), EPERM);
     EXPECT_EQ(box.RunVask({"poll", "2:345/67"}), row.code);
     const std::string& out = box.Output();
     EXPECT_TRUE(out.ends_with(row.stdout)) << out;
     EXPECT_EQ(Names(box, "d/out"), row.names);
+  }
+}
+
+// Each answer of a file system without unnamed files: the flag is made through a temporary of
+// this run's own, which never stays, and the unnamed file is asked for once per run.
+TEST(RenameFallback, AFlagWithoutUnnamedFilesLeavesNoTemporary) {
+  struct Row {
+    const char* name;
+    int answer;
+  };
+  const Row rows[] = {{"EOPNOTSUPP", EOPNOTSUPP}, {"EISDIR", EISDIR}, {"EINVAL", EINVAL}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg", "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n");
+    box.WriteFile("d/out/01590043.bac", "a\r\n");
+    box.WriteFile("d/out/01590044.bac", "b\r\n");
+    int asked = 0;
+    Armed().openat = [&](const char*, int flags) {
+      if ((flags & O_TMPFILE) != O_TMPFILE) return 0;
+      ++asked;
+      return row.answer;
+    };
+    std::vector<std::string> renamed;
+    Armed().renameat2 = [&](const char* from, const char*, unsigned) {
+      renamed.emplace_back(from);
+      return 0;
+    };
+    EXPECT_EQ(box.RunVask({"rest"}), 0) << box.Output();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(renamed, (std::vector<std::string>{Temporary("01590043"), Temporary("01590044")}));
+    EXPECT_EQ(Names(box, "d/out"), std::vector<std::string>{});
   }
 }
 

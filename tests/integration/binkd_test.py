@@ -380,7 +380,9 @@ class VaskWithBinkd(unittest.TestCase):
                 out = self.vask(*args, code=5, last=busy)
                 self.assertEqual(out[BANNER_RE.match(out).end():], busy.encode() + b"\r\n")
                 self.assertEqual(read(flag), held, "the mailer's flag changed")
-                self.assertFalse(os.path.exists(self.out(base + ".$$$")), "temporary file left")
+                self.assertEqual([n for n in os.listdir(self.out()) if n.startswith(base + ".")
+                                  and n.endswith(("-new", "-old", ".$$$"))], [],
+                                 "temporary file left")
                 self.assertEqual(read(self.out(base + ".flo")), b"", "the flow file changed")
                 self.assertFalse(os.path.exists(self.out(base + ".req")), "a request written")
 

@@ -4,9 +4,13 @@
 
 import argparse
 import collections
+import contextlib
 import os
+import random
 import re
 import shutil
+import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -20,10 +24,9 @@ VASK = None  # set by main()
 RUNS = 32
 ROUNDS = int(os.environ.get("VASK_CONCURRENCY_ROUNDS", "6"))
 ADDR = "2:345/67"
-TEMP_SHOWN = "D:\\OUT\\01590043.$$$"
 
-# The only ways a run may end, with the one line it prints after the banner: another run's
-# move of the shared temporary file is a busy node too, never a failure.
+# The only ways a run may end, with the one line it prints after the banner: a flag another
+# run took first is a busy node, never a failure.
 ENDINGS = {
     0: b"1 file(s) sent to 2:345/67.0\r\n",
     5: b"Busy flag for node 2:345/67.0 exist.\r\n",
@@ -172,6 +175,14 @@ class ConcurrentSend(unittest.TestCase):
         self.assertGreater(self.outcomes[0], 0, "no run ever got the flag")
 
 
+NODE_FILE_RE = re.compile(r"[0-9a-f]{8}\.(flo|clo|dlo|hlo|ilo|req|bac|hld|z)$")
+
+
+def leftovers(names):
+    """What is neither a node file nor a point directory: a flag, or a temporary of any name."""
+    return [n for n in names if not NODE_FILE_RE.match(n)]
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as fh:
@@ -236,8 +247,7 @@ class SharedOutbound(unittest.TestCase):
             else:
                 self.assertFalse(restored_only, f"{where}: request missing")
         for dirpath, _, names in os.walk(os.path.join(self.root, "d")):
-            left = [n for n in names if n.lower().endswith((".bsy", ".$$$"))]
-            self.assertEqual(left, [], f"round {number}: left in {dirpath}")
+            self.assertEqual(leftovers(names), [], f"round {number}: left in {dirpath}")
 
     def test_rest_and_back_over_many_nodes_at_once(self):
         self.config(b"OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n")
@@ -299,6 +309,167 @@ class SharedOutbound(unittest.TestCase):
                 self.assertEqual((code, err), (0, b""), f"round {number}, run {i}: {out!r}")
             points = os.listdir(os.path.join(self.root, "d", "out.003", "01590043.pnt"))
             self.assertEqual(len(points), 30, f"round {number}: poll files {points}")
+
+
+def whole_lines(data):
+    lines = re.findall(rb"[^\r\n]*\r\n", data)
+    return lines if b"".join(lines) == data else None
+
+
+class MixedCommands(unittest.TestCase):
+    """Every command that takes or judges a node's flag, 50 at once over 20 nodes: a run ends
+    done or busy, no flag or temporary stays, no line is lost or torn."""
+
+    RUNS = 50
+    NODES = 20
+    ROUNDS = int(os.environ.get("VASK_MIXED_ROUNDS", "4"))
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="vask-mixed-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+        self.env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
+        self.env["VASK_DRIVES"] = f"C={self.root}/c;D={self.root}/d"
+        self.work = os.path.join(self.root, "c", "work")
+        write(os.path.join(self.work, "vask.cfg"),
+              b"OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\nLOG=C:\\vask.log\r\n")
+
+    def argv(self, number, i, rng):
+        node = f"2:345/{100 + rng.randrange(self.NODES)}"
+        name = f"r{number}n{i:02d}.txt"
+        words = ["freq", "send", "poll", "hold", "unhold", "unlock", "rest", "back", "list"]
+        word = words[i % len(words)]
+        # The first UNLOCK of a round judges every node: the stale flags go.
+        unlock = ["unlock"] if i < len(words) else ["unlock", node]
+        return {"freq": ["freq", name.upper(), node], "send": ["send", name, node],
+                "poll": ["poll", node], "hold": ["hold", "2", node], "unhold": ["unhold", node],
+                "unlock": unlock, "rest": ["rest"], "back": ["back"], "list": ["list"]}[word], node
+
+    def plant_stale_flags(self, out):
+        """Flags of a dead mailer, three days old, on a few nodes: UNLOCK removes them while
+        the other runs race for those nodes."""
+        for number in range(100, 100 + self.NODES, 5):
+            flag = os.path.join(out, f"0159{number:04x}.bsy")
+            write(flag, b"999999999\n")
+            when = time.time() - 3 * 86400
+            os.utime(flag, (when, when))
+
+    def test_every_command_at_once_over_twenty_nodes(self):
+        out = os.path.join(self.root, "d", "out")
+        os.makedirs(out)
+        rng = random.Random(25)
+        codes = collections.Counter()
+        sent = collections.defaultdict(list)       # node file base -> flow lines
+        requested = collections.defaultdict(list)  # node file base -> request lines
+        for number in range(self.ROUNDS):
+            self.plant_stale_flags(out)
+            runs = [self.argv(number, i, rng) for i in range(self.RUNS)]
+            for args, _ in runs:
+                if args[0] == "send":
+                    write(os.path.join(self.work, args[1]), b"x")
+            results = run_together([[VASK, *args] for args, _ in runs], self.work, self.env)
+            for (args, node), (code, stdout, err) in zip(runs, results):
+                run = f"round {number}, {' '.join(args)}"
+                codes[code] += 1
+                self.assertEqual(err, b"", f"{run}: stderr")
+                self.assertIn(code, (0, 5), f"{run}: exit code {code}, stdout {stdout!r}")
+                self.assertIsNotNone(whole_lines(stdout), f"{run}: a torn line in {stdout!r}")
+                base = os.path.join(out, f"0159{int(node.split('/')[1]):04x}")
+                if args[0] == "send" and b"1 file(s) sent" in stdout:
+                    sent[base].append(f"C:\\work\\{args[1]}\r\n".encode())
+                if args[0] == "freq" and b"1 file(s) requested" in stdout:
+                    requested[base].append(f"{args[1]}\r\n".encode())
+            self.assertEqual(leftovers(os.listdir(out)), [], f"round {number}: left over")
+            for base, want in sent.items():
+                got = whole_lines(read(base + ".flo"))
+                self.assertIsNotNone(got, f"round {number}: a torn line in {base}.flo")
+                self.assertEqual(sorted(got), sorted(want), f"round {number}: {base}.flo")
+            for base, want in requested.items():
+                got = whole_lines(read(base + ".req"))
+                self.assertIsNotNone(got, f"round {number}: a torn line in {base}.req")
+                for line in want:
+                    self.assertIn(line, got, f"round {number}: {base}.req lost a request")
+        log = read(os.path.join(self.root, "c", "vask.log"))
+        lines = list(LOG_LINE_RE.finditer(log))
+        self.assertEqual(b"".join(m.group(0) for m in lines), log, "a torn log line")
+        print(f"\n{self.ROUNDS} rounds of {self.RUNS} mixed runs over {self.NODES} nodes: "
+              f"exit codes {dict(codes)}")
+
+
+# Every signal whose default action ends the process, but the two that can't be caught and
+# SIGPIPE and SIGXFSZ, which are ignored.
+END_SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGALRM,
+               signal.SIGUSR1, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO,
+               signal.SIGPWR, signal.SIGSTKFLT, signal.SIGTRAP, signal.SIGSYS, signal.SIGXCPU,
+               signal.SIGBUS, signal.SIGSEGV, signal.SIGFPE, signal.SIGILL, signal.SIGABRT,
+               *range(signal.SIGRTMIN, signal.SIGRTMAX + 1)]
+
+
+def no_core_dump():
+    import resource
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+class SignalsDuringBack(unittest.TestCase):
+    """Every end signal at a random moment of a BACK over many nodes: no flag or temporary
+    stays, a backup holds whole lines of its request, as far as the merge came, and the next
+    BACK completes it."""
+
+    NODES = int(os.environ.get("VASK_SIGNAL_NODES", "300"))
+    RUNS = int(os.environ.get("VASK_SIGNAL_RUNS", str(len(END_SIGNALS))))
+
+    def test_every_end_signal_at_a_random_moment(self):
+        root = tempfile.mkdtemp(prefix="vask-signals-")
+        self.addCleanup(shutil.rmtree, root, True)
+        env = {k: v for k, v in os.environ.items() if k not in ("VASK_DRIVES", "VASK_CONFIG")}
+        env["VASK_DRIVES"] = f"C={root}/c;D={root}/d"
+        work = os.path.join(root, "c", "work")
+        out = os.path.join(root, "d", "out")
+        write(os.path.join(work, "vask.cfg"), b"OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n")
+        requests = {}
+        for i in range(self.NODES):
+            base = os.path.join(out, f"{0x01590000 + i:08x}")
+            requests[base] = b"".join(b"N%dF%d.ZIP\r\n" % (i, k) for k in range(3))
+            write(base + ".req", requests[base])
+
+        def back(sig=0, delay=0.0, fresh=True):
+            for base in requests if fresh else ():
+                with contextlib.suppress(FileNotFoundError):
+                    os.unlink(base + ".bac")
+            proc = subprocess.Popen([VASK, "back"], cwd=work, env=env, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    preexec_fn=no_core_dump)
+            start = time.monotonic()
+            if sig:
+                time.sleep(delay)
+                with contextlib.suppress(ProcessLookupError):
+                    proc.send_signal(sig)
+            err = proc.communicate(timeout=60)[1]
+            return proc.returncode, err, time.monotonic() - start
+
+        # How long a whole BACK takes, once the files are in the page cache.
+        whole = min(back()[2] for _ in range(3))
+        rng = random.Random(25)
+        ended = collections.Counter()
+        for n in range(self.RUNS):
+            sig = END_SIGNALS[n % len(END_SIGNALS)]
+            code, err, _ = back(sig, rng.uniform(0, whole))
+            run = f"run {n}, signal {sig}"
+            self.assertIn(code, (0, -sig), f"{run}: exit code {code}")
+            self.assertEqual(err, b"", f"{run}: stderr")
+            ended["by the signal" if code else "done first"] += 1
+            names = os.listdir(out)
+            self.assertEqual(leftovers(names), [], f"{run}: left over")
+            for base, want in requests.items():
+                self.assertEqual(read(base + ".req"), want, f"{run}: {base}.req changed")
+                if os.path.exists(base + ".bac"):
+                    got = read(base + ".bac")
+                    self.assertTrue(want.startswith(got) and whole_lines(got) is not None,
+                                    f"{run}: {base}.bac torn: {got!r}")
+        self.assertEqual(back(fresh=False)[0], 0)
+        for base, want in requests.items():
+            self.assertEqual(read(base + ".bac"), want, f"{base}.bac not completed")
+        print(f"\n{self.RUNS} BACK runs over {self.NODES} nodes, {whole:.2f} s each, "
+              f"signalled at random: {dict(ended)}")
 
 
 LOG_LINE_RE = re.compile(rb"[-+?!] [0-3][0-9] [A-Z][a-z]{2} [0-2][0-9]:[0-5][0-9]:[0-5][0-9] "

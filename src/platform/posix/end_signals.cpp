@@ -1,5 +1,6 @@
-// The signals that end a process by request: a guarded file goes with it.
+// The signals whose default action ends the process: a guarded file goes with it.
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,7 +13,11 @@
 namespace vask::platform {
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// All but SIGKILL and SIGSTOP, which can't be caught, and SIGPIPE and SIGXFSZ,
+// which are ignored so that the write fails instead; the real-time ones too.
+constexpr int kEndSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGALRM,   SIGUSR1, SIGUSR2,
+                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGTRAP, SIGSYS,
+                               SIGXCPU,   SIGBUS,  SIGSEGV, SIGFPE,  SIGILL,    SIGABRT};
 
 // Written only while the end signals wait, read only by the handler; plain
 // storage outside the LayerState, as a handler may touch nothing else.
@@ -22,29 +27,63 @@ volatile sig_atomic_t guarded = 0;
 // and given back with no call to block them.
 volatile sig_atomic_t deferring = 0;
 volatile sig_atomic_t pending = 0;
+// A fault handler that overflowed the stack needs one of its own to run on.
+alignas(16) char handlerStack[1 << 16];
 
-// unlink, sigaction and raise are async-signal-safe; the path was made ready beforehand.
+// unlink, sigaction, sigprocmask and raise are async-signal-safe; the path
+// was made ready beforehand. The other end signals are blocked meanwhile.
 void RemoveGuardedAndEnd(int signal) {
-  if (deferring) {
-    pending = signal;
-    return;
+  if (guarded) {
+    guarded = 0;
+    unlink(guardedPath);
   }
-  if (guarded) unlink(guardedPath);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigaction(signal, &action, nullptr);
-  raise(signal);  // the default action now, not deferred: SA_NODEFER
+  raise(signal);
+  // Blocked while its handler runs: the default action comes once it is let through.
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signal);
+  sigprocmask(SIG_UNBLOCK, &own, nullptr);
+}
+
+// A fault the kernel raised for this code can't wait: returning would run
+// the failing instruction again. One that a process sent waits like the others.
+bool RaisedByAFault(int signal, const siginfo_t* info) {
+  const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE ||
+                     signal == SIGILL || signal == SIGTRAP || signal == SIGSYS;
+  return fault && info != nullptr && info->si_code > 0;
+}
+
+void OnEndSignal(int signal, siginfo_t* info, void*) {
+  if (deferring && !RaisedByAFault(signal, info)) {
+    pending = signal;
+    return;
+  }
+  RemoveGuardedAndEnd(signal);
+}
+
+template <typename Each>
+void ForEachEndSignal(Each each) {
+  for (const int signal : kEndSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
 }
 
 }  // namespace
 
 void InstallSignalGuard() {
+  stack_t stack{};
+  stack.ss_sp = handlerStack;
+  stack.ss_size = sizeof handlerStack;
+  sigaltstack(&stack, nullptr);
   struct sigaction action {};
-  action.sa_handler = RemoveGuardedAndEnd;
+  action.sa_sigaction = OnEndSignal;
   // SA_RESTART: a call that a waiting signal interrupted goes on.
-  action.sa_flags = SA_NODEFER | SA_RESTART;
+  action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
+  ForEachEndSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+  ForEachEndSignal([&](int signal) { sigaction(signal, &action, nullptr); });
   // A file size limit must fail the write, so the run undoes it and gives the flag back.
   std::signal(SIGXFSZ, SIG_IGN);
 }

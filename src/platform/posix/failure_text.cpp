@@ -41,6 +41,10 @@ std::string LayerReason(const FailureNote& note) {
   }
 }
 
+std::string Reason(const FailureNote& note) {
+  return note.hostErrno != 0 ? std::strerror(note.hostErrno) : LayerReason(note);
+}
+
 }  // namespace
 
 std::string DescribeLastFailure() {
@@ -48,9 +52,14 @@ std::string DescribeLastFailure() {
   if (note.error == IoError::kNone) return {};
   std::string text = note.dosPath;
   if (!note.hostPath.empty()) text += text.empty() ? note.hostPath : " (" + note.hostPath + ")";
-  text += ": ";
-  text += note.hostErrno != 0 ? std::strerror(note.hostErrno) : LayerReason(note);
-  return text;
+  return text + ": " + Reason(note);
+}
+
+std::string LastFailureLine(std::string_view doing) {
+  const FailureNote& note = LastFailure();
+  if (note.error == IoError::kNone) return {};
+  const std::string& path = note.hostPath.empty() ? note.dosPath : note.hostPath;
+  return "vask2: " + path + ": " + Reason(note) + " (" + std::string(doing) + ")\n";
 }
 
 }  // namespace vask::platform

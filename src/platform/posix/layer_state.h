@@ -42,13 +42,16 @@ struct LayerState {
     char drive = 'C';
   } lastParent;
   std::string exePath;
-  // The last rename that succeeded: its new name as asked and where it put
-  // the file, so guarding the file just taken costs no lookup.
+  // The last rename or flag made that succeeded: its new name as asked and
+  // where it put the file, so guarding the file just taken costs no lookup.
   struct {
     std::string to;
     const DirRecord* dir = nullptr;
     std::string name;
   } lastRename;
+  // A file system refused an unnamed file: flags are made through a named
+  // temporary from then on.
+  bool unnamedFilesRefused = false;
   std::optional<std::string> namedConfig;
   std::string systemConfig;
   MomentState moment;

@@ -13,11 +13,10 @@
 #include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
+#include "platform/posix/no_replace.h"
 
 namespace vask::platform {
-namespace {
 
-// False with errno set when the host refused.
 bool RenameNoReplace(const AtName& from, const AtName& to) {
   if (renameat2(from.fd(), from.path(), to.fd(), to.path(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
@@ -30,6 +29,8 @@ bool RenameNoReplace(const AtName& from, const AtName& to) {
   return false;
 }
 
+namespace {
+
 bool Move(DirRecord& dir, const std::string& name, DirRecord& toDir, const std::string& toName) {
   return EntryChange::Move(dir, name, toDir, toName).Make([&] {
     const AtName source(dir, name);
@@ -38,11 +39,8 @@ bool Move(DirRecord& dir, const std::string& name, DirRecord& toDir, const std::
   });
 }
 
-// A spelling of `name` in `dir` other than `name` itself, from the index that
-// the rename has just restamped: a variant that another process made before
-// that shows; re-reading the directory instead would make every rename cost a
-// scan of a large outbound. The folded spelling, which most indexes leave
-// out, is looked at.
+}  // namespace
+
 bool OtherSpellingExists(DirRecord& dir, const std::string& name) {
   for (const std::string& spelling : OtherSpellings(dir, name)) {
     // A folded one is left to a stat, or a name a watched index may keep too long.
@@ -54,8 +52,6 @@ bool OtherSpellingExists(DirRecord& dir, const std::string& name) {
   }
   return false;
 }
-
-}  // namespace
 
 void Rename(std::string_view from, std::string_view to) {
   BeginCall();

@@ -18,6 +18,18 @@ void NoteLostOutput(int code) {
   layer.stdoutFailure = FailureNote{HostError(), code, "standard output", ""};
 }
 
+// The errno of a write that lost bytes; 0 when all arrived.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    // A write of nothing at all would only repeat itself.
+    if (written <= 0) return written < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
 }  // namespace
 
 void WriteStdout(std::string_view bytes) {
@@ -25,19 +37,13 @@ void WriteStdout(std::string_view bytes) {
     captured->append(bytes);
     return;
   }
-  while (!bytes.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      // A write of nothing at all would only repeat itself.
-      NoteLostOutput(written < 0 ? errno : EIO);
-      return;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
+  if (const int lost = WriteAll(STDOUT_FILENO, bytes); lost != 0) NoteLostOutput(lost);
 }
 
 const std::optional<FailureNote>& StdoutFailure() { return Layer().stdoutFailure; }
+
+// Passed over when it fails: standard error is the last place left to tell.
+void WriteStderr(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 
 void CaptureStdout(std::string* sink) { Layer().capturedStdout = sink; }
 

@@ -57,9 +57,9 @@ CASES = [
          {NODE + ".req": "a\r\n", NODE + ".$$$": "stale"},
          done(HEAD + "2:345/67.0, create from request."), {NODE + ".bac": "a\r\n"},
          config=CFG + "USEBSY NO\r\n"),
-    back("a stale temporary flag file becomes the flag and goes with it",
+    back("an older run's temporary flag file stays as it is",
          {NODE + ".req": "a\r\n", NODE + ".$$$": "stale"},
-         done(HEAD + "2:345/67.0, create from request."), {NODE + ".bac": "a\r\n", NODE + ".$$$": None}),
+         done(HEAD + "2:345/67.0, create from request."), {NODE + ".bac": "a\r\n"}),
     # A request file that does not decode.
     back("zone directory .000 ends the walk after the earlier nodes",
          {OUT + "/00010001.req": "a\r\n", "d/bbs/echo/out.000/00010001.req": "a\r\n"},

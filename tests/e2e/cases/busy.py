@@ -1,7 +1,7 @@
 """Busy flags: a node whose flag exists is refused, and a flag this run takes never outlives it."""
 
 
-from harness import Case, limit_file_size, read_only
+from harness import Case, as_nobody, limit_file_size, read_only
 
 CFG = "OUTBOUND=D:\\OUT\r\n"
 ADDR = "2:345/67"
@@ -41,6 +41,28 @@ def action_cases():
     return cases
 
 
+# Where the outbound can't take a file, no node is busy: "Internal error", and on standard
+# error where and why.
+DEFAULT_OUT = "d:\\bbs\\echo\\out\\01590043.bsy"
+
+
+def no_outbound(name, args, files, stderr, config=None, dirs=(), **kw):
+    return Case(name=name, args=args, config=config, dirs=list(dirs), files=files,
+                stdout=["Internal error"], code=203, stderr=stderr, **kw)
+
+
+def no_outbound_cases():
+    missing = "vask2: {S}/d/bbs: a directory on the way does not exist (making the busy flag %s)\n"
+    cases = [no_outbound(f"{word}: a missing default outbound is no busy node", args, files,
+                         missing % DEFAULT_OUT)
+             for word, args, files, _ in ACTIONS]
+    cases.append(no_outbound("poll: an outbound that may not be written is no busy node",
+                             ["poll", ADDR], {}, "vask2: {S}/d/out/01590043.bsy: Permission denied "
+                             "(making the busy flag D:\\OUT\\01590043.bsy)\n", config=CFG,
+                             dirs=["d/out"], **as_nobody(("d/out", 0o555))))
+    return cases
+
+
 CASES = [
     *action_cases(),
     # Which flag blocks which node.
@@ -58,19 +80,21 @@ CASES = [
     refused("a zone directory's flag", ["poll", "3:345/67"], {"d/out.003/01590043.bsy": "z"},
             shown="Busy flag for node 3:345/67.0 exist."),
 
-    # The temporary file.
-    Case(name="a stale temporary file is reused and gone afterwards", args=["poll", ADDR],
-         config=CFG, dirs=["d/out"], files={NODE + ".$$$": "left by a killed run"},
-         stdout=["Poll for address 2:345/67.0 created"],
-         changed={NODE + ".$$$": None, NODE + ".flo": ""}),
-    refused("a stale temporary file is removed when the node is busy", ["poll", ADDR],
-            {NODE + ".$$$": "old", NODE + ".bsy": MAILER_FLAG}, changed={NODE + ".$$$": None}),
-    Case(name="a read-only temporary file cannot be opened: internal error",
-         args=["poll", ADDR], config=CFG, dirs=["d/out"], files={NODE + ".$$$": ""},
-         setup=read_only(NODE + ".$$$"), stdout=["Internal error"], code=203),
-    Case(name="a directory in place of the temporary file: internal error",
-         args=["poll", ADDR], config=CFG, dirs=["d/out", NODE + ".$$$"],
-         stdout=["Internal error"], code=203),
+    # Temporaries of older runs, which took the flag through NODEBASE.$$$: never needed, never
+    # touched, whoever left them and however.
+    Case(name="an older run's temporary stays as it is", args=["poll", ADDR], config=CFG,
+         dirs=["d/out"], files={NODE + ".$$$": "left by a killed run"},
+         stdout=["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),
+    refused("an older run's temporary stays when the node is busy", ["poll", ADDR],
+            {NODE + ".$$$": "old", NODE + ".bsy": MAILER_FLAG}),
+    Case(name="an older run's read-only temporary stops nothing", args=["poll", ADDR],
+         config=CFG, dirs=["d/out"], files={NODE + ".$$$": ""}, setup=read_only(NODE + ".$$$"),
+         stdout=["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}),
+    Case(name="a directory named as an older run's temporary stops nothing", args=["poll", ADDR],
+         config=CFG, dirs=["d/out", NODE + ".$$$"], stdout=["Poll for address 2:345/67.0 created"],
+         changed={NODE + ".flo": ""}),
+
+    *no_outbound_cases(),
 
     # A failure after the flag was taken: no flag left, the failure's own exit code.
     Case(name="kill of a missing flow file gives back the flag", args=["kill", ADDR], config=CFG,

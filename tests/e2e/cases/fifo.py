@@ -79,8 +79,18 @@ LISTED = {NODE + ".flo": "", NODE + ".req": "x.zip\r\n", NODE + ".bac": "x.zip\r
 EVERY_NAME = [
     *[fifo_row(f"{args[0]} over a FIFO busy flag", args, ".bsy",
                ["Busy flag for node 2:345/67.0 exist."], 5) for args in FLAGGED],
-    *[fifo_row(f"{args[0]} over a FIFO temporary flag", args, ".$$$", ["Internal error"], 203)
-      for args in FLAGGED],
+    # The shared temporary name of old runs is no name of a run now: each command works as
+    # ever beside it.
+    *[fifo_row(f"{args[0]} beside a FIFO under the old temporary flag's name", args, ".$$$",
+               stdout, code, changed=changed)
+      for args, stdout, code, changed in [
+          (FLAGGED[0], ["1 file(s) requested from 2:345/67.0"], 0,
+           {NODE + ".req": "a.zip\r\n", NODE + ".bac": "a.zip\r\n", NODE + ".flo": ""}),
+          (FLAGGED[1], ["1 file(s) sent to 2:345/67.0"], 0, {NODE + ".flo": "C:\\work\\a.txt\r\n"}),
+          (FLAGGED[2], ["Poll for address 2:345/67.0 created"], 0, {NODE + ".flo": ""}),
+          (FLAGGED[3], None, 0, {NODE + ".hld": lambda held: held.isdigit()}),
+          (FLAGGED[4], ["Address 2:345/67.0 is not on hold"], 0, None),
+          (FLAGGED[5], ["Can't delete file D:\\OUT\\01590043.flo"], 10, None)]],
     fifo_row("freq over a FIFO flow file", ["freq", "a.zip", "2:345/67"], ".flo",
              ["Can't open file D:\\OUT\\01590043.flo"], 10),
     fifo_row("rest over a FIFO request to restore into", ["rest"], ".req",

@@ -97,7 +97,8 @@ def link(rel, target):
 
 UNLISTABLE = as_nobody(("d/out", 0o333))
 
-LONG_DIR = "d/" + "x" * 240  # D:\xxx...\01590043.$$$ passes the name limit of 255
+LONG_DIR = "d/" + "x" * 240  # D:\xxx...\01590043.bsy passes the name limit of 255
+LONG_FLAG = "D:\\" + "X" * 240 + "\\01590043.bsy"
 
 CASES = [
     # A success: the command line, what was printed, the end.
@@ -131,8 +132,10 @@ CASES = [
           ("!", "D:\\OUT\\01590043.flo ({S}/d/out/01590043.flo): not found"), end(10)]),
     logs("the system's reason", ["poll", "2:345/67"], ["Internal error"], 203,
          [start("poll", "2:345/67"), ("!", "Internal error"),
-          ("!", "D:\\OUT\\01590043.$$$ ({S}/d/out/01590043.$$$): Is a directory"), end(203)],
-         dirs=("d/out", NODE + ".$$$")),
+          ("!", "D:\\OUT\\01590043.bsy ({S}/d/out/01590043.bsy): Permission denied"), end(203)],
+         stderr="vask2: {S}/d/out/01590043.bsy: Permission denied "
+                "(making the busy flag D:\\OUT\\01590043.bsy)\n",
+         **as_nobody(("d/out", 0o555))),
     logs("a read-only file", ["kill", "-r", "2:345/67"],
          ["Can't delete file D:\\OUT\\01590043.req"], 10,
          [start("kill", "-r", "2:345/67"), ("!", "Can't delete file D:\\OUT\\01590043.req"),
@@ -142,14 +145,18 @@ CASES = [
          setup=lambda s: os.chmod(os.path.join(s, NODE + ".req"), 0o444)),
     logs("the built-in outbound on an unmapped drive", ["poll", "67"], ["Internal error"], 203,
          [start("poll", "67"), ("!", "Internal error"),
-          ("!", "d:\\bbs\\echo\\out\\139C0043.$$$: drive D: is not mapped (VASK_DRIVES)"),
+          ("!", "d:\\bbs\\echo\\out\\139C0043.bsy: drive D: is not mapped (VASK_DRIVES)"),
           end(203)],
-         config="LOG=C:\\vask.log\r\n", dirs=(), drives="C={S}/c"),
+         config="LOG=C:\\vask.log\r\n", dirs=(), drives="C={S}/c",
+         stderr="vask2: d:\\bbs\\echo\\out\\139C0043.bsy: drive D: is not mapped (VASK_DRIVES) "
+                "(making the busy flag d:\\bbs\\echo\\out\\139C0043.bsy)\n"),
     logs("a path too long", ["poll", "2:345/67"], ["Internal error"], 203,
          [start("poll", "2:345/67"), ("!", "Internal error"),
-          ("!", re.compile(r"D:\\X{240}\\01590043\.\$\$\$: name too long: 256 characters, "
+          ("!", re.compile(r"D:\\X{240}\\01590043\.bsy: name too long: 256 characters, "
                            r"at most 255")), end(203)],
-         config=CFG.replace("D:\\OUT", "D:\\" + "x" * 240), dirs=(LONG_DIR,)),
+         config=CFG.replace("D:\\OUT", "D:\\" + "x" * 240), dirs=(LONG_DIR,),
+         stderr=f"vask2: {LONG_FLAG}: name too long: 256 characters, at most 255 "
+                f"(making the busy flag {LONG_FLAG})\n"),
     logs("a configuration that fails after LOG=", ["poll", "2:345/67"], ["Dir C:\\NOPE not found"],
          10, [start("poll", "2:345/67"), ("!", "Dir C:\\NOPE not found"),
               ("!", "C:\\NOPE ({S}/c/NOPE): not found"), end(10)],

@@ -5,8 +5,8 @@ from harness import Case, lines
 SPOOL_DOS = "C:\\srv\\fidonet\\spool\\binkd\\outbound-fidonet-main-zone2"
 SPOOL = "c/srv/fidonet/spool/binkd/outbound-fidonet-main-zone2"
 POINT = SPOOL + "/139c000a.pnt"
-# The point's temporary flag under it passes 79 characters.
-assert len(SPOOL_DOS + "\\139C000A.pnt\\00000005.$$$") == 80
+# The point's flag under it passes 79 characters.
+assert len(SPOOL_DOS + "\\139C000A.pnt\\00000005.bsy") == 80
 
 
 def deep(length):
@@ -19,9 +19,11 @@ def deep(length):
     return dos, "c/" + "/".join(parts)
 
 
-# The point's flag, C:\...\139C000A.pnt\00000005.$$$, at 255 characters and at one more.
-FITS_DOS, FITS = deep(255 - len("\\139C000A.pnt\\00000005.$$$"))
-OVER_DOS, OVER = deep(256 - len("\\139C000A.pnt\\00000005.$$$"))
+# The point's flag, C:\...\139C000A.pnt\00000005.bsy, at 255 characters and at one more.
+FLAG = "\\139C000A.pnt\\00000005.bsy"
+FITS_DOS, FITS = deep(255 - len(FLAG))
+OVER_DOS, OVER = deep(256 - len(FLAG))
+OVER_FLAG = OVER_DOS.upper() + FLAG
 
 # A directory whose file a.txt has a path of exactly 255 characters.
 FOUND_DOS, FOUND = deep(255 - len("\\a.txt"))
@@ -53,7 +55,9 @@ CASES = [
          changed={FITS + "/139c000a.pnt/": None, FITS + "/139c000a.pnt/00000005.flo": ""}),
     Case(name="a flag name of 256 characters is refused, nothing cut", args=["poll", "10.5"],
          config=f"OUTBOUND={OVER_DOS}\r\n", dirs=[OVER], stdout=["Internal error"], code=203,
-         changed={OVER + "/139c000a.pnt/": None}),
+         changed={OVER + "/139c000a.pnt/": None},
+         stderr=f"vask2: {OVER_FLAG}: name too long: 256 characters, at most 255 "
+                f"(making the busy flag {OVER_FLAG})\n"),
     # A path over 255 characters is one that no command could use again: refused, never
     # counted as nothing, and never written.
     Case(name="send: a pattern over 255 characters is refused, not counted as nothing",

@@ -65,11 +65,12 @@ LINK_CASES = [
                links(**{NODE + ".req": SECRET}), ["Done."], 0,
                ["Process request for address 2:345/10.0, Can't open file " + ROOT_SHOWN + ".bac"
                 .replace(".bac", ".req")], 10, root_changed={NODE + ".bac": ""}),
-    # The shared temporary flag is someone else's link: the node is busy, nothing is created.
-    *both_maps("poll: temporary flag linked elsewhere", ["poll", "10"], {},
+    # The temporary flag name of older runs is someone else's link: no run uses that name.
+    *both_maps("poll: an older temporary flag's name linked elsewhere", ["poll", "10"], {},
                links(**{NODE + ".$$$": "outside/created"}),
-               ["Busy flag for node 2:345/10.0 exist."], 5,
-               ["Busy flag for node 2:345/10.0 exist."], 5),
+               ["Poll for address 2:345/10.0 created"], 0,
+               ["Poll for address 2:345/10.0 created"], 0,
+               drive_changed={NODE + ".flo": ""}, root_changed={NODE + ".flo": ""}),
     *both_maps("poll: flow file linked to a key file", ["poll", "10"], {},
                links(**{NODE + ".flo": KEYS}), ["Can't open file " + BUILT + ".flo"], 10,
                ["Can't open file " + ROOT_BUILT + ".flo"], 10),

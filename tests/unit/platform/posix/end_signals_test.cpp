@@ -1,10 +1,14 @@
 // An end signal takes the guarded file with it, whichever file that is.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,10 @@ class EndSignalsTest : public LayerTest {
   static int EndedBy(const std::function<void()>& body) {
     const pid_t child = fork();
     if (child == 0) {
+      // No core files; a child that hangs ends by SIGALRM.
+      const rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+      alarm(10);
       InstallSignalGuard();
       body();
       _exit(0);
@@ -54,6 +62,12 @@ TEST_F(EndSignalsTest, TheGuardedFileGoesWithTheProcess) {
        },
        {"0159004b.bsy"}},
       {"a file with no rename before", [] { GuardFile("D:\\OUT\\0159004B.BSY"); }, {"x.$$$"}},
+      {"the flag just made",
+       [] {
+         MakeFlag("D:\\OUT\\0159004a.bsy");
+         GuardFile("D:\\OUT\\0159004a.bsy");
+       },
+       {"0159004b.bsy", "x.$$$"}},
       {"another file than the one just renamed",
        [] {
          Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004a.bsy");
@@ -154,6 +168,48 @@ TEST_F(EndSignalsTest, ASignalThatWaitedEndsTheProcessWhenTheWaitIsOver) {
               }),
               row.endedBy);
     EXPECT_EQ(box.Names("d/OUT"), row.names);
+  }
+}
+
+// Every signal whose default action ends the process takes the guarded file with it and
+// then ends the process by that signal, also while the end signals wait; a fault of the
+// process's own can't wait, as its instruction would only fail again.
+TEST_F(EndSignalsTest, EveryEndSignalTakesTheGuardedFile) {
+  struct Row {
+    std::string name;
+    int signal;
+    bool deferred;
+    bool fault;  // raised by the kernel for a bad access, not sent
+  };
+  std::vector<Row> rows;
+  for (const int signal : {SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT,
+                           SIGTRAP, SIGSYS, SIGXCPU, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGABRT}) {
+    rows.push_back({strsignal(signal), signal, false, false});
+    rows.push_back({std::string(strsignal(signal)) + ", waited", signal, true, false});
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    rows.push_back({"real-time " + std::to_string(signal), signal, false, false});
+  }
+  rows.push_back({"a bad access while the signals wait", SIGSEGV, true, true});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    box.Write("d/OUT/0159004b.bsy", "");
+    EXPECT_EQ(EndedBy([&] {
+                GuardFile("D:\\OUT\\0159004B.BSY");
+                std::optional<EndSignalsDeferred> deferred;
+                if (row.deferred) deferred.emplace();
+                if (row.fault) {
+                  // Read through a volatile, so no compiler sees the address.
+                  volatile uintptr_t unmapped = 8;
+                  *reinterpret_cast<volatile int*>(unmapped) = 0;
+                } else {
+                  raise(row.signal);
+                }
+                deferred.reset();
+                box.Write("d/OUT/survived", "");
+              }),
+              row.signal);
+    EXPECT_EQ(box.Names("d/OUT"), std::vector<std::string>{});
   }
 }
 
