@@ -1,6 +1,8 @@
 // A host directory that the layer reached in this run: all it keeps of it, in one place.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -33,6 +35,13 @@ struct DirRecord {
   } handle;
   std::optional<std::string> realPlace;  // of a drive's directory, told once per run
   std::optional<NameListing> listing;    // the index of its names, when it has one
+  // Its owner, group and permissions, looked at when a root run first creates in it.
+  struct Owner {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+  };
+  std::optional<Owner> owner;
 };
 
 // Every directory record of the run, interned by host path.

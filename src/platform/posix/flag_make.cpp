@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_owner.h"
 #include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
@@ -30,6 +31,8 @@ Linked LinkUnnamed(DirRecord& dir, const std::string& name) {
   const int fd = WithSpareDescriptor(
       [&] { return openat(at.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
   if (fd < 0) return Unsupported(errno) ? Linked::kUnsupported : Linked::kFailed;
+  // Before the link: the flag appears with its owner.
+  FollowDirOwner(dir, fd, 0666);
   char proc[32];
   std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
   const bool linked = EntryChange::Add(dir, name).Make(
@@ -66,6 +69,7 @@ FlagMade MakeThroughTemporary(DirRecord& dir, const std::string& name) {
       return openat(at.fd(), at.path(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     });
     if (fd < 0) return false;
+    FollowDirOwner(dir, fd, 0666);
     close(fd);
     return true;
   };

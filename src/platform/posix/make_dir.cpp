@@ -4,6 +4,7 @@
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_owner.h"
 #include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
@@ -27,7 +28,11 @@ void MakeDir(std::string_view path) {
     const AtName at(target.Dir(), target.name);
     return mkdirat(at.fd(), at.path(), 0777) == 0;
   });
-  if (!made) HoldHostError();
+  if (!made) {
+    HoldHostError();
+    return;
+  }
+  FollowDirOwnerOfDir(target.Dir(), target.name);
 }
 
 }  // namespace vask::platform

@@ -13,6 +13,7 @@
 #include "platform/io_error.h"
 #include "platform/log_file.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_owner.h"
 #include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
@@ -34,7 +35,7 @@ std::string TemporaryName(int attempt) {
 
 // What is there under the name now, a link not followed: only a plain file may
 // be replaced, as only a plain file may be written.
-IoError InTheWay(DirRecord& dir, const std::string& name, std::optional<mode_t>& mode) {
+IoError InTheWay(DirRecord& dir, const std::string& name, std::optional<struct stat>& old) {
   const AtName at(dir, name);
   struct stat info;
   if (fstatat(at.fd(), at.path(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -42,7 +43,7 @@ IoError InTheWay(DirRecord& dir, const std::string& name, std::optional<mode_t>&
   }
   if (S_ISLNK(info.st_mode)) return kLinkHoldsName;
   if (!S_ISREG(info.st_mode)) return IoError::kAccessDenied;
-  mode = info.st_mode & 0666;
+  old = info;
   return IoError::kNone;
 }
 
@@ -91,8 +92,8 @@ Replacement ReplaceWhole(std::string_view dosPath, std::string_view bytes) {
   NoteCall(dosPath);
   const FileTarget target = LocateTarget(dosPath);
   IoError refusal = target.ChangeRefused();
-  std::optional<mode_t> mode;  // of the old file
-  if (refusal == IoError::kNone) refusal = InTheWay(target.Dir(), target.name, mode);
+  std::optional<struct stat> old;
+  if (refusal == IoError::kNone) refusal = InTheWay(target.Dir(), target.name, old);
   if (refusal != IoError::kNone) {
     HoldError(refusal);
     return Replacement::kOpenFailed;
@@ -106,7 +107,12 @@ Replacement ReplaceWhole(std::string_view dosPath, std::string_view bytes) {
     return Replacement::kOpenFailed;
   }
   // Readers and writers of the old file keep their access to the new one.
-  const bool written = (!mode || fchmod(fd, *mode) == 0) && WriteAll(fd, bytes);
+  if (old) {
+    FollowReplacedOwner(dir, fd, old->st_uid, old->st_gid);
+  } else {
+    FollowDirOwner(dir, fd, 0666);
+  }
+  const bool written = (!old || fchmod(fd, old->st_mode & 0666) == 0) && WriteAll(fd, bytes);
   const int cause = errno;
   const bool closed = close(fd) == 0;
   if (!written || !closed) {

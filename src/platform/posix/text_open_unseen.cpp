@@ -8,6 +8,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_owner.h"
 #include "platform/posix/entry_change.h"
 #include "platform/posix/layer_state.h"
 #include "platform/posix/plain_open.h"
@@ -29,6 +30,7 @@ std::optional<TextFile::Opening> TextFile::OpenUnseen(DirRecord& dir, const std:
     return fd_ >= 0;
   });
   if (created) {
+    FollowDirOwner(dir, fd_, 0666);
     Layer().moment.Made(dir, name);
     Opened(dir, name);
     return Opening::kCreated;

@@ -3,6 +3,7 @@
 
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
+#include "platform/posix/dir_owner.h"
 #include "platform/posix/end_mark.h"
 #include "platform/posix/entry_change.h"
 #include "platform/posix/host_paths.h"
@@ -68,6 +69,10 @@ TextFile::Opening TextFile::OpenForWriting(int mode, Likely likely) {
   if (!opened) {
     HoldHostError();
     return Opening::kFailed;
+  }
+  // Made here, or by another process since the look.
+  if (!target.existing && (mode & O_CREAT)) {
+    FollowDirOwner(target.Dir(), fd_, 0666, Creation::kPerhaps);
   }
   Layer().moment.Writing(target.Dir(), target.name);
   Opened(target.Dir(), target.name);
