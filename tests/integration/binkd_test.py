@@ -29,6 +29,7 @@ SENDER = "2:345/1"     # node A: Vask runs here, its binkd calls out
 RECEIVER = "2:345/67"  # node B, also answering for the point below as its AKA
 POINT = "2:5020/2.3"
 BUSY_NODE = "2:345/68"  # a node that binkd is talking to when Vask comes along
+NOBODY = 65534  # the mailer's own user where root attaches
 
 RUN_TIMEOUT = 20.0
 F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)
@@ -80,6 +81,7 @@ class Node:
         self.links = []
         self.extra = []
         self.procs = []
+        self.user = None  # binkd runs as this uid (and gid), when set
         os.makedirs(self.outbound)
         os.makedirs(self.inbound)
 
@@ -105,8 +107,10 @@ class Node:
     def start(self, *options):
         self.write_config()
         console = open(self.console, "ab")
+        as_user = {} if self.user is None else dict(user=self.user, group=self.user,
+                                                    extra_groups=[])
         proc = subprocess.Popen([BINKD, *options, self.cfg], stdin=subprocess.DEVNULL,
-                                stdout=console, stderr=console, start_new_session=True)
+                                stdout=console, stderr=console, start_new_session=True, **as_user)
         console.close()
         self.procs.append(proc)
         return proc
@@ -357,6 +361,52 @@ class VaskWithBinkd(unittest.TestCase):
         self.assertEqual(read(os.path.join(pnt, "00000003.flo")), b"D:\\work\\to-point.bin\r\n")
         self.assertEqual(self.a.call_out(), 0, self.a.tail())
         self.assert_received("to-point.bin", data)
+
+    @unittest.skipUnless(os.geteuid() == 0, "root attaching for a mailer of another user needs root")
+    def test_what_root_attaches_is_the_mailers_to_send(self):
+        """Debian's layout: the outbound is the mailer's user's and group-writable, binkd runs
+        as that user, root attaches, and that user requests for the same node afterwards."""
+        os.chmod(self.root, 0o755)
+        for dirpath, dirnames, filenames in os.walk(self.a.dir):
+            for name in [dirpath, *(os.path.join(dirpath, n) for n in dirnames + filenames)]:
+                os.chown(name, NOBODY, NOBODY)
+        os.chmod(self.a.outbound, 0o2775)
+        self.a.user = NOBODY
+        self.addCleanup(os.umask, os.umask(0o022))
+        report = self.attach("report.bin", 50_000, 8)
+        to_point = self.attach("to-point.bin", 3000, 9)
+        # A point first, while Vask makes its directory: binkd makes its flags there and
+        # deletes the flow file. B answers for the point as well: one call at a time.
+        self.vask("send", "to-point.bin", POINT, last=f"1 file(s) sent to {POINT}")
+        pnt = self.out(hex_base(POINT) + ".pnt")
+        made = {path: os.stat(path) for path in (pnt, os.path.join(pnt, "00000003.flo"))}
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertNotIn("Permission denied", self.a.log_text(), self.a.tail())
+        self.assert_received("to-point.bin", to_point)
+        self.assertEqual(os.listdir(pnt), [], "binkd left the point's flow file behind")
+
+        self.vask("send", "report.bin", RECEIVER, last=f"1 file(s) sent to {RECEIVER}.0")
+        flow = self.out(hex_base(RECEIVER) + ".flo")
+        made[flow] = os.stat(flow)
+        # The mailer's user adds a request to the node's flow file that root made.
+        program = os.path.join(self.root, "vask2")
+        shutil.copy2(VASK, program)
+        freq = subprocess.run([program, "freq", "FILES", RECEIVER], cwd=self.work, env=self.env,
+                              capture_output=True, stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT,
+                              user=NOBODY, group=NOBODY, extra_groups=[])
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertNotIn("Permission denied", self.a.log_text(), self.a.tail())
+        self.assert_received("report.bin", report)
+        self.assertFalse(os.path.exists(flow), "binkd left the flow file behind")
+        self.assertTrue(freq.stdout.endswith(f"1 file(s) requested from {RECEIVER}.0\r\n".encode()),
+                        freq.stdout)
+        requests = [n for n in os.listdir(self.b.inbound) if n.lower().endswith(".req")]
+        self.assertEqual(len(requests), 1, f"B's inbound: {os.listdir(self.b.inbound)}")
+        self.assertEqual(read(os.path.join(self.b.inbound, requests[0])), b"FILES\r\n")
+        for path, info in made.items():
+            self.assertEqual((info.st_uid, info.st_gid), (NOBODY, NOBODY), path)
+            self.assertTrue(info.st_mode & 0o020, f"{path}: mode {info.st_mode:o}")
 
     # ---- busy flags ---------------------------------------------------------------------
 
