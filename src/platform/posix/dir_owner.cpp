@@ -44,18 +44,27 @@ gid_t GroupGiven(const DirRecord::Owner& owner) {
   return (owner.mode & S_ISGID) ? owner.gid : static_cast<gid_t>(getauxval(AT_EGID));
 }
 
+bool OwnerDiffers(const DirRecord::Owner& owner) {
+  return owner.uid != 0 || owner.gid != GroupGiven(owner);
+}
+
+// The umask is asked only where the directory gives its group write.
+bool GroupWriteLacking(const DirRecord::Owner& owner) {
+  return (owner.mode & S_IWGRP) && (Umask() & S_IWGRP);
+}
+
 // `kept`: bits the entry got besides its permissions (a directory's setgid), which a chmod
 // would take.
 void Follow(const DirRecord::Owner& owner, int fd, mode_t requested, mode_t kept = 0) {
   const int cause = errno;
-  if (owner.uid != 0 || owner.gid != GroupGiven(owner)) {
+  if (OwnerDiffers(owner)) {
     if (fchown(fd, owner.uid, owner.gid) != 0) {
       errno = cause;
       return;
     }
   }
   // Only the group's write is added, never a bit the umask took from others.
-  if ((owner.mode & S_IWGRP) && (Umask() & S_IWGRP)) {
+  if (GroupWriteLacking(owner)) {
     fchmod(fd, ((requested & ~Umask()) | S_IWGRP) | kept);
   }
   errno = cause;
@@ -81,7 +90,8 @@ void FollowDirOwner(DirRecord& dir, int fd, mode_t requested, Creation creation)
 void FollowDirOwnerOfDir(DirRecord& dir, const std::string& name) {
   if (!RunAsRoot()) return;
   const std::optional<DirRecord::Owner>& owner = OwnerOf(dir);
-  if (!owner) return;
+  // Opened only when there is something to change: a chmod needs more than an O_PATH.
+  if (!owner || (!OwnerDiffers(*owner) && !GroupWriteLacking(*owner))) return;
   const int cause = errno;
   const AtName at(dir, name);
   const int fd = openat(at.fd(), at.path(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
