@@ -71,7 +71,7 @@ TEST_F(DirOwnerTest, NewEntryTakesTheDirectorysOwnerGroupAndGroupWrite) {
     gid_t gid;
     mode_t dirMode;
     mode_t umask;
-    mode_t fileMode;  // of a new file; a new directory adds the search bits and the setgid
+    mode_t fileMode;  // of a new file; a new directory adds the execute bits and the setgid
     uid_t wantUid;
     gid_t wantGid;
   };
