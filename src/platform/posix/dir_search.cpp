@@ -26,12 +26,24 @@ OpenSearches& Searches() { return Layer().searches; }
 
 // A match of the pattern and where its sort key is: its own name when
 // folding changes nothing (nearly every name of an outbound), else its
-// spelling in the folded buffer, of the same length.
+// spelling in the folded buffer, of the same length. The key's first eight
+// bytes, as a number that orders as they do, settle nearly every comparison.
 struct Match {
+  uint64_t head;
   uint32_t listed;
   uint32_t folded;
 };
 constexpr uint32_t kOwnName = UINT32_MAX;
+
+// The first eight bytes of `key` (no name holds a NUL, so the padding sorts first).
+uint64_t HeadOf(std::string_view key) {
+  uint64_t head = 0;
+  const size_t size = std::min<size_t>(key.size(), 8);
+  for (size_t i = 0; i < size; ++i) {
+    head |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+  }
+  return head;
+}
 
 // Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
 // once, not at every comparison, and sorting moves no names.
@@ -47,10 +59,11 @@ IoError MatchingNames(DirRecord& dir, const std::string& pattern, Search& search
     const std::string_view name = listed.Name(i);
     if (!wildcard.Matches(name)) continue;
     if (IsFolded(name)) {
-      order.push_back({i, kOwnName});
+      order.push_back({HeadOf(name), i, kOwnName});
     } else {
-      order.push_back({i, static_cast<uint32_t>(folded.size())});
+      const size_t at = folded.size();
       for (const char c : name) folded += LowerCp866(c);  // as FoldCase, with no string of its own
+      order.push_back({HeadOf(std::string_view(folded).substr(at)), i, static_cast<uint32_t>(at)});
     }
   }
   const auto name = [&](const Match& match) { return listed.Name(match.listed); };
@@ -59,16 +72,11 @@ IoError MatchingNames(DirRecord& dir, const std::string& pattern, Search& search
                ? name(match)
                : std::string_view(folded).substr(match.folded, name(match).size());
   };
-  if (folded.empty()) {
-    // Every key is the name itself.
-    std::sort(order.begin(), order.end(),
-              [&](const Match& a, const Match& b) { return name(a) < name(b); });
-  } else {
-    std::sort(order.begin(), order.end(), [&](const Match& a, const Match& b) {
-      const int byKey = key(a).compare(key(b));
-      return byKey != 0 ? byKey < 0 : name(a) < name(b);
-    });
-  }
+  std::sort(order.begin(), order.end(), [&](const Match& a, const Match& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int byKey = key(a).compare(key(b));
+    return byKey != 0 ? byKey < 0 : name(a) < name(b);
+  });
   search.order.reserve(order.size());
   for (const Match& match : order) search.order.push_back(match.listed);
   return IoError::kNone;
