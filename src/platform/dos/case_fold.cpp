@@ -42,15 +42,20 @@ bool FoldedByTable(std::string_view text) {
 
 // Names are mostly eight bytes and more: whole words, the last one overlapping the one before
 // (folding twice is folding once).
-std::string FoldCase(std::string_view text) {
-  std::string out(text.size(), '\0');
+void FoldCaseInPlace(std::string& text) {
   const size_t size = text.size();
+  char* at = text.data();
   if (size < 8) {
-    for (size_t i = 0; i < size; ++i) out[i] = LowerCp866(text[i]);
-    return out;
+    for (size_t i = 0; i < size; ++i) at[i] = LowerCp866(at[i]);
+    return;
   }
-  for (size_t at = 0; at + 8 < size; at += 8) FoldEight(text.data() + at, out.data() + at);
-  FoldEight(text.data() + size - 8, out.data() + size - 8);
+  for (size_t i = 0; i + 8 < size; i += 8) FoldEight(at + i, at + i);
+  FoldEight(at + size - 8, at + size - 8);
+}
+
+std::string FoldCase(std::string_view text) {
+  std::string out(text);
+  FoldCaseInPlace(out);
   return out;
 }
 

@@ -46,6 +46,8 @@ inline char LowerCp866(char c) {
 // looked up and sorted by. Two texts fold alike exactly when UpperCp866 makes
 // them equal.
 std::string FoldCase(std::string_view text);
+// As FoldCase, in the text's own room.
+void FoldCaseInPlace(std::string& text);
 
 // UpperCp866 makes `a` and `b` equal: they fold alike, without a copy of either.
 bool FoldAlike(std::string_view a, std::string_view b);

@@ -117,7 +117,7 @@ const std::vector<std::string>& OthersOf(const std::vector<std::string>& indexed
   std::vector<std::string>& others = Layer().otherSpellings;
   others.clear();
   if (indexed.empty()) {
-    if (!isFolded) others.push_back(FoldCase(name));
+    if (!isFolded) FoldCaseInPlace(others.emplace_back(name));
     return others;
   }
   for (const std::string& spelling : indexed) {
@@ -172,8 +172,9 @@ bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, s
     return true;
   }
   // Before the index catches up, so an arrival since the look still counts.
-  // A kept index has caught up in this epoch already.
-  index.Gone(dir, name);
+  // A kept index has caught up in this epoch already; one that told of no
+  // `name` holds none to drop.
+  if (mayHold) index.Gone(dir, name);
   const std::vector<std::string>& others = kept != nullptr ? *kept : OtherSpellings(dir, name);
   std::vector<std::string> gone;
   for (const std::string& spelling : others) {
