@@ -175,8 +175,9 @@ bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, s
   // A kept index has caught up in this epoch already; one that told of no
   // `name` holds none to drop.
   if (mayHold) index.Gone(dir, name);
+  // Valid through both loops: neither a look nor dropping a name from the
+  // index touches it.
   const std::vector<std::string>& others = kept != nullptr ? *kept : OtherSpellings(dir, name);
-  std::vector<std::string> gone;
   for (const std::string& spelling : others) {
     // The entry this moment saw or made under its stored name, as it was then.
     if (const struct stat* seen = Layer().moment.SeenOf(dir, spelling)) {
@@ -188,9 +189,9 @@ bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, s
       stored = spelling;
       return true;
     }
-    gone.push_back(spelling);
   }
-  for (const std::string& spelling : gone) index.Gone(dir, spelling);
+  // Every one was looked at and found gone.
+  for (const std::string& spelling : others) index.Gone(dir, spelling);
   Layer().moment.SawNone(dir, name);
   return false;
 }
