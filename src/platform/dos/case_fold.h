@@ -2,8 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/dos/ascii_words.h"
 
 namespace vask::platform {
 
@@ -52,7 +55,27 @@ void FoldCaseInPlace(std::string& text);
 // UpperCp866 makes `a` and `b` equal: they fold alike, without a copy of either.
 bool FoldAlike(std::string_view a, std::string_view b);
 
-// True when FoldCase would leave `text` as it is.
-bool IsFolded(std::string_view text);
+// As IsFolded, for any text: short ones and those with bytes above 127.
+bool IsFoldedByTable(std::string_view text);
+
+// True when FoldCase would leave `text` as it is. Inline: the layer asks it of
+// nearly every name it looks up, creates or hears of, and nearly all are a
+// word or two of ASCII, the last word overlapping the one before.
+inline bool IsFolded(std::string_view text) {
+  const size_t size = text.size();
+  if (size < 8) return IsFoldedByTable(text);
+  uint64_t seen = 0;
+  uint64_t capitals = 0;
+  const auto look = [&](size_t at) {
+    const uint64_t word = ascii_words::Load(text.data() + at);
+    seen |= word;
+    capitals |= (word + 0x3F * ascii_words::kOnes) & ~(word + 0x25 * ascii_words::kOnes);
+  };
+  for (size_t at = 0; at + 8 < size; at += 8) look(at);
+  look(size - 8);
+  // No branch per word: a byte above 127 anywhere sends the whole name to the table.
+  if (!ascii_words::IsAscii(seen)) return IsFoldedByTable(text);
+  return (capitals & ascii_words::kHigh) == 0;
+}
 
 }  // namespace vask::platform
