@@ -108,56 +108,66 @@ void AddVariants(Search& search) {
   search.variants = OtherSpellings(search.Dir(), name);
 }
 
-// The entry as the listing typed it, or nullopt when only a look can tell.
-std::optional<FoundEntry> ListedEntry(std::string_view name, unsigned char type) {
+// The attribute of an entry as the listing typed it, or nullopt when only a look can tell.
+std::optional<uint8_t> ListedAttribute(std::string_view name, unsigned char type) {
   if (type != DT_REG && type != DT_DIR) return std::nullopt;
-  const EntryKind kind = type == DT_DIR ? EntryKind::kDirectory : EntryKind::kPlainFile;
-  return FoundEntry{AttributesOf(name, kind, 0222), 0, 0, std::string(name), false};
+  return AttributesOf(name, type == DT_DIR ? EntryKind::kDirectory : EntryKind::kPlainFile, 0222);
 }
 
-// The search's next entry, described in `found` (empty for one that is gone by
-// now); false when none is left.
-bool Next(Search& search, std::optional<FoundEntry>& found) {
-  found.reset();
+enum class Step { kDelivered, kPassed, kEnd };
+
+// The search's next entry: delivered into `entry`, passed over (gone by now,
+// or not of the mask), or none left. `entry` is written only when delivered.
+Step Next(Search& search, FoundEntry& entry) {
+  const auto describe = [&](const std::string& stored, const std::string& name) {
+    return DescribeAdmitted(search.Dir(), stored, name, search.mask, entry) ? Step::kDelivered
+                                                                            : Step::kPassed;
+  };
   if (search.itselfPending) {
     search.itselfPending = false;
-    found = DescribeEntry(search.Dir(), "", search.itself);
-    return true;
+    return describe("", search.itself);
   }
   if (search.exactPending) {
     search.exactPending = false;
-    found = DescribeEntry(search.Dir(), search.variantsOf, search.variantsOf);
-    return true;
+    return describe(search.variantsOf, search.variantsOf);
   }
   if (search.next == search.order.size() + search.variants.size()) {
-    if (!search.variantsPending) return false;
+    if (!search.variantsPending) return Step::kEnd;
     AddVariants(search);
-    return true;
+    return Step::kPassed;
   }
   if (search.next >= search.order.size()) {
     const std::string& spelling = search.variants[search.next++ - search.order.size()];
-    found = DescribeEntry(search.Dir(), spelling, spelling);
-    return true;
+    return describe(spelling, spelling);
   }
   const uint32_t at = search.order[search.next++];
   const std::string_view listed = search.listed.Name(at);
-  if (search.detail == SearchDetail::kNames) found = ListedEntry(listed, search.listed.Type(at));
-  if (!found) {
-    const std::string name(listed);
-    found = DescribeEntry(search.Dir(), name, name);
+  if (search.detail == SearchDetail::kNames) {
+    if (const std::optional<uint8_t> attribute = ListedAttribute(listed, search.listed.Type(at))) {
+      if (!MaskAdmits(search.mask, *attribute)) return Step::kPassed;
+      entry.attribute = *attribute;
+      entry.time = 0;
+      entry.size = 0;
+      entry.name.assign(listed);  // in the caller's room, used again for every entry
+      entry.link = false;
+      return Step::kDelivered;
+    }
   }
-  return true;
+  const std::string name(listed);
+  return describe(name, name);
 }
 
 bool Deliver(Search& search, FoundEntry& entry) {
-  std::optional<FoundEntry> found;
-  while (Next(search, found)) {
-    if (found && MaskAdmits(search.mask, found->attribute)) {
-      entry = std::move(*found);
-      return true;
+  for (;;) {
+    switch (Next(search, entry)) {
+      case Step::kDelivered:
+        return true;
+      case Step::kEnd:
+        return false;
+      case Step::kPassed:
+        break;
     }
   }
-  return false;
 }
 
 std::optional<SearchHandle> FreeHandle() {
@@ -173,20 +183,11 @@ std::optional<SearchHandle> FreeHandle() {
 // exact spelling first, then the others in byte order. An existence test
 // costs a stat, with no search set up.
 bool FindNamed(DirRecord& dir, const std::string& name, uint16_t mask, FoundEntry& entry) {
-  std::optional<FoundEntry> found;
   const std::vector<std::string>* others = nullptr;
-  if (MayHold(dir, name, others)) found = DescribeEntry(dir, name, name);
-  if (found && MaskAdmits(mask, found->attribute)) {
-    entry = std::move(*found);
-    return true;
-  }
+  if (MayHold(dir, name, others) && DescribeAdmitted(dir, name, name, mask, entry)) return true;
   // Valid until the next call, and no look at an entry makes one.
   for (const std::string& spelling : others != nullptr ? *others : OtherSpellings(dir, name)) {
-    found = DescribeEntry(dir, spelling, spelling);
-    if (found && MaskAdmits(mask, found->attribute)) {
-      entry = std::move(*found);
-      return true;
-    }
+    if (DescribeAdmitted(dir, spelling, spelling, mask, entry)) return true;
   }
   Layer().moment.SawNone(dir, name);
   NoteHostEntry(dir, name);
