@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/dos/ascii_words.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/case_fold.h"
 #include "platform/dos/dos_path.h"
@@ -24,61 +25,73 @@ using Search = OpenSearch;
 
 OpenSearches& Searches() { return Layer().searches; }
 
-// A match of the pattern and where its sort key is: its own name when
-// folding changes nothing (nearly every name of an outbound), else its
-// spelling in the folded buffer, of the same length. The key's first eight
-// bytes, as a number that orders as they do, settle nearly every comparison.
-struct Match {
-  uint64_t head;
-  uint32_t listed;
-  uint32_t folded;
-};
-constexpr uint32_t kOwnName = UINT32_MAX;
-
-// The first eight bytes of `key` (no name holds a NUL, so the padding sorts first).
-uint64_t HeadOf(std::string_view key) {
+// The first eight bytes of a name, as a number that orders as they do; with
+// `fold`, of the name folded. No name holds a NUL, so the padding of a short
+// one sorts first. They settle nearly every comparison of an outbound's names.
+template <bool fold>
+uint64_t HeadOf(std::string_view name) {
+  if (name.size() >= 8) {
+    const uint64_t word = ascii_words::Load(name.data());
+    if (!fold) return __builtin_bswap64(word);
+    if (ascii_words::IsAscii(word)) return __builtin_bswap64(ascii_words::Lowered(word));
+  }
   uint64_t head = 0;
-  const size_t size = std::min<size_t>(key.size(), 8);
-  for (size_t i = 0; i < size; ++i) {
-    head |= uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+  for (size_t i = 0; i < std::min<size_t>(name.size(), 8); ++i) {
+    const char c = fold ? LowerCp866(name[i]) : name[i];
+    head |= uint64_t{static_cast<unsigned char>(c)} << (56 - 8 * i);
   }
   return head;
 }
 
-// Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
-// once, not at every comparison, and sorting moves no names.
+// How the keys of two names whose first eight bytes fold alike sort: by the
+// rest, folded, byte by byte.
+int RestOrder(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 8; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(LowerCp866(a[i]));
+    const auto y = static_cast<unsigned char>(LowerCp866(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Like HPFS: ignoring case, with the bytes breaking ties. The matches are
+// sorted where the search keeps them, four bytes each and no name copied: a
+// walk of a big outbound keeps every match of a directory.
 IoError MatchingNames(DirRecord& dir, const std::string& pattern, Search& search) {
   DirNames& listed = search.listed;
   if (const IoError error = Layer().index.List(dir, listed); error != IoError::kNone) {
     return error;
   }
-  std::vector<Match> order;
-  std::string folded;
+  std::vector<uint32_t>& order = search.order;
+  bool folded = true;
   const Wildcard wildcard(pattern);
   for (uint32_t i = 0; i < listed.size(); ++i) {
     const std::string_view name = listed.Name(i);
     if (!wildcard.Matches(name)) continue;
-    if (IsFolded(name)) {
-      order.push_back({HeadOf(name), i, kOwnName});
-    } else {
-      const size_t at = folded.size();
-      for (const char c : name) folded += LowerCp866(c);  // as FoldCase, with no string of its own
-      order.push_back({HeadOf(std::string_view(folded).substr(at)), i, static_cast<uint32_t>(at)});
-    }
+    order.push_back(i);
+    folded = folded && IsFolded(name);
   }
-  const auto name = [&](const Match& match) { return listed.Name(match.listed); };
-  const auto key = [&](const Match& match) {
-    return match.folded == kOwnName
-               ? name(match)
-               : std::string_view(folded).substr(match.folded, name(match).size());
-  };
-  std::sort(order.begin(), order.end(), [&](const Match& a, const Match& b) {
-    if (a.head != b.head) return a.head < b.head;
-    const int byKey = key(a).compare(key(b));
-    return byKey != 0 ? byKey < 0 : name(a) < name(b);
+  if (folded) {
+    // Every key is the name itself.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const std::string_view nameA = listed.Name(a);
+      const std::string_view nameB = listed.Name(b);
+      const uint64_t headA = HeadOf<false>(nameA);
+      const uint64_t headB = HeadOf<false>(nameB);
+      return headA != headB ? headA < headB : nameA < nameB;
+    });
+    return IoError::kNone;
+  }
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const std::string_view nameA = listed.Name(a);
+    const std::string_view nameB = listed.Name(b);
+    const uint64_t headA = HeadOf<true>(nameA);
+    const uint64_t headB = HeadOf<true>(nameB);
+    if (headA != headB) return headA < headB;
+    const int byKey = RestOrder(nameA, nameB);
+    return byKey != 0 ? byKey < 0 : nameA < nameB;
   });
-  search.order.reserve(order.size());
-  for (const Match& match : order) search.order.push_back(match.listed);
   return IoError::kNone;
 }
 
