@@ -79,7 +79,17 @@ IoError DirIndex::List(DirRecord& dir, DirNames& names) {
   return host_.list(dir, names);
 }
 
-DirIndex::Listing* DirIndex::Current(DirRecord& dir) { return Current(dir, nullptr, nullptr); }
+DirIndex::Listing* DirIndex::Current(DirRecord& dir) {
+  // Nearly every ask finds the listing current already, watched and caught up
+  // or checked in this epoch: that answer takes no frame of the full one.
+  Listing* listing = Find(dir);
+  if (listing != nullptr &&
+      (listing->watch >= 0 ? caughtUpIn_ == epoch_ : listing->checkedIn == epoch_)) {
+    listing->usedIn = epoch_;
+    return listing;
+  }
+  return Current(dir, nullptr, nullptr);
+}
 
 DirIndex::Listing* DirIndex::Current(DirRecord& dir, DirNames* names,
                                      std::optional<IoError>* scan) {
