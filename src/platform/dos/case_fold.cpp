@@ -52,7 +52,7 @@ std::string FoldCase(std::string_view text) {
   return out;
 }
 
-bool FoldAlike(std::string_view a, std::string_view b) {
+bool FoldAlikeByWords(std::string_view a, std::string_view b) {
   const size_t size = a.size();
   if (size != b.size()) return false;
   if (size < 8) {

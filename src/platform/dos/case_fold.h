@@ -52,8 +52,25 @@ std::string FoldCase(std::string_view text);
 // As FoldCase, in the text's own room.
 void FoldCaseInPlace(std::string& text);
 
-// UpperCp866 makes `a` and `b` equal: they fold alike, without a copy of either.
-bool FoldAlike(std::string_view a, std::string_view b);
+// As FoldAlike, for any texts.
+bool FoldAlikeByWords(std::string_view a, std::string_view b);
+
+// UpperCp866 makes `a` and `b` equal: they fold alike, without a copy of
+// either. Inline for a name of one or two words of ASCII, the last word
+// overlapping the first, as an index compares them.
+inline bool FoldAlike(std::string_view a, std::string_view b) {
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < 8 || size > 16) return FoldAlikeByWords(a, b);
+  const uint64_t a1 = ascii_words::Load(a.data());
+  const uint64_t b1 = ascii_words::Load(b.data());
+  const uint64_t a2 = ascii_words::Load(a.data() + size - 8);
+  const uint64_t b2 = ascii_words::Load(b.data() + size - 8);
+  if (a1 == b1 && a2 == b2) return true;
+  if (!ascii_words::IsAscii(a1 | b1 | a2 | b2)) return FoldAlikeByWords(a, b);
+  return ascii_words::Lowered(a1) == ascii_words::Lowered(b1) &&
+         ascii_words::Lowered(a2) == ascii_words::Lowered(b2);
+}
 
 // As IsFolded, for any text: short ones and those with bytes above 127.
 bool IsFoldedByTable(std::string_view text);
