@@ -2,9 +2,7 @@
 #include "platform/dos/wildcard.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#include "platform/dos/ascii_words.h"
 #include "platform/dos/case_fold.h"
 
 namespace vask::platform {
@@ -56,21 +54,6 @@ bool MatchesPart(const Wildcard::Part& pattern, std::string_view text) {
 }
 
 }  // namespace
-
-bool HasWildcards(std::string_view name) {
-  // Every path the layer is given is asked: a word at a time, the last one
-  // overlapping the one before.
-  const size_t size = name.size();
-  if (size < 8) return name.find_first_of("?*") != std::string_view::npos;
-  const auto holds = [&](size_t at) {
-    const uint64_t word = ascii_words::Load(name.data() + at);
-    return (ascii_words::Holds(word, '?') | ascii_words::Holds(word, '*')) != 0;
-  };
-  for (size_t at = 0; at + 8 < size; at += 8) {
-    if (holds(at)) return true;
-  }
-  return holds(size - 8);
-}
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   return Wildcard(pattern).Matches(name);

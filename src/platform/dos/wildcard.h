@@ -1,11 +1,27 @@
 // MS-DOS wildcard matching of names, each split into name and extension at its last dot.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "platform/dos/ascii_words.h"
 
 namespace vask::platform {
 
-bool HasWildcards(std::string_view name);
+// Inline: every path the layer is given is asked, a word at a time, the last
+// word overlapping the one before.
+inline bool HasWildcards(std::string_view name) {
+  const size_t size = name.size();
+  if (size < 8) return name.find_first_of("?*") != std::string_view::npos;
+  const auto holds = [&](size_t at) {
+    const uint64_t word = ascii_words::Load(name.data() + at);
+    return (ascii_words::Holds(word, '?') | ascii_words::Holds(word, '*')) != 0;
+  };
+  for (size_t at = 0; at + 8 < size; at += 8) {
+    if (holds(at)) return true;
+  }
+  return holds(size - 8);
+}
 
 // "?" matches one character, or none at the end of its part; "*" matches the
 // rest of its part; other characters match ignoring case (code page 866). Parts have no
