@@ -44,7 +44,8 @@ void MomentState::SawNone(const DirRecord& dir, std::string_view name) {
   if (!open_) return;
   lowered_.assign(name);  // in a room used again
   LowerAsciiInPlace(lowered_);
-  Keep(dir, lowered_, {}, false, false);
+  static const struct stat kNone {};  // made once, not for every name found missing
+  Keep(dir, lowered_, kNone, false, false);
 }
 
 bool MomentState::SawNoneOf(const DirRecord& dir, const std::string& name) const {
