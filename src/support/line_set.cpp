@@ -2,6 +2,7 @@
 #include "support/line_set.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <tuple>
 
@@ -92,21 +93,24 @@ void LineSet::Insert(uint64_t hash, uint64_t position) {
     far_.emplace(hash, position);
     return;
   }
-  Part& part = parts_[hash >> (64 - kPartBits)];
+  const uint64_t index = hash >> (64 - kPartBits);
+  Part& part = parts_[index];
+  usedParts_ |= uint64_t{1} << index;
   if ((part.used + 1) * 5 > part.size * 4) Grow(part);
   Put(part, (TagOf(hash) << kPositionBits) | (position + 1));
 }
 
 void LineSet::Clear() {
-  for (Part& part : parts_) {
+  for (; usedParts_ != 0; usedParts_ &= usedParts_ - 1) {
+    Part& part = parts_[static_cast<size_t>(std::countr_zero(usedParts_))];
     if (part.size > kKeptSlots) {
       part = Part();
-    } else if (part.used > 0) {
+    } else {
       std::fill_n(part.slots.get(), part.size, uint64_t{0});
       part.used = 0;
     }
   }
-  far_.clear();
+  if (!far_.empty()) far_.clear();
 }
 
 bool LineStartsWith(std::string_view bytes, std::string_view folded) {

@@ -73,6 +73,7 @@ class LineSet {
 
   Hash hash_;
   std::array<Part, size_t{1} << kPartBits> parts_;
+  uint64_t usedParts_ = 0;  // a bit for each part that holds a line: Clear visits only those
   // Lines past the first terabyte of a file, which a slot has no room for.
   std::unordered_multimap<uint64_t, uint64_t> far_;
 };

@@ -103,6 +103,9 @@ TEST(LineSet, AfterClearNoEarlierLineIsOffered) {
     }
     EXPECT_EQ(offered, std::vector<uint64_t>{}) << "only a hash's own tag and part is offered";
     EXPECT_TRUE(set.Contains(set.HashLine("NEW"), [](uint64_t at) { return at == 7; }));
+    set.Clear();
+    EXPECT_FALSE(set.Contains(set.HashLine("NEW"), [](uint64_t) { return true; }))
+        << "a line put in after a Clear goes with the next";
   }
 }
 
