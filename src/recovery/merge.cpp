@@ -101,8 +101,8 @@ class TargetLines {
   // to the room the run's line set keeps between merges.
   static constexpr size_t kKeptBytes = size_t{64} << 10;
 
-  // `bytes`, and up to `size` a line end, go at the end of `into` while the
-  // target is small. A line end is kept as LF: only where it lies counts.
+  // `bytes`, and up to `size` their line end, go at the end of `into` while
+  // the target is small. A line end is kept as LF: only where it lies counts.
   void Keep(std::string& into, std::string_view bytes, size_t size) {
     if (!keeping_) return;
     if (kept_.size() + written_.size() + size - into.size() > kKeptBytes) {
@@ -111,8 +111,9 @@ class TargetLines {
       written_.clear();
       return;
     }
-    into += bytes;
-    into.resize(size, '\n');
+    into.append(bytes);
+    // One or two bytes: cheaper one at a time than as a resize.
+    while (into.size() < size) into.push_back('\n');
   }
 
   bool Known(uint64_t hash, const std::string& folded) {

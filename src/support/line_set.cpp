@@ -45,8 +45,13 @@ LineSet::Candidates::Candidates(const LineSet& set, uint64_t hash)
   if (inTable_) {
     slot_ = HomeOf(tag_, part_.size);
   } else {
-    std::tie(far_, farEnd_) = set_.far_.equal_range(hash_);
+    LookFar();
   }
+}
+
+// Most files lie below a terabyte: then there is nothing to look up.
+void LineSet::Candidates::LookFar() {
+  if (!set_.far_.empty()) std::tie(far_, farEnd_) = set_.far_.equal_range(hash_);
 }
 
 bool LineSet::Candidates::Next() {
@@ -54,7 +59,7 @@ bool LineSet::Candidates::Next() {
     const uint64_t entry = part_.slots[slot_];
     if (entry == 0) {
       inTable_ = false;
-      std::tie(far_, farEnd_) = set_.far_.equal_range(hash_);
+      LookFar();
       break;
     }
     slot_ = slot_ + 1 == part_.size ? 0 : slot_ + 1;

@@ -56,13 +56,16 @@ class LineSet {
     uint64_t Position() const { return position_; }
 
    private:
+    void LookFar();
+
     const LineSet& set_;
     uint64_t hash_;
     const Part& part_;
     uint64_t tag_;
     uint64_t slot_ = 0;
     bool inTable_;
-    std::unordered_multimap<uint64_t, uint64_t>::const_iterator far_, farEnd_;
+    // Both end when the set holds no far line.
+    std::unordered_multimap<uint64_t, uint64_t>::const_iterator far_{}, farEnd_{};
     uint64_t position_ = 0;
   };
 
