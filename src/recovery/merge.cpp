@@ -98,7 +98,7 @@ class TargetLines {
  private:
   static constexpr uint64_t kWindow = 4096;
   // 16 windows: a request file of a thousand or more lines, and little next
-  // to the room the run's line set keeps between merges.
+  // to the room the run's line set may keep between merges (2 MiB).
   static constexpr size_t kKeptBytes = size_t{64} << 10;
 
   // `bytes`, and up to `size` their line end, go at the end of `into` while

@@ -3,15 +3,17 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <tuple>
 
+#include "platform/dos/ascii_words.h"
 #include "platform/dos/case_fold.h"
 #include "platform/dos/text_lines.h"
 
 namespace vask {
 
 namespace {
+
+namespace words = platform::ascii_words;
 
 constexpr int kTagBits = 24;
 constexpr int kPositionBits = 64 - kTagBits;
@@ -30,7 +32,27 @@ uint64_t LineSet::TagOf(uint64_t hash) {
   return (hash >> (64 - kPartBits - kTagBits)) & ((uint64_t{1} << kTagBits) - 1);
 }
 
-uint64_t LineSet::HashOf(std::string_view line) { return std::hash<std::string_view>{}(line); }
+// A word at a time: a merge hashes every line of both files, and most are a
+// dozen bytes. The high bits, which pick the part and the tag, take in every
+// byte through the multiplications.
+uint64_t LineSet::HashOf(std::string_view line) {
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15;
+  const auto mix = [](uint64_t hash, uint64_t word) {
+    hash = (hash ^ word) * kOdd;
+    return hash ^ (hash >> 29);
+  };
+  const size_t size = line.size();
+  uint64_t hash = mix(0, size);
+  if (size < 8) {
+    uint64_t word = 0;
+    for (size_t at = 0; at < size; ++at)
+      word |= uint64_t{static_cast<unsigned char>(line[at])} << (8 * at);
+    return mix(mix(hash, word), 0);
+  }
+  for (size_t at = 0; at + 8 < size; at += 8) hash = mix(hash, words::Load(line.data() + at));
+  // The last eight bytes, whichever the loop took too.
+  return mix(mix(hash, words::Load(line.data() + size - 8)), 0);
+}
 
 const LineSet::Part& LineSet::PartOf(const LineSet& set, uint64_t hash) {
   return set.parts_[hash >> (64 - kPartBits)];
