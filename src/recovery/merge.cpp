@@ -50,18 +50,13 @@ class TargetLines {
     kept_.clear();
   }
 
-  bool Holds(const std::string& folded) {
+  // A line the target lacks counts as present from now on: it is on its way
+  // into the file.
+  void AddIfMissing(const std::string& text, const std::string& folded) {
     const uint64_t hash = lines_.HashLine(folded);
-    if (Known(hash, folded)) return true;
-    if (!atEnd_ && ReadUntil(folded, hash)) return true;
-    // An empty target reads as one empty line.
-    return folded.empty() && fileLines_ == 0 && !added_;
-  }
-
-  // The line counts as present from now on: it is on its way into the file.
-  void Add(const std::string& text, const std::string& folded) {
+    if (Holds(hash, folded)) return;
     added_ = true;
-    lines_.Insert(lines_.HashLine(folded), writtenEnd_ + pending_.size());
+    lines_.Insert(hash, writtenEnd_ + pending_.size());
     pending_ += text;
     pending_ += "\r\n";
   }
@@ -97,6 +92,13 @@ class TargetLines {
 
  private:
   static constexpr uint64_t kWindow = 4096;
+
+  bool Holds(uint64_t hash, const std::string& folded) {
+    if (Known(hash, folded)) return true;
+    if (!atEnd_ && ReadUntil(folded, hash)) return true;
+    // An empty target reads as one empty line.
+    return folded.empty() && fileLines_ == 0 && !added_;
+  }
   // 16 windows: a request file of a thousand or more lines, and little next
   // to the room the run's line set may keep between merges (2 MiB).
   static constexpr size_t kKeptBytes = size_t{64} << 10;
@@ -206,10 +208,7 @@ class Appender {
            const MergeTexts& texts)
       : run_(run), out_(out), target_(target), lines_(lines), texts_(texts) {}
 
-  void Queue(const std::string& line) {
-    const std::string folded = UpcaseText(line);
-    if (!lines_.Holds(folded)) lines_.Add(line, folded);
-  }
+  void Queue(const std::string& line) { lines_.AddIfMissing(line, UpcaseText(line)); }
 
   // The lines queued go into the file in one write.
   void Flush() {
