@@ -63,7 +63,9 @@ LineSet::Candidates::Candidates(const LineSet& set, uint64_t hash)
       hash_(hash),
       part_(PartOf(set, hash)),
       tag_(TagOf(hash)),
-      inTable_(part_.size > 0) {
+      inFew_(!set.many_),
+      inTable_(set.many_ && part_.size > 0) {
+  if (inFew_) return;
   if (inTable_) {
     slot_ = HomeOf(tag_, part_.size);
   } else {
@@ -77,6 +79,16 @@ void LineSet::Candidates::LookFar() {
 }
 
 bool LineSet::Candidates::Next() {
+  if (inFew_) {
+    while (few_ < set_.fewUsed_) {
+      const Line& line = set_.few_[few_++];
+      if (line.hash == hash_) {
+        position_ = line.position;
+        return true;
+      }
+    }
+    return false;
+  }
   while (inTable_) {
     const uint64_t entry = part_.slots[slot_];
     if (entry == 0) {
@@ -116,6 +128,19 @@ void LineSet::Grow(Part& part) {
 }
 
 void LineSet::Insert(uint64_t hash, uint64_t position) {
+  if (!many_) {
+    if (fewUsed_ < kFew) {
+      few_[fewUsed_++] = {hash, position};
+      return;
+    }
+    for (const Line& line : few_) InsertMany(line.hash, line.position);
+    // Only now: a table that can't be had leaves the few as they were.
+    many_ = true;
+  }
+  InsertMany(hash, position);
+}
+
+void LineSet::InsertMany(uint64_t hash, uint64_t position) {
   if (position >= kPositionMask) {
     far_.emplace(hash, position);
     return;
@@ -128,6 +153,8 @@ void LineSet::Insert(uint64_t hash, uint64_t position) {
 }
 
 void LineSet::Clear() {
+  fewUsed_ = 0;
+  many_ = false;
   for (; usedParts_ != 0; usedParts_ &= usedParts_ - 1) {
     Part& part = parts_[static_cast<size_t>(std::countr_zero(usedParts_))];
     if (part.size > kKeptSlots) {
