@@ -32,25 +32,31 @@ namespace {
 // Positions: the file's own bytes as read, then the lines written, then the
 // lines still to be written, each with its CR LF. The written ones lie in the
 // file further on by the line end that the first write completed.
+//
+// A small target keeps its bytes as read and written, and a hash that
+// matches is told from them without a read: most request files and backups
+// are a few lines. Past kKeptBytes they are let go and every match is read
+// again, so memory still follows the number of lines.
 class TargetLines {
  public:
   TargetLines(Run& run, platform::TextFile& file, const std::string& name, const MergeTexts& texts)
-      : run_(run), file_(file), name_(name), texts_(texts), lines_(run.mergeLines) {
+      : run_(run),
+        file_(file),
+        name_(name),
+        texts_(texts),
+        lines_(run.mergeLines),
+        kept_(run.mergeKept) {
     lines_.Clear();
+    kept_.clear();
   }
 
-  bool Holds(const std::string& folded) {
+  // A line the target lacks counts as present from now on: it is on its way
+  // into the file.
+  void AddIfMissing(const std::string& text, const std::string& folded) {
     const uint64_t hash = lines_.HashLine(folded);
-    if (Known(hash, folded)) return true;
-    if (!atEnd_ && ReadUntil(folded, hash)) return true;
-    // An empty target reads as one empty line.
-    return folded.empty() && fileLines_ == 0 && !added_;
-  }
-
-  // The line counts as present from now on: it is on its way into the file.
-  void Add(const std::string& text, const std::string& folded) {
+    if (Holds(hash, folded)) return;
     added_ = true;
-    lines_.Insert(lines_.HashLine(folded), writtenEnd_ + pending_.size());
+    lines_.Insert(hash, writtenEnd_ + pending_.size());
     pending_ += text;
     pending_ += "\r\n";
   }
@@ -64,6 +70,7 @@ class TargetLines {
   // The first `lineBytes` of the pending lines went into the file as
   // `transferred` bytes.
   void Written(size_t lineBytes, uint64_t transferred) {
+    Keep(written_, std::string_view(pending_).substr(0, lineBytes), written_.size() + lineBytes);
     pending_.erase(0, lineBytes);
     writtenEnd_ += lineBytes;
     expected_ += transferred;
@@ -77,11 +84,39 @@ class TargetLines {
     fileLines_ = fileEnd_ = writtenEnd_ = expected_ = shift_ = 0;
     added_ = atEnd_ = false;
     window_.clear();
+    kept_.clear();
+    written_.clear();
+    keeping_ = true;
     return std::exchange(pending_, std::string());
   }
 
  private:
   static constexpr uint64_t kWindow = 4096;
+
+  bool Holds(uint64_t hash, const std::string& folded) {
+    if (Known(hash, folded)) return true;
+    if (!atEnd_ && ReadUntil(folded, hash)) return true;
+    // An empty target reads as one empty line.
+    return folded.empty() && fileLines_ == 0 && !added_;
+  }
+  // 16 windows: a request file of a thousand or more lines, and little next
+  // to the room the run's line set may keep between merges (2 MiB).
+  static constexpr size_t kKeptBytes = size_t{64} << 10;
+
+  // `bytes`, and up to `size` their line end, go at the end of `into` while
+  // the target is small. A line end is kept as LF: only where it lies counts.
+  void Keep(std::string& into, std::string_view bytes, size_t size) {
+    if (!keeping_) return;
+    if (kept_.size() + written_.size() + size - into.size() > kKeptBytes) {
+      keeping_ = false;
+      kept_.clear();
+      written_.clear();
+      return;
+    }
+    into.append(bytes);
+    // One or two bytes: cheaper one at a time than as a resize.
+    while (into.size() < size) into.push_back('\n');
+  }
 
   bool Known(uint64_t hash, const std::string& folded) {
     return lines_.Contains(hash, [&](uint64_t at) { return IsAt(at, folded); });
@@ -94,11 +129,12 @@ class TargetLines {
       if (end) break;
       const uint64_t at = file_.LineStart();
       std::string line = file_.ReadLine();
-      UpcaseInPlace(line);
       FailOnIoError(run_, texts_.readTarget, name_);
       ++fileLines_;
       // Nothing is written before the file is read through.
       fileEnd_ = writtenEnd_ = file_.LineStart();
+      Keep(kept_, line, fileEnd_);
+      UpcaseInPlace(line);
       if (line == wanted) {
         lines_.Insert(wantedHash, at);
         return true;
@@ -118,6 +154,11 @@ class TargetLines {
     if (at >= writtenEnd_)
       return LineStartsWith(std::string_view(pending_).substr(at - writtenEnd_), folded);
     const bool inFile = at < fileEnd_;
+    if (keeping_) {
+      return LineStartsWith(inFile ? std::string_view(kept_).substr(at)
+                                   : std::string_view(written_).substr(at - fileEnd_),
+                            folded);
+    }
     const uint64_t end = inFile ? fileEnd_ : writtenEnd_;
     const uint64_t need = std::min<uint64_t>(folded.size() + 1, end - at);
     if (at < windowAt_ || at + need > windowAt_ + window_.size()) {
@@ -146,7 +187,10 @@ class TargetLines {
   const MergeTexts& texts_;
   LineSet& lines_;  // the run's, so that its room serves every merge
   std::string pending_;
-  std::string window_;  // the file's bytes from windowAt_ on, read back
+  std::string window_;   // the file's bytes from windowAt_ on, read back
+  std::string& kept_;    // the file's bytes as read, while keeping_; the run's room
+  std::string written_;  // the lines written, while keeping_
+  bool keeping_ = true;
   uint64_t windowAt_ = 0;
   uint64_t fileLines_ = 0;
   uint64_t fileEnd_ = 0;     // where the file's bytes as read end
@@ -164,10 +208,7 @@ class Appender {
            const MergeTexts& texts)
       : run_(run), out_(out), target_(target), lines_(lines), texts_(texts) {}
 
-  void Queue(const std::string& line) {
-    const std::string folded = UpcaseText(line);
-    if (!lines_.Holds(folded)) lines_.Add(line, folded);
-  }
+  void Queue(const std::string& line) { lines_.AddIfMissing(line, UpcaseText(line)); }
 
   // The lines queued go into the file in one write.
   void Flush() {

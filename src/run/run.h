@@ -58,7 +58,8 @@ struct Run {
   // merges use their names' and buffers' room again.
   platform::TextFile mergeSource;
   platform::TextFile mergeTarget;
-  LineSet mergeLines;  // the target's lines, folded
+  LineSet mergeLines;     // the target's lines, folded
+  std::string mergeKept;  // a small target's bytes, as read
   RunLog log;
 
   int ArgCount() const { return static_cast<int>(args.size()) - 1; }

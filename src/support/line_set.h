@@ -39,6 +39,14 @@ class LineSet {
   void Clear();
 
  private:
+  // Most files are a few lines: those are looked through in a row, without
+  // a table to fill and clear.
+  static constexpr size_t kFew = 16;
+  struct Line {
+    uint64_t hash;
+    uint64_t position;
+  };
+
   // Each part grows on its own: a table that grows is one part's copy, not
   // the whole set's.
   static constexpr int kPartBits = 6;
@@ -56,13 +64,18 @@ class LineSet {
     uint64_t Position() const { return position_; }
 
    private:
+    void LookFar();
+
     const LineSet& set_;
     uint64_t hash_;
     const Part& part_;
     uint64_t tag_;
     uint64_t slot_ = 0;
+    size_t few_ = 0;  // the next of the few lines to look at
+    bool inFew_;
     bool inTable_;
-    std::unordered_multimap<uint64_t, uint64_t>::const_iterator far_, farEnd_;
+    // Both end when the set holds no far line.
+    std::unordered_multimap<uint64_t, uint64_t>::const_iterator far_{}, farEnd_{};
     uint64_t position_ = 0;
   };
 
@@ -70,9 +83,14 @@ class LineSet {
   static const Part& PartOf(const LineSet& set, uint64_t hash);
   static void Put(Part& part, uint64_t entry);
   static void Grow(Part& part);
+  void InsertMany(uint64_t hash, uint64_t position);
 
   Hash hash_;
+  std::array<Line, kFew> few_{};
+  size_t fewUsed_ = 0;
+  bool many_ = false;  // the lines are in the parts and far_, not few_
   std::array<Part, size_t{1} << kPartBits> parts_;
+  uint64_t usedParts_ = 0;  // a bit for each part that holds a line: Clear visits only those
   // Lines past the first terabyte of a file, which a slot has no room for.
   std::unordered_multimap<uint64_t, uint64_t> far_;
 };

@@ -31,30 +31,28 @@ bool EightAlike(const char* a, const char* b) {
   return true;
 }
 
-bool FoldedByTable(std::string_view text) {
-  for (const char c : text) {
-    if (LowerCp866(c) != c) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // Names are mostly eight bytes and more: whole words, the last one overlapping the one before
 // (folding twice is folding once).
-std::string FoldCase(std::string_view text) {
-  std::string out(text.size(), '\0');
+void FoldCaseInPlace(std::string& text) {
   const size_t size = text.size();
+  char* at = text.data();
   if (size < 8) {
-    for (size_t i = 0; i < size; ++i) out[i] = LowerCp866(text[i]);
-    return out;
+    for (size_t i = 0; i < size; ++i) at[i] = LowerCp866(at[i]);
+    return;
   }
-  for (size_t at = 0; at + 8 < size; at += 8) FoldEight(text.data() + at, out.data() + at);
-  FoldEight(text.data() + size - 8, out.data() + size - 8);
+  for (size_t i = 0; i + 8 < size; i += 8) FoldEight(at + i, at + i);
+  FoldEight(at + size - 8, at + size - 8);
+}
+
+std::string FoldCase(std::string_view text) {
+  std::string out(text);
+  FoldCaseInPlace(out);
   return out;
 }
 
-bool FoldAlike(std::string_view a, std::string_view b) {
+bool FoldAlikeByWords(std::string_view a, std::string_view b) {
   const size_t size = a.size();
   if (size != b.size()) return false;
   if (size < 8) {
@@ -69,21 +67,11 @@ bool FoldAlike(std::string_view a, std::string_view b) {
   return EightAlike(a.data() + size - 8, b.data() + size - 8);
 }
 
-bool IsFolded(std::string_view text) {
-  const size_t size = text.size();
-  if (size < 8) return FoldedByTable(text);
-  // No branch per word: a byte above 127 anywhere sends the whole name to the table.
-  uint64_t seen = 0;
-  uint64_t capitals = 0;
-  const auto look = [&](size_t at) {
-    const uint64_t word = ascii_words::Load(text.data() + at);
-    seen |= word;
-    capitals |= (word + 0x3F * ascii_words::kOnes) & ~(word + 0x25 * ascii_words::kOnes);
-  };
-  for (size_t at = 0; at + 8 < size; at += 8) look(at);
-  look(size - 8);
-  if (!ascii_words::IsAscii(seen)) return FoldedByTable(text);
-  return (capitals & ascii_words::kHigh) == 0;
+bool IsFoldedByTable(std::string_view text) {
+  for (const char c : text) {
+    if (LowerCp866(c) != c) return false;
+  }
+  return true;
 }
 
 }  // namespace vask::platform

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/dos/ascii_words.h"
 
 namespace vask::platform {
 
@@ -46,11 +49,50 @@ inline char LowerCp866(char c) {
 // looked up and sorted by. Two texts fold alike exactly when UpperCp866 makes
 // them equal.
 std::string FoldCase(std::string_view text);
+// As FoldCase, in the text's own room.
+void FoldCaseInPlace(std::string& text);
 
-// UpperCp866 makes `a` and `b` equal: they fold alike, without a copy of either.
-bool FoldAlike(std::string_view a, std::string_view b);
+// As FoldAlike, for any texts.
+bool FoldAlikeByWords(std::string_view a, std::string_view b);
 
-// True when FoldCase would leave `text` as it is.
-bool IsFolded(std::string_view text);
+// UpperCp866 makes `a` and `b` equal: they fold alike, without a copy of
+// either. Inline for a name of one or two words of ASCII, the last word
+// overlapping the first, as an index compares them.
+inline bool FoldAlike(std::string_view a, std::string_view b) {
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < 8 || size > 16) return FoldAlikeByWords(a, b);
+  const uint64_t a1 = ascii_words::Load(a.data());
+  const uint64_t b1 = ascii_words::Load(b.data());
+  const uint64_t a2 = ascii_words::Load(a.data() + size - 8);
+  const uint64_t b2 = ascii_words::Load(b.data() + size - 8);
+  if (a1 == b1 && a2 == b2) return true;
+  if (!ascii_words::IsAscii(a1 | b1 | a2 | b2)) return FoldAlikeByWords(a, b);
+  return ascii_words::Lowered(a1) == ascii_words::Lowered(b1) &&
+         ascii_words::Lowered(a2) == ascii_words::Lowered(b2);
+}
+
+// As IsFolded, for any text: short ones and those with bytes above 127.
+bool IsFoldedByTable(std::string_view text);
+
+// True when FoldCase would leave `text` as it is. Inline: the layer asks it of
+// nearly every name it looks up, creates or hears of, and nearly all are a
+// word or two of ASCII, the last word overlapping the one before.
+inline bool IsFolded(std::string_view text) {
+  const size_t size = text.size();
+  if (size < 8) return IsFoldedByTable(text);
+  uint64_t seen = 0;
+  uint64_t capitals = 0;
+  const auto look = [&](size_t at) {
+    const uint64_t word = ascii_words::Load(text.data() + at);
+    seen |= word;
+    capitals |= (word + 0x3F * ascii_words::kOnes) & ~(word + 0x25 * ascii_words::kOnes);
+  };
+  for (size_t at = 0; at + 8 < size; at += 8) look(at);
+  look(size - 8);
+  // No branch per word: a byte above 127 anywhere sends the whole name to the table.
+  if (!ascii_words::IsAscii(seen)) return IsFoldedByTable(text);
+  return (capitals & ascii_words::kHigh) == 0;
+}
 
 }  // namespace vask::platform

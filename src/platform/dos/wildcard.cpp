@@ -2,9 +2,7 @@
 #include "platform/dos/wildcard.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#include "platform/dos/ascii_words.h"
 #include "platform/dos/case_fold.h"
 
 namespace vask::platform {
@@ -29,7 +27,9 @@ Wildcard::PartForm FormOf(std::string_view pattern) {
   return Wildcard::PartForm::Mixed;
 }
 
-bool MatchesMixed(std::string_view pattern, std::string_view text) {
+}  // namespace
+
+bool Wildcard::MatchesMixed(std::string_view pattern, std::string_view text) {
   size_t at = 0;
   for (const char p : pattern) {
     if (p == '*') return true;
@@ -43,35 +43,6 @@ bool MatchesMixed(std::string_view pattern, std::string_view text) {
   return at == text.size();
 }
 
-bool MatchesPart(const Wildcard::Part& pattern, std::string_view text) {
-  switch (pattern.form) {
-    case Wildcard::PartForm::Plain:
-      return FoldAlike(pattern.text, text);
-    case Wildcard::PartForm::OnlyQuestionMarks:
-      return text.size() <= pattern.text.size();
-    case Wildcard::PartForm::Mixed:
-      break;
-  }
-  return MatchesMixed(pattern.text, text);
-}
-
-}  // namespace
-
-bool HasWildcards(std::string_view name) {
-  // Every path the layer is given is asked: a word at a time, the last one
-  // overlapping the one before.
-  const size_t size = name.size();
-  if (size < 8) return name.find_first_of("?*") != std::string_view::npos;
-  const auto holds = [&](size_t at) {
-    const uint64_t word = ascii_words::Load(name.data() + at);
-    return (ascii_words::Holds(word, '?') | ascii_words::Holds(word, '*')) != 0;
-  };
-  for (size_t at = 0; at + 8 < size; at += 8) {
-    if (holds(at)) return true;
-  }
-  return holds(size - 8);
-}
-
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   return Wildcard(pattern).Matches(name);
 }
@@ -80,14 +51,6 @@ Wildcard::Wildcard(std::string_view pattern) {
   const Parts p = SplitAtLastDot(pattern);
   name_ = {p.name, FormOf(p.name)};
   extension_ = {p.extension, FormOf(p.extension)};
-}
-
-bool Wildcard::Matches(std::string_view name) const {
-  const Parts n = SplitAtLastDot(name);
-  // A DOS name is never without its name part; only "*" stands in for a missing one.
-  if (n.name.empty() && !name_.text.empty() && name_.text[0] != '*') return false;
-  // The extension first: in a listing it tells most names apart soonest.
-  return MatchesPart(extension_, n.extension) && MatchesPart(name_, n.name);
 }
 
 }  // namespace vask::platform

@@ -79,7 +79,17 @@ IoError DirIndex::List(DirRecord& dir, DirNames& names) {
   return host_.list(dir, names);
 }
 
-DirIndex::Listing* DirIndex::Current(DirRecord& dir) { return Current(dir, nullptr, nullptr); }
+DirIndex::Listing* DirIndex::Current(DirRecord& dir) {
+  // Nearly every ask finds the listing current already, watched and caught up
+  // or checked in this epoch: that answer takes no frame of the full one.
+  Listing* listing = Find(dir);
+  if (listing != nullptr &&
+      (listing->watch >= 0 ? caughtUpIn_ == epoch_ : listing->checkedIn == epoch_)) {
+    listing->usedIn = epoch_;
+    return listing;
+  }
+  return Current(dir, nullptr, nullptr);
+}
 
 DirIndex::Listing* DirIndex::Current(DirRecord& dir, DirNames* names,
                                      std::optional<IoError>* scan) {
@@ -302,13 +312,16 @@ IoError DirIndex::Scan(DirRecord& dir, const Stamp& stamp, DirNames& names, List
   listing.entries = names.size();
   unfoldedAt_.clear();
   for (size_t i = 0; i < names.size(); ++i) {
-    const std::string_view name = names.Name(i);
-    if (IsFolded(name)) continue;
-    unfoldedAt_.push_back(i);
-    const std::string& held = *listing.names.emplace(name);
+    if (!IsFolded(names.Name(i))) unfoldedAt_.push_back(i);
+  }
+  if (unfoldedAt_.empty()) return IoError::kNone;
+  // Where DOS tools wrote the names, nearly all of them go in: room made once,
+  // not rehashed as it fills.
+  listing.names.reserve(unfoldedAt_.size());
+  for (const size_t i : unfoldedAt_) {
+    const std::string& held = *listing.names.emplace(names.Name(i));
     listing.lastBytes |= LastByteBit(held);
   }
-  if (listing.names.empty()) return IoError::kNone;
   // The folded names are the rest, told apart without folding them again.
   unfoldedAt_.push_back(names.size());
   std::string name;

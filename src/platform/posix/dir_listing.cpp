@@ -31,6 +31,9 @@ IoError ReadNames(int fd, DirNames& names) {
       if (errno == EINTR) continue;
       return HostError();
     }
+    // The records hold more than their names: room made once per read, not
+    // grown name by name. A record is 24 bytes at least.
+    names.Reserve(static_cast<size_t>(got), static_cast<size_t>(got) / 24);
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;

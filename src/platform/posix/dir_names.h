@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,13 @@ class DirNames {
     ends_.push_back(static_cast<uint32_t>(bytes_.size()));
     types_.push_back(type);
   }
+  // Room for `bytes` more of names, at most `count` of them; grown by
+  // doubling, as Add would grow it.
+  void Reserve(size_t bytes, size_t count) {
+    Grow(bytes_, bytes);
+    Grow(ends_, count);
+    Grow(types_, count);
+  }
   void Clear() {
     bytes_.clear();
     ends_.clear();
@@ -36,6 +44,12 @@ class DirNames {
   unsigned char Type(size_t at) const { return types_[at]; }
 
  private:
+  template <typename Buffer>
+  static void Grow(Buffer& buffer, size_t more) {
+    if (buffer.capacity() - buffer.size() >= more) return;
+    buffer.reserve(std::max(2 * buffer.capacity(), buffer.size() + more));
+  }
+
   std::string bytes_;
   std::vector<uint32_t> ends_;
   std::vector<unsigned char> types_;

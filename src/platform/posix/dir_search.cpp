@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/dos/ascii_words.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/case_fold.h"
 #include "platform/dos/dos_path.h"
@@ -24,53 +25,73 @@ using Search = OpenSearch;
 
 OpenSearches& Searches() { return Layer().searches; }
 
-// A match of the pattern and where its sort key is: its own name when
-// folding changes nothing (nearly every name of an outbound), else its
-// spelling in the folded buffer, of the same length.
-struct Match {
-  uint32_t listed;
-  uint32_t folded;
-};
-constexpr uint32_t kOwnName = UINT32_MAX;
+// The first eight bytes of a name, as a number that orders as they do; with
+// `fold`, of the name folded. No name holds a NUL, so the padding of a short
+// one sorts first. They settle nearly every comparison of an outbound's names.
+template <bool fold>
+uint64_t HeadOf(std::string_view name) {
+  if (name.size() >= 8) {
+    const uint64_t word = ascii_words::Load(name.data());
+    if (!fold) return __builtin_bswap64(word);
+    if (ascii_words::IsAscii(word)) return __builtin_bswap64(ascii_words::Lowered(word));
+  }
+  uint64_t head = 0;
+  for (size_t i = 0; i < std::min<size_t>(name.size(), 8); ++i) {
+    const char c = fold ? LowerCp866(name[i]) : name[i];
+    head |= uint64_t{static_cast<unsigned char>(c)} << (56 - 8 * i);
+  }
+  return head;
+}
 
-// Like HPFS: ignoring case, with the bytes breaking ties. Each name is folded
-// once, not at every comparison, and sorting moves no names.
+// How the keys of two names whose first eight bytes fold alike sort: by the
+// rest, folded, byte by byte.
+int RestOrder(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 8; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(LowerCp866(a[i]));
+    const auto y = static_cast<unsigned char>(LowerCp866(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Like HPFS: ignoring case, with the bytes breaking ties. The matches are
+// sorted where the search keeps them, four bytes each and no name copied: a
+// walk of a big outbound keeps every match of a directory.
 IoError MatchingNames(DirRecord& dir, const std::string& pattern, Search& search) {
   DirNames& listed = search.listed;
   if (const IoError error = Layer().index.List(dir, listed); error != IoError::kNone) {
     return error;
   }
-  std::vector<Match> order;
-  std::string folded;
+  std::vector<uint32_t>& order = search.order;
+  bool folded = true;
   const Wildcard wildcard(pattern);
   for (uint32_t i = 0; i < listed.size(); ++i) {
     const std::string_view name = listed.Name(i);
     if (!wildcard.Matches(name)) continue;
-    if (IsFolded(name)) {
-      order.push_back({i, kOwnName});
-    } else {
-      order.push_back({i, static_cast<uint32_t>(folded.size())});
-      for (const char c : name) folded += LowerCp866(c);  // as FoldCase, with no string of its own
-    }
+    order.push_back(i);
+    folded = folded && IsFolded(name);
   }
-  const auto name = [&](const Match& match) { return listed.Name(match.listed); };
-  const auto key = [&](const Match& match) {
-    return match.folded == kOwnName
-               ? name(match)
-               : std::string_view(folded).substr(match.folded, name(match).size());
-  };
-  if (folded.empty()) {
+  if (folded) {
     // Every key is the name itself.
-    std::sort(order.begin(), order.end(),
-              [&](const Match& a, const Match& b) { return name(a) < name(b); });
-  } else {
-    std::sort(order.begin(), order.end(), [&](const Match& a, const Match& b) {
-      const int byKey = key(a).compare(key(b));
-      return byKey != 0 ? byKey < 0 : name(a) < name(b);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const std::string_view nameA = listed.Name(a);
+      const std::string_view nameB = listed.Name(b);
+      const uint64_t headA = HeadOf<false>(nameA);
+      const uint64_t headB = HeadOf<false>(nameB);
+      return headA != headB ? headA < headB : nameA < nameB;
     });
+    return IoError::kNone;
   }
-  search.order.reserve(order.size());
-  for (const Match& match : order) search.order.push_back(match.listed);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const std::string_view nameA = listed.Name(a);
+    const std::string_view nameB = listed.Name(b);
+    const uint64_t headA = HeadOf<true>(nameA);
+    const uint64_t headB = HeadOf<true>(nameB);
+    if (headA != headB) return headA < headB;
+    const int byKey = RestOrder(nameA, nameB);
+    return byKey != 0 ? byKey < 0 : nameA < nameB;
+  });
   return IoError::kNone;
 }
 
@@ -100,56 +121,66 @@ void AddVariants(Search& search) {
   search.variants = OtherSpellings(search.Dir(), name);
 }
 
-// The entry as the listing typed it, or nullopt when only a look can tell.
-std::optional<FoundEntry> ListedEntry(std::string_view name, unsigned char type) {
+// The attribute of an entry as the listing typed it, or nullopt when only a look can tell.
+std::optional<uint8_t> ListedAttribute(std::string_view name, unsigned char type) {
   if (type != DT_REG && type != DT_DIR) return std::nullopt;
-  const EntryKind kind = type == DT_DIR ? EntryKind::kDirectory : EntryKind::kPlainFile;
-  return FoundEntry{AttributesOf(name, kind, 0222), 0, 0, std::string(name), false};
+  return AttributesOf(name, type == DT_DIR ? EntryKind::kDirectory : EntryKind::kPlainFile, 0222);
 }
 
-// The search's next entry, described in `found` (empty for one that is gone by
-// now); false when none is left.
-bool Next(Search& search, std::optional<FoundEntry>& found) {
-  found.reset();
+enum class Step { kDelivered, kPassed, kEnd };
+
+// The search's next entry: delivered into `entry`, passed over (gone by now,
+// or not of the mask), or none left. `entry` is written only when delivered.
+Step Next(Search& search, FoundEntry& entry) {
+  const auto describe = [&](const std::string& stored, const std::string& name) {
+    return DescribeAdmitted(search.Dir(), stored, name, search.mask, entry) ? Step::kDelivered
+                                                                            : Step::kPassed;
+  };
   if (search.itselfPending) {
     search.itselfPending = false;
-    found = DescribeEntry(search.Dir(), "", search.itself);
-    return true;
+    return describe("", search.itself);
   }
   if (search.exactPending) {
     search.exactPending = false;
-    found = DescribeEntry(search.Dir(), search.variantsOf, search.variantsOf);
-    return true;
+    return describe(search.variantsOf, search.variantsOf);
   }
   if (search.next == search.order.size() + search.variants.size()) {
-    if (!search.variantsPending) return false;
+    if (!search.variantsPending) return Step::kEnd;
     AddVariants(search);
-    return true;
+    return Step::kPassed;
   }
   if (search.next >= search.order.size()) {
     const std::string& spelling = search.variants[search.next++ - search.order.size()];
-    found = DescribeEntry(search.Dir(), spelling, spelling);
-    return true;
+    return describe(spelling, spelling);
   }
   const uint32_t at = search.order[search.next++];
   const std::string_view listed = search.listed.Name(at);
-  if (search.detail == SearchDetail::kNames) found = ListedEntry(listed, search.listed.Type(at));
-  if (!found) {
-    const std::string name(listed);
-    found = DescribeEntry(search.Dir(), name, name);
+  if (search.detail == SearchDetail::kNames) {
+    if (const std::optional<uint8_t> attribute = ListedAttribute(listed, search.listed.Type(at))) {
+      if (!MaskAdmits(search.mask, *attribute)) return Step::kPassed;
+      entry.attribute = *attribute;
+      entry.time = 0;
+      entry.size = 0;
+      entry.name.assign(listed);  // in the caller's room, used again for every entry
+      entry.link = false;
+      return Step::kDelivered;
+    }
   }
-  return true;
+  const std::string name(listed);
+  return describe(name, name);
 }
 
 bool Deliver(Search& search, FoundEntry& entry) {
-  std::optional<FoundEntry> found;
-  while (Next(search, found)) {
-    if (found && MaskAdmits(search.mask, found->attribute)) {
-      entry = std::move(*found);
-      return true;
+  for (;;) {
+    switch (Next(search, entry)) {
+      case Step::kDelivered:
+        return true;
+      case Step::kEnd:
+        return false;
+      case Step::kPassed:
+        break;
     }
   }
-  return false;
 }
 
 std::optional<SearchHandle> FreeHandle() {
@@ -166,20 +197,13 @@ std::optional<SearchHandle> FreeHandle() {
 // costs a stat, with no search set up. A directory short of descriptors
 // finds nothing, but tells so.
 IoError FindNamed(DirRecord& dir, const std::string& name, uint16_t mask, FoundEntry& entry) {
-  std::optional<FoundEntry> found;
   const std::vector<std::string>* others = nullptr;
-  if (MayHold(dir, name, others)) found = DescribeEntry(dir, name, name);
-  if (found && MaskAdmits(mask, found->attribute)) {
-    entry = std::move(*found);
+  if (MayHold(dir, name, others) && DescribeAdmitted(dir, name, name, mask, entry)) {
     return IoError::kNone;
   }
   // Valid until the next call, and no look at an entry makes one.
   for (const std::string& spelling : others != nullptr ? *others : OtherSpellings(dir, name)) {
-    found = DescribeEntry(dir, spelling, spelling);
-    if (found && MaskAdmits(mask, found->attribute)) {
-      entry = std::move(*found);
-      return IoError::kNone;
-    }
+    if (DescribeAdmitted(dir, spelling, spelling, mask, entry)) return IoError::kNone;
   }
   const bool hidden = others == nullptr && ShortOfDescriptors(dir, name);
   if (!hidden) Layer().moment.SawNone(dir, name);

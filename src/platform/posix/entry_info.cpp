@@ -38,13 +38,20 @@ uint32_t DosTimeOf(std::time_t when) {
   return dos;
 }
 
-std::optional<FoundEntry> DescribeEntry(DirRecord& dir, const std::string& stored,
-                                        const std::string& name) {
+// In place: a search delivers into the caller's entry again and again.
+bool DescribeAdmitted(DirRecord& dir, const std::string& stored, const std::string& name,
+                      uint16_t mask, FoundEntry& entry) {
   struct stat info;
   bool link = false;
-  if (!LookAt(dir, stored, info, &link)) return std::nullopt;
-  return FoundEntry{AttributesOf(name, KindOf(info.st_mode), info.st_mode),
-                    DosTimeOf(info.st_mtime), ClippedSize(info), name, link};
+  if (!LookAt(dir, stored, info, &link)) return false;
+  const uint8_t attribute = AttributesOf(name, KindOf(info.st_mode), info.st_mode);
+  if (!MaskAdmits(mask, attribute)) return false;
+  entry.attribute = attribute;
+  entry.time = DosTimeOf(info.st_mtime);
+  entry.size = ClippedSize(info);
+  entry.name.assign(name);
+  entry.link = link;
+  return true;
 }
 
 }  // namespace vask::platform

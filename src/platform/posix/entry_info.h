@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <string>
 
 #include "platform/host.h"
@@ -15,9 +14,10 @@ namespace vask::platform {
 uint32_t DosTimeOf(std::time_t when);
 
 // Attribute, time and size of the entry `stored` of the host directory `dir`
-// (the directory itself when empty), delivered as `name`; nullopt when it is
-// gone (a dangling link counts as gone).
-std::optional<FoundEntry> DescribeEntry(DirRecord& dir, const std::string& stored,
-                                        const std::string& name);
+// (the directory itself when empty), delivered as `name` into `entry` when
+// `mask` admits it. False, with `entry` as it was, when it is gone (a dangling
+// link counts as gone) or not admitted.
+bool DescribeAdmitted(DirRecord& dir, const std::string& stored, const std::string& name,
+                      uint16_t mask, FoundEntry& entry);
 
 }  // namespace vask::platform

@@ -126,7 +126,7 @@ const std::vector<std::string>& OthersOf(const std::vector<std::string>& indexed
   std::vector<std::string>& others = Layer().otherSpellings;
   others.clear();
   if (indexed.empty()) {
-    if (!isFolded) others.push_back(FoldCase(name));
+    if (!isFolded) FoldCaseInPlace(others.emplace_back(name));
     return others;
   }
   for (const std::string& spelling : indexed) {
@@ -181,10 +181,12 @@ bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, s
     return true;
   }
   // Before the index catches up, so an arrival since the look still counts.
-  // A kept index has caught up in this epoch already.
-  index.Gone(dir, name);
+  // A kept index has caught up in this epoch already; one that told of no
+  // `name` holds none to drop.
+  if (mayHold) index.Gone(dir, name);
+  // Valid through both loops: neither a look nor dropping a name from the
+  // index touches it.
   const std::vector<std::string>& others = kept != nullptr ? *kept : OtherSpellings(dir, name);
-  std::vector<std::string> gone;
   for (const std::string& spelling : others) {
     // The entry this moment saw or made under its stored name, as it was then.
     if (const struct stat* seen = Layer().moment.SeenOf(dir, spelling)) {
@@ -196,9 +198,9 @@ bool LookUpEntry(DirRecord& dir, const std::string& name, std::string& stored, s
       stored = spelling;
       return true;
     }
-    gone.push_back(spelling);
   }
-  for (const std::string& spelling : gone) index.Gone(dir, spelling);
+  // Every one was looked at and found gone.
+  for (const std::string& spelling : others) index.Gone(dir, spelling);
   Layer().moment.SawNone(dir, name);
   return false;
 }

@@ -4,25 +4,11 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/dos/dos_path.h"
 #include "platform/posix/name_bytes.h"
 
 namespace vask::platform {
-
-uint64_t MomentState::KeyOf(const DirRecord& dir, const std::string& name) {
-  // A node's names differ mostly in their last letters (.bac, .bsy, .req).
-  uint64_t tail = 0;
-  const size_t size = name.size();
-  if (size >= 8) {
-    std::memcpy(&tail, name.data() + size - 8, 8);
-  } else {
-    for (const char c : name) tail = (tail << 8) | static_cast<unsigned char>(c);
-  }
-  const auto where = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&dir));
-  return tail ^ (where * 0x9E3779B97F4A7C15u) ^ size;
-}
 
 void MomentState::Saw(const DirRecord& dir, const std::string& name, const struct stat& info) {
   if (!S_ISLNK(info.st_mode)) Keep(dir, name, info, true);
@@ -58,7 +44,8 @@ void MomentState::SawNone(const DirRecord& dir, std::string_view name) {
   if (!open_) return;
   lowered_.assign(name);  // in a room used again
   LowerAsciiInPlace(lowered_);
-  Keep(dir, lowered_, {}, false, false);
+  static const struct stat kNone {};  // made once, not for every name found missing
+  Keep(dir, lowered_, kNone, false, false);
 }
 
 bool MomentState::SawNoneOf(const DirRecord& dir, const std::string& name) const {
@@ -68,11 +55,6 @@ bool MomentState::SawNoneOf(const DirRecord& dir, const std::string& name) const
 
 void MomentState::Writing(const DirRecord& dir, const std::string& name) {
   if (Seen* seen = Find(dir, name)) seen->sizeKnown = false;
-}
-
-const struct stat* MomentState::SeenOf(const DirRecord& dir, const std::string& name) const {
-  const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
-  return seen != nullptr && seen->exists ? &seen->info : nullptr;
 }
 
 std::optional<uint64_t> MomentState::SizeSeen(const DirRecord& dir, const std::string& name) const {
@@ -104,15 +86,6 @@ void MomentState::Moved(const DirRecord& dir, const std::string& name, const Dir
     seen->name = toName;
     keys_[static_cast<size_t>(seen - seen_.data())] = KeyOf(toDir, toName);
   }
-}
-
-MomentState::Seen* MomentState::Find(uint64_t key, const DirRecord& dir, const std::string& name) {
-  for (size_t at = 0; at < keys_.size(); ++at) {
-    if (keys_[at] != key) continue;
-    Seen& seen = seen_[at];
-    if (seen.dir == &dir && seen.name == name) return &seen;
-  }
-  return nullptr;
 }
 
 }  // namespace vask::platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +38,12 @@ class MomentState {
   // Whether the last look of this moment at the stored `name` found none; a
   // hint, since another process may have made it since.
   bool SawNoneOf(const DirRecord& dir, const std::string& name) const;
-  // What this moment saw of the entry, or nullptr.
-  const struct stat* SeenOf(const DirRecord& dir, const std::string& name) const;
+  // What this moment saw of the entry, or nullptr. Inline, as the search of
+  // the few sightings: every lookup of the layer asks it first.
+  const struct stat* SeenOf(const DirRecord& dir, const std::string& name) const {
+    const Seen* seen = const_cast<MomentState*>(this)->Find(dir, name);
+    return seen != nullptr && seen->exists ? &seen->info : nullptr;
+  }
   // The size a stat showed in this moment, unless the layer has written the file since.
   std::optional<uint64_t> SizeSeen(const DirRecord& dir, const std::string& name) const;
   void Forget(const DirRecord& dir, const std::string& name);
@@ -62,10 +67,28 @@ class MomentState {
   Seen* Find(const DirRecord& dir, const std::string& name) {
     return Find(KeyOf(dir, name), dir, name);
   }
-  Seen* Find(uint64_t key, const DirRecord& dir, const std::string& name);
+  Seen* Find(uint64_t key, const DirRecord& dir, const std::string& name) {
+    for (size_t at = 0; at < keys_.size(); ++at) {
+      if (keys_[at] != key) continue;
+      Seen& seen = seen_[at];
+      if (seen.dir == &dir && seen.name == name) return &seen;
+    }
+    return nullptr;
+  }
   // What tells one sighting from another at a glance: a mix of the directory,
   // the name's length and its last bytes, where a node's names differ.
-  static uint64_t KeyOf(const DirRecord& dir, const std::string& name);
+  static uint64_t KeyOf(const DirRecord& dir, const std::string& name) {
+    // A node's names differ mostly in their last letters (.bac, .bsy, .req).
+    uint64_t tail = 0;
+    const size_t size = name.size();
+    if (size >= 8) {
+      std::memcpy(&tail, name.data() + size - 8, 8);
+    } else {
+      for (const char c : name) tail = (tail << 8) | static_cast<unsigned char>(c);
+    }
+    const auto where = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&dir));
+    return tail ^ (where * 0x9E3779B97F4A7C15u) ^ size;
+  }
 
   bool open_ = false;
   std::optional<mode_t> newFileMode_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ std::string NumberedBackwards(int count) {
   return text;
 }
 
+// A line of 30,000 bytes ending in `tail`: three are more than a small target keeps.
+std::string Long(std::string_view tail) { return std::string(30'000, 'w') + std::string(tail); }
+
 TEST(MergeMissingLines, AppendsWhatTheTargetLacksWhateverTheHashes) {
   struct Row {
     const char* name;
@@ -59,11 +63,22 @@ TEST(MergeMissingLines, AppendsWhatTheTargetLacksWhateverTheHashes) {
        "x\r\n" + Numbered(8000)},
       {"many appended lines after a last line that lacked its end", Numbered(8000) + Numbered(8000),
        "x", "x\r\n" + Numbered(8000)},
+      {"a large target, its lines read again",
+       Long("c") + "\r\n" + Long("a!") + "\r\n" + Long("") + "\r\n" + Long("A") + "\r\n",
+       Long("a") + "\r\n" + Long("b") + "\r\n" + Long("C"),
+       Long("a") + "\r\n" + Long("b") + "\r\n" + Long("C") + "\r\n" + Long("a!") + "\r\n" +
+           Long("") + "\r\n"},
+      {"large appended lines, then asked for again",
+       Long("1") + "\r\n" + Long("2") + "\r\n" + Long("3") + "\r\n" + Long("2") + "\r\n" +
+           Long("1") + "\r\n" + Long("3") + "\r\n" + Long("") + "\r\n",
+       "x",
+       "x\r\n" + Long("1") + "\r\n" + Long("2") + "\r\n" + Long("3") + "\r\n" + Long("") + "\r\n"},
   };
   for (const Row& row : rows) {
     for (const LineSet::Hash hash : {LineSet::Hash{LineSet::HashOf}, &OneHashForAll}) {
       const bool shared = hash == &OneHashForAll;
-      if (shared && row.source.size() > 10'000) continue;  // every look would read them all
+      // Every look would read them all.
+      if (shared && std::count(row.source.begin(), row.source.end(), '\n') > 1000) continue;
       SCOPED_TRACE(::testing::Message() << row.name << (shared ? ", one hash for all" : ""));
       Sandbox box;
       box.MakeDir("d/out");

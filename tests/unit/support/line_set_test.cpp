@@ -41,6 +41,13 @@ bool Holds(LineSet::Hash hash, std::string_view file, std::string_view folded) {
                       [&](uint64_t at) { return LineStartsWith(file.substr(at), folded); });
 }
 
+// Lines ahead of a row's own: more than the few that a set looks through in a row.
+std::string Padding() {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "pad" + std::to_string(i) + "\r\n";
+  return text;
+}
+
 TEST(LineSet, FindsALineOnlyWhereTheFileHoldsIt) {
   struct Row {
     const char* name;
@@ -66,10 +73,13 @@ TEST(LineSet, FindsALineOnlyWhereTheFileHoldsIt) {
       {"letter case aside", "MiXeD\r\n", "MIXED", true},
   };
   for (const Row& row : rows) {
-    for (const LineSet::Hash hash : {LineSet::Hash{LineSet::HashOf}, &OneHashForAll}) {
-      SCOPED_TRACE(testing::Message()
-                   << row.name << (hash == &OneHashForAll ? ", one hash for all" : ""));
-      EXPECT_EQ(Holds(hash, row.file, row.line), row.want);
+    for (const bool padded : {false, true}) {
+      const std::string file = (padded ? Padding() : std::string()) + std::string(row.file);
+      for (const LineSet::Hash hash : {LineSet::Hash{LineSet::HashOf}, &OneHashForAll}) {
+        SCOPED_TRACE(testing::Message() << row.name << (padded ? ", after many lines" : "")
+                                        << (hash == &OneHashForAll ? ", one hash for all" : ""));
+        EXPECT_EQ(Holds(hash, file, row.line), row.want);
+      }
     }
   }
 }
@@ -103,6 +113,9 @@ TEST(LineSet, AfterClearNoEarlierLineIsOffered) {
     }
     EXPECT_EQ(offered, std::vector<uint64_t>{}) << "only a hash's own tag and part is offered";
     EXPECT_TRUE(set.Contains(set.HashLine("NEW"), [](uint64_t at) { return at == 7; }));
+    set.Clear();
+    EXPECT_FALSE(set.Contains(set.HashLine("NEW"), [](uint64_t) { return true; }))
+        << "a line put in after a Clear goes with the next";
   }
 }
 
@@ -110,18 +123,22 @@ TEST(LineSet, AfterClearNoEarlierLineIsOffered) {
 TEST(LineSet, OffersThePositionItWasGiven) {
   for (const uint64_t position : {uint64_t{0}, uint64_t{1} << 39, (uint64_t{1} << 40) - 2,
                                   (uint64_t{1} << 40) - 1, uint64_t{1} << 50}) {
-    SCOPED_TRACE(position);
-    LineSet set(&OneHashForAll);
-    set.Insert(0, 5);
-    set.Insert(0, position);
-    std::vector<uint64_t> offered;
-    set.Contains(0, [&](uint64_t at) {
-      offered.push_back(at);
-      return false;
-    });
-    std::sort(offered.begin(), offered.end());
-    EXPECT_EQ(offered, (std::vector<uint64_t>{std::min<uint64_t>(5, position),
-                                              std::max<uint64_t>(5, position)}));
+    for (const int others : {0, 20}) {
+      SCOPED_TRACE(testing::Message() << position << " after " << others << " other lines");
+      LineSet set(&OneHashForAll);
+      // Another part and tag: never offered for hash 0.
+      for (int i = 0; i < others; ++i) set.Insert(~uint64_t{0}, 100 + i);
+      set.Insert(0, 5);
+      set.Insert(0, position);
+      std::vector<uint64_t> offered;
+      set.Contains(0, [&](uint64_t at) {
+        offered.push_back(at);
+        return false;
+      });
+      std::sort(offered.begin(), offered.end());
+      EXPECT_EQ(offered, (std::vector<uint64_t>{std::min<uint64_t>(5, position),
+                                                std::max<uint64_t>(5, position)}));
+    }
   }
 }
 

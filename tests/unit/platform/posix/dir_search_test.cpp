@@ -23,6 +23,9 @@ TEST_F(DirSearchTest, DeliversNamesSortedIgnoringCaseWithBytesBreakingTies) {
       {"capitals among them",
        {"b.txt", "a.TXT", "C.txt", "A.txt", "report-2026.txt"},
        {"A.txt", "a.TXT", "b.txt", "C.txt", "report-2026.txt"}},
+      {"long names alike in their first eight bytes",
+       {"0100000a.Bad", "0100000B.bac", "0100000a.bac", "0100000a.ba", "0100000A.BAC"},
+       {"0100000a.ba", "0100000A.BAC", "0100000a.bac", "0100000a.Bad", "0100000B.bac"}},
   };
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].name);
