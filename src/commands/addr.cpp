@@ -7,6 +7,7 @@
 #include "run/file_services.h"
 #include "support/path.h"
 #include "support/text.h"
+#include "support/written_path.h"
 
 namespace vask {
 
@@ -25,8 +26,14 @@ void LookupAddresses(Run& run) {
   for (int i = run.state.argIndex; i <= run.ArgCount(); ++i) {
     const std::string& arg = run.args[i];
     if (FirstChar(arg) == run.settings.optionChar) continue;
+    const PathRead read = ReadWrittenPath(arg);
+    if (read.outcome == PathWritten::kOutsideDrives) {
+      SayOutsideDrives(arg);
+      PrintChecked(run, "Filename " + CaretNotation(arg) + " mean no address");
+      continue;
+    }
     const std::string text =
-        SplitPath(arg, PathLimits::Whole).dir.empty() ? InCurrentDir(arg) : arg;
+        SplitPath(read.dos, PathLimits::Whole).dir.empty() ? InCurrentDir(read.dos) : read.dos;
     FidoAddress address;
     // A line break in the name would print a report line of its own.
     const std::string shown = CaretNotation(text);

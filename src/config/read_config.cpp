@@ -2,6 +2,7 @@
 #include "config/read_config.h"
 
 #include <array>
+#include <optional>
 
 #include "address/address_text.h"
 #include "address/node_names.h"
@@ -13,6 +14,7 @@
 #include "support/dir_search.h"
 #include "support/path.h"
 #include "support/text.h"
+#include "support/written_path.h"
 
 namespace vask {
 
@@ -96,8 +98,26 @@ std::string FlavourFromName(std::string_view v) {
   return {};
 }
 
-void SetDirectory(Run& run, std::string& setting, std::string value) {
-  setting = std::move(value);
+// The value as written, before the line is upper-cased: a host path is
+// matched against the drive map in the case the host stores. Nullopt, said on
+// standard error, for a host path that no drive holds.
+std::optional<std::string> PathSetting(std::string_view written) {
+  PathRead read = ReadWrittenPath(written);
+  if (read.outcome == PathWritten::kOutsideDrives) {
+    SayOutsideDrives(written);
+    return std::nullopt;
+  }
+  return UpcaseText(std::string_view(read.dos).substr(0, kMaxText));
+}
+
+void SetDirectory(Run& run, std::string& setting, const std::string& written) {
+  std::optional<std::string> value = PathSetting(written);
+  if (!value) {
+    // Never half used: no directory of another drive stands in for it.
+    setting = UpcaseText(written);
+    EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+  }
+  setting = std::move(*value);
   StripTrailingBackslash(setting);
   switch (DirPresence(setting)) {
     case Presence::kThere:
@@ -120,9 +140,11 @@ bool IsBackupExtension(std::string_view ext) {
 
 void SetBackupExt(Settings& s, const std::string& value) { s.backupExt = "." + value; }
 
-void ApplyLine(Run& run, const std::string& line) {
+// `line` upper-cased, `written` as the file has it.
+void ApplyLine(Run& run, const std::string& line, const std::string& written) {
   const KeywordEntry& k = MatchKeyword(line);
   const std::string value = ValueAfter(line, k.text.size() + 1);
+  const std::string path = ValueAfter(written, k.text.size() + 1);
   const bool yes = IsYesValue(line, k.text.size() + 1);
   Settings& s = run.settings;
   switch (k.keyword) {
@@ -134,13 +156,13 @@ void ApplyLine(Run& run, const std::string& line) {
       if (s.flavour.empty()) FailUnknown(run, line);
       break;
     case Keyword::Outbound:
-      SetDirectory(run, s.outboundDir, value);
+      SetDirectory(run, s.outboundDir, path);
       break;
     case Keyword::Inbound:
-      SetDirectory(run, s.inboundDir, value);
+      SetDirectory(run, s.inboundDir, path);
       break;
     case Keyword::ProtInbound:
-      SetDirectory(run, s.protInboundDir, value);
+      SetDirectory(run, s.protInboundDir, path);
       break;
     case Keyword::CreateLo:
       s.createLo = yes;
@@ -165,7 +187,8 @@ void ApplyLine(Run& run, const std::string& line) {
       SetBackupExt(s, value);
       break;
     case Keyword::Log:
-      s.logFile = value;
+      // A log no drive holds is written nowhere else.
+      s.logFile = PathSetting(path).value_or("");
       break;
     case Keyword::Unknown:
       FailUnknown(run, line);
@@ -234,7 +257,8 @@ void ReadConfig(Run& run) {
   ReadEachLine(run, file, kDiskError, {}, [&](const std::string& line) {
     if (line.empty() || line.front() == ';') return;
     // A setting holds at most 255 characters; so does the line it comes from.
-    ApplyLine(run, UpcaseText(line.substr(0, kMaxText)));
+    const std::string written = line.substr(0, kMaxText);
+    ApplyLine(run, UpcaseText(written), written);
   });
   file.Close();
   FailOnIoError(run, kDiskError);

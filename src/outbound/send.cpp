@@ -1,8 +1,6 @@
 // SEND: a flow line for every file that the file arguments name.
 #include "outbound/send.h"
 
-#include <algorithm>
-
 #include "outbound/flow_file.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
@@ -11,6 +9,7 @@
 #include "support/console.h"
 #include "support/path.h"
 #include "support/text.h"
+#include "support/written_path.h"
 
 namespace vask {
 
@@ -40,7 +39,13 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t&
   }
   // The search takes "/" as a separator too; so must the directory of the
   // line, or it would name a file in the current directory instead.
-  std::replace(arg.begin(), arg.end(), '/', '\\');
+  PathRead read = ReadWrittenPath(arg);
+  if (read.outcome == PathWritten::kOutsideDrives) {
+    // As a file the platform can't reach: no line, and the operator told why.
+    SayOutsideDrives(arg);
+    return;
+  }
+  arg = std::move(read.dos);
   if (arg.size() > platform::kMaxFsName) RefuseLongPath(run, arg);
   // Whole paths: a flow line must name the file meant, however long its path.
   std::string dir = SplitPath(arg, PathLimits::Whole).dir;

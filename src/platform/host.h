@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/attributes.h"
+#include "platform/dos/drive_map.h"
 #include "platform/io_error.h"
 #include "platform/search_detail.h"
 #include "platform/watch_scope.h"
@@ -71,6 +72,9 @@ class OneMoment {
 // Ends every search still open, as the end of a process would: a run that
 // failed in the middle of one must not leave it behind in-process.
 void CloseAllSearches();
+
+// The drive map of this run, as VASK_DRIVES and the defaults give it.
+const DriveMap& DrivesInUse();
 
 // Argument 0: the running program as a DOS path, or its bare name when no
 // drive holds it.

@@ -80,10 +80,10 @@ class Case:
     """One run. Host paths are relative to the sandbox; drive C is `c/`, D is `d/`.
 
     files/dirs: the tree before the run. config: written as `c/work/vask.cfg`
-    (the current directory) unless `config_path` says otherwise.
+    (the current directory) unless `config_path` says otherwise; `{S}` in it is the sandbox.
     stdout: the lines after the banner, each ended by CR LF by the harness;
     None skips the comparison. In config and stdout, `{CS}` is the sandbox as a
-    DOS path for drives="C=/"; in stdout, `{CSU}` is that path upper-cased. changed: what the run changes in the tree
+    DOS path for drives="C=/"; in stdout, `{CSU}` is that path upper-cased and `{SU}` the sandbox's host path. changed: what the run changes in the tree
     (a file's new content, None for a deleted file, "path/" for a new
     directory, or a predicate on the new content); every other entry must stay as it was. `tree`, when given,
     is the whole expected tree instead. `unchecked` lists entries left out of
@@ -180,7 +180,8 @@ def build_sandbox(case: Case, sandbox: str, binary: str) -> str:
         path = os.path.join(sandbox, case.config_path)
         _ensure_parent(path)
         with open(path, "wb") as fh:
-            fh.write(to_bytes(case.config).replace(b"{CS}", dos_sandbox(sandbox)))
+            text = to_bytes(case.config).replace(b"{CS}", dos_sandbox(sandbox))
+            fh.write(text.replace(b"{S}", sandbox.encode()))
     program = binary
     if case.program_dir is not None:
         os.makedirs(os.path.join(sandbox, case.program_dir), exist_ok=True)
@@ -293,6 +294,7 @@ def run_case(case: Case, binary: str) -> Optional[str]:
             want = b"".join(to_bytes(line) + b"\r\n" for line in case.stdout)
             want = want.replace(b"{S}", sandbox.encode()).replace(b"{CS}", dos_sandbox(sandbox))
             want = want.replace(b"{CSU}", dos_sandbox(sandbox).upper())
+            want = want.replace(b"{SU}", sandbox.encode().upper())
             if result.stdout != want:
                 faults.append(f"stdout\n    want {want!r}\n    got  {result.stdout!r}")
         after = snapshot(sandbox)

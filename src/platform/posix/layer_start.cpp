@@ -94,6 +94,8 @@ void Start(const Environment& env) {
 
 void WatchDirectories(WatchScope scope) { Layer().index.Watch(scope); }
 
+const DriveMap& DrivesInUse() { return Layer().drives; }
+
 std::string ProgramPath() {
   const std::string& exe = Layer().exePath;
   if (const std::optional<DrivePlace> place = DriveHolding(Layer().drives, exe)) {

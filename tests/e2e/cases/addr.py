@@ -104,9 +104,10 @@ CASES = [
     # The output holds only the Filename lines, exit code 0 even when none decodes.
     addr("nothing decodes", [("x", "C:\\work\\x", None), ("c:\\y.z", None)]),
     # Control bytes are echoed in caret notation: a name can't print a report line of its own.
+    # Its "/" separates as "\" does, as in every name ADDR decodes.
     addr("control bytes in a name are shown as ^M, ^J",
          [("d:\\bbs\\echo\\out\\01590043.flo\r\nFilename x mean address 1:1/1.0",
-           "d:\\bbs\\echo\\out\\01590043.flo^M^JFilename x mean address 1:1/1.0", None),
+           "d:\\bbs\\echo\\out\\01590043.flo^M^JFilename x mean address 1:1\\1.0", None),
           ("d:\\bbs\\echo\\out\\01590043.\n", "d:\\bbs\\echo\\out\\01590043.^J", "2:345/67.0"),
           ("a\x1b[2J\tb\x7f", "C:\\work\\a^[[2J^Ib^?", None),
           ("d:\\x\\\x01\x1a", "d:\\x\\^A^Z", None)]),

@@ -26,8 +26,10 @@ CASES = [
         },
     ),
     Case(
-        name="an argument from the drive's root with /",
-        args=["send", "/data/n.zip", "2:345/67"],
+        # A leading "/" is the host's root, as for every Linux tool: the drive map
+        # finds the drive that holds the file.
+        name="an argument from the host's root names the file on its own drive",
+        args=["send", "{S}/c/data/n.zip", "2:345/67"],
         config=CONFIG,
         dirs=["c/out"],
         files={"c/data/n.zip": "n"},

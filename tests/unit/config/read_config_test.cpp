@@ -164,6 +164,59 @@ TEST(ReadConfig, TextValues) {
   }
 }
 
+// A path setting written as on Linux: {D} is drive D's host directory, {O}
+// a host directory beside the drives. Read into the DOS form, upper-cased as
+// the DOS form is; one that no drive holds is never taken.
+TEST(ReadConfig, PathSettingsWrittenAsOnLinux) {
+  struct Row {
+    const char* name;
+    const char* config;
+    std::string Settings::*field;
+    const char* want;
+    int code;
+  } rows[] = {
+      {"OUTBOUND a host path", "OUTBOUND={D}/fido/out\r\n", &Settings::outboundDir, "D:\\FIDO\\OUT",
+       Sandbox::kReturned},
+      {"OUTBOUND a host path with a trailing /", "OUTBOUND={D}/fido/out/\r\n",
+       &Settings::outboundDir, "D:\\FIDO\\OUT", Sandbox::kReturned},
+      {"OUTBOUND d:/ with a trailing /", "OUTBOUND=d:/fido/out/\r\n", &Settings::outboundDir,
+       "D:\\FIDO\\OUT", Sandbox::kReturned},
+      {"OUTBOUND a host path to the drive itself", "OUTBOUND={D}\r\n", &Settings::outboundDir,
+       "D:", Sandbox::kReturned},
+      {"INBOUND a host path", "INBOUND={D}/fido/in\r\n", &Settings::inboundDir, "D:\\FIDO\\IN",
+       Sandbox::kReturned},
+      {"PROTINBOUND a host path", "PROTINBOUND={D}/fido/in\r\n", &Settings::protInboundDir,
+       "D:\\FIDO\\IN", Sandbox::kReturned},
+      {"LOG a host path", "LOG={D}/fido/vask.log\r\n", &Settings::logFile, "D:\\FIDO\\VASK.LOG",
+       Sandbox::kReturned},
+      {"LOG c:/", "LOG=c:/vask.log\r\n", &Settings::logFile, "C:\\VASK.LOG", Sandbox::kReturned},
+      {"LOG no drive holds is none", "LOG={O}/vask.log\r\n", &Settings::logFile, "",
+       Sandbox::kReturned},
+      {"OUTBOUND no drive holds ends the run", "OUTBOUND={O}/out\r\n", &Settings::outboundDir,
+       nullptr, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    box.MakeDir("d/fido/out");
+    box.MakeDir("d/fido/in");
+    box.MakeDir("o/out");
+    std::string config = row.config;
+    for (const auto& [mark, dir] : {std::pair{"{D}", box.Host("d")}, {"{O}", box.Host("o")}}) {
+      if (const size_t at = config.find(mark); at != std::string::npos) {
+        config.replace(at, 3, dir);
+      }
+    }
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, config), row.code);
+    if (row.want != nullptr) {
+      EXPECT_EQ(run.settings.*row.field, row.want);
+    } else {
+      EXPECT_EQ(box.Output().rfind("Dir ", 0), 0u) << box.Output();
+    }
+  }
+}
+
 // The backups' search pattern follows BACKEXT.
 TEST(ReadConfig, BackupPatternFollowsBackupExt) {
   struct Row {
