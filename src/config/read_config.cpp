@@ -6,6 +6,7 @@
 #include "address/address_text.h"
 #include "address/node_names.h"
 #include "platform/config_look.h"
+#include "platform/failure_text.h"
 #include "platform/host.h"
 #include "platform/text_file.h"
 #include "run/end_run.h"
@@ -74,17 +75,40 @@ const KeywordEntry& MatchKeyword(std::string_view line) {
   return kConfigKeywords.back();
 }
 
-void SetAddress(Run& run, std::string value) {
+// The line being read, for the note that tells where a refusal comes from.
+struct ConfigLine {
+  const std::string& file;  // as opened
+  int number = 0;
+  EndNote Note(std::string what) const {
+    return {platform::HostPathOf(file) + ":" + std::to_string(number), std::move(what)};
+  }
+};
+
+void SetAddress(Run& run, const ConfigLine& at, std::string value) {
   run.addressText = std::move(value);
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText, FieldRange::Signed16)) {
-    EndRun(run, ExitCode::WrongOwnAddress, "Incorrect address " + run.addressText);
+    EndRun(run, ExitCode::WrongOwnAddress, "Incorrect address " + run.addressText,
+           at.Note("ADDRESS=" + CaretNotation(run.addressText) + ": not an address"));
   }
   run.settings.defaultZone = run.currentAddress.zone;
   run.currentAddress.point = 0;
 }
 
-[[noreturn]] void FailUnknown(Run& run, const std::string& line) {
-  EndRun(run, ExitCode::Refused, "Unknown keyword " + line);
+// What is wrong with a line that no keyword takes as it is.
+// The first word names it: the line itself is on standard output, which a
+// cron job may not show.
+std::string UnknownText(std::string_view line, std::string_view why) {
+  if (!why.empty()) return std::string(why);
+  if (line.front() == ' ' || line.front() == '\t') return "a keyword must start the line";
+  const std::string_view word = line.substr(0, line.find_first_of(" \t="));
+  std::string text = "unknown keyword \"" + CaretNotation(word) + "\"";
+  if (line.front() == '#') text += "; comments start with ';', not '#'";
+  return text;
+}
+
+[[noreturn]] void FailUnknown(Run& run, const ConfigLine& at, const std::string& line,
+                              std::string_view why = {}) {
+  EndRun(run, ExitCode::Refused, "Unknown keyword " + line, at.Note(UnknownText(line, why)));
 }
 
 // The flavour becomes part of outbound file names, so only the four names are taken.
@@ -96,17 +120,22 @@ std::string FlavourFromName(std::string_view v) {
   return {};
 }
 
-void SetDirectory(Run& run, std::string& setting, std::string value) {
+void SetDirectory(Run& run, const ConfigLine& at, std::string_view keyword, std::string& setting,
+                  std::string value) {
   setting = std::move(value);
   StripTrailingBackslash(setting);
   switch (DirPresence(setting)) {
     case Presence::kThere:
       return;
     case Presence::kMissing:
-      EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+      EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found",
+                   at.Note(std::string(keyword) + " names no directory: " +
+                           platform::HostPathOf(setting)));
     case Presence::kUnknown:
       // One that exists may be there unseen, as when no descriptor is left.
-      EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + setting);
+      EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + setting,
+                   at.Note(std::string(keyword) + " names a directory that can't be read: " +
+                           platform::HostPathOf(setting)));
   }
 }
 
@@ -120,27 +149,27 @@ bool IsBackupExtension(std::string_view ext) {
 
 void SetBackupExt(Settings& s, const std::string& value) { s.backupExt = "." + value; }
 
-void ApplyLine(Run& run, const std::string& line) {
+void ApplyLine(Run& run, const ConfigLine& at, const std::string& line) {
   const KeywordEntry& k = MatchKeyword(line);
   const std::string value = ValueAfter(line, k.text.size() + 1);
   const bool yes = IsYesValue(line, k.text.size() + 1);
   Settings& s = run.settings;
   switch (k.keyword) {
     case Keyword::Address:
-      SetAddress(run, value);
+      SetAddress(run, at, value);
       break;
     case Keyword::Flavour:
       s.flavour = FlavourFromName(value);
-      if (s.flavour.empty()) FailUnknown(run, line);
+      if (s.flavour.empty()) FailUnknown(run, at, line, "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM");
       break;
     case Keyword::Outbound:
-      SetDirectory(run, s.outboundDir, value);
+      SetDirectory(run, at, k.text, s.outboundDir, value);
       break;
     case Keyword::Inbound:
-      SetDirectory(run, s.inboundDir, value);
+      SetDirectory(run, at, k.text, s.inboundDir, value);
       break;
     case Keyword::ProtInbound:
-      SetDirectory(run, s.protInboundDir, value);
+      SetDirectory(run, at, k.text, s.protInboundDir, value);
       break;
     case Keyword::CreateLo:
       s.createLo = yes;
@@ -161,20 +190,25 @@ void ApplyLine(Run& run, const std::string& line) {
       if (yes) s.optionChar = '/';
       break;
     case Keyword::BackExt:
-      if (!IsBackupExtension(value)) FailUnknown(run, line);
+      if (!IsBackupExtension(value)) {
+        FailUnknown(run, at, line,
+                    "BACKEXT= takes 1 to 3 letters or digits, not an extension of the outbound");
+      }
       SetBackupExt(s, value);
       break;
     case Keyword::Log:
       s.logFile = value;
       break;
     case Keyword::Unknown:
-      FailUnknown(run, line);
+      FailUnknown(run, at, line);
   }
 }
 
 constexpr std::string_view kDiskError = "Oops - disk error while reading config.";
 
-[[noreturn]] void FailDiskError(Run& run) { EndRun(run, ExitCode::FileFailure, kDiskError); }
+[[noreturn]] void FailDiskError(Run& run, const EndNote& note = {}) {
+  EndRun(run, ExitCode::FileFailure, kDiskError, note);
+}
 
 // One line, as the other refusals: the file, what is wrong with it, and the ways out.
 std::string UntrustedText(const platform::ConfigLook& look) {
@@ -198,7 +232,9 @@ ConfigOpened OpenConfig(Run& run, const std::string& name) {
     case platform::ConfigFound::kUnreadable:
       FailDiskError(run);
     case platform::ConfigFound::kUntrusted:
-      EndRunNaming(run, ExitCode::Refused, UntrustedText(look));
+      EndRunNaming(run, ExitCode::Refused, UntrustedText(look),
+                   {look.hostPath, "owner " + look.owner + ", mode " + look.mode +
+                                       ": another user could have written it"});
   }
   FailDiskError(run);
 }
@@ -222,19 +258,27 @@ ConfigOpened OpenFoundConfig(Run& run) {
 ConfigOpened OpenConfigToRead(Run& run) {
   const std::optional<std::string> named = platform::NamedConfigFile();
   if (!named) return OpenFoundConfig(run);
-  if (named->empty() || OpenConfig(run, *named) == ConfigOpened::kAbsent) FailDiskError(run);
+  if (named->empty()) FailDiskError(run, {"VASK_CONFIG", "names no file"});
+  if (OpenConfig(run, *named) == ConfigOpened::kAbsent) {
+    FailDiskError(run, {platform::HostPathOf(*named), "no such file (VASK_CONFIG)"});
+  }
   return ConfigOpened::kOpened;
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 void ReadConfig(Run& run) {
   if (OpenConfigToRead(run) == ConfigOpened::kAbsent) return;
   platform::TextFile& file = run.workFile;
-  ReadEachLine(run, file, kDiskError, {}, [&](const std::string& line) {
+  ConfigLine at{run.workFile.Name(), 0};
+  ReadEachLine(run, file, kDiskError, {}, [&](std::string line) {
+    // Some editors begin a UTF-8 file with a mark that is no part of its text.
+    if (++at.number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     if (line.empty() || line.front() == ';') return;
     // A setting holds at most 255 characters; so does the line it comes from.
-    ApplyLine(run, UpcaseText(line.substr(0, kMaxText)));
+    ApplyLine(run, at, UpcaseText(line.substr(0, kMaxText)));
   });
   file.Close();
   FailOnIoError(run, kDiskError);
