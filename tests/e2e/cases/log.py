@@ -67,12 +67,15 @@ def end(code):
     return ("+", f"exit code {code}")
 
 
-def unlogged(name, log_line, setup=None, files=None, dirs=("d/out",), drives=None):
-    """A log that can't be written: the run does and prints what it does without LOG=."""
+def unlogged(name, log_line, told, setup=None, files=None, dirs=("d/out",), drives=None):
+    """A log that can't be written: the run does and prints what it does without LOG=, and
+    standard error tells `told` of the log once."""
     kw = {} if drives is None else {"drives": drives}
+    stderr = None if told is None else "vask2: " + told + " (writing the log)\n"
     return Case(name=name, args=["poll", "2:345/67"], config=CFG.replace("LOG=C:\\vask.log", log_line),
                 dirs=list(dirs), files=files or {}, setup=setup,
-                stdout=["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}, **kw)
+                stdout=["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""},
+                stderr=stderr or "", **kw)
 
 
 def aged(rel, seconds):
@@ -198,13 +201,19 @@ CASES = [
           ("?", re.compile(r"busy flag .*, 3 min old, no process named in it")), end(5)],
          files={NODE + ".bsy": ""}, setup=aged(NODE + ".bsy", 200)),
     # A log that can't be written changes nothing.
-    unlogged("LOG= naming a directory", "LOG=C:\\logs", dirs=("d/out", "c/logs")),
-    unlogged("LOG= in a missing directory", "LOG=C:\\nope\\vask.log"),
-    unlogged("LOG= on an unmapped drive", "LOG=X:\\vask.log"),
-    unlogged("LOG= naming a read-only file", "LOG=C:\\vask.log", files={LOG: "old\n"},
-             setup=lambda s: os.chmod(os.path.join(s, LOG), 0o444)),
-    unlogged("LOG= naming a FIFO without a reader", "LOG=C:\\vask.log", setup=fifo(LOG)),
-    unlogged("LOG= naming a link is not followed", "LOG=C:\\vask.log", files={"d/real.log": ""},
+    unlogged("LOG= naming a directory", "LOG=C:\\logs", "{S}/c/logs: Is a directory",
+             dirs=("d/out", "c/logs")),
+    unlogged("LOG= in a missing directory", "LOG=C:\\nope\\vask.log",
+             "{S}/c/NOPE/VASK.LOG: a directory on the way does not exist"),
+    unlogged("LOG= on an unmapped drive", "LOG=X:\\vask.log",
+             "X:\\VASK.LOG: drive X: is not mapped (VASK_DRIVES)"),
+    unlogged("LOG= naming a read-only file", "LOG=C:\\vask.log",
+             "{S}/c/vask.log: refused: read-only, a directory, or the name is taken",
+             files={LOG: "old\n"}, setup=lambda s: os.chmod(os.path.join(s, LOG), 0o444)),
+    unlogged("LOG= naming a FIFO without a reader", "LOG=C:\\vask.log",
+             "{S}/c/vask.log: No such device or address", setup=fifo(LOG)),
+    unlogged("LOG= naming a link is not followed", "LOG=C:\\vask.log",
+             "{S}/c/vask.log: Too many levels of symbolic links", files={"d/real.log": ""},
              setup=link(LOG, "d/real.log")),
-    unlogged("LOG= empty", "LOG="),
+    unlogged("LOG= empty", "LOG=", None),
 ]
