@@ -8,6 +8,7 @@
 #include "platform/config_look.h"
 #include "platform/failure_text.h"
 #include "platform/host.h"
+#include "platform/io_error.h"
 #include "platform/text_file.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
@@ -88,7 +89,7 @@ void SetAddress(Run& run, const ConfigLine& at, std::string value) {
   run.addressText = std::move(value);
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText, FieldRange::Signed16)) {
     EndRun(run, ExitCode::WrongOwnAddress, "Incorrect address " + run.addressText,
-           at.Note("ADDRESS=" + CaretNotation(run.addressText) + ": not an address"));
+           at.Note("ADDRESS=" + run.addressText + ": not an address"));
   }
   run.settings.defaultZone = run.currentAddress.zone;
   run.currentAddress.point = 0;
@@ -101,7 +102,7 @@ std::string UnknownText(std::string_view line, std::string_view why) {
   if (!why.empty()) return std::string(why);
   if (line.front() == ' ' || line.front() == '\t') return "a keyword must start the line";
   const std::string_view word = line.substr(0, line.find_first_of(" \t="));
-  std::string text = "unknown keyword \"" + CaretNotation(word) + "\"";
+  std::string text = "unknown keyword \"" + std::string(word) + "\"";
   if (line.front() == '#') text += "; comments start with ';', not '#'";
   return text;
 }
@@ -128,9 +129,9 @@ void SetDirectory(Run& run, const ConfigLine& at, std::string_view keyword, std:
     case Presence::kThere:
       return;
     case Presence::kMissing:
-      EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found",
-                   at.Note(std::string(keyword) + " names no directory: " +
-                           platform::HostPathOf(setting)));
+      EndRunNaming(
+          run, ExitCode::FileFailure, "Dir " + setting + " not found",
+          at.Note(std::string(keyword) + " names no directory: " + platform::HostPathOf(setting)));
     case Presence::kUnknown:
       // One that exists may be there unseen, as when no descriptor is left.
       EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + setting,
@@ -160,7 +161,8 @@ void ApplyLine(Run& run, const ConfigLine& at, const std::string& line) {
       break;
     case Keyword::Flavour:
       s.flavour = FlavourFromName(value);
-      if (s.flavour.empty()) FailUnknown(run, at, line, "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM");
+      if (s.flavour.empty())
+        FailUnknown(run, at, line, "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM");
       break;
     case Keyword::Outbound:
       SetDirectory(run, at, k.text, s.outboundDir, value);
@@ -230,7 +232,10 @@ ConfigOpened OpenConfig(Run& run, const std::string& name) {
     case platform::ConfigFound::kOpened:
       return ConfigOpened::kOpened;
     case platform::ConfigFound::kUnreadable:
-      FailDiskError(run);
+      // Told by the host's reason when the host gave one.
+      if (platform::LastFailure().error != platform::IoError::kNone) FailDiskError(run);
+      FailDiskError(run,
+                    {platform::HostPathOf(name), "can't be opened (reading the configuration)"});
     case platform::ConfigFound::kUntrusted:
       EndRunNaming(run, ExitCode::Refused, UntrustedText(look),
                    {look.hostPath, "owner " + look.owner + ", mode " + look.mode +

@@ -78,7 +78,7 @@ bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node) 
     if (!ParseAddress(word, logged, run.addressText)) {
       EndRun(run, ExitCode::UnparsableLogAddress, "Internal error",
              {platform::HostPathOf(name) + ":" + std::to_string(lineNumber),
-              "\"" + CaretNotation(word) + "\" is not an address (reading the failed transfers)"});
+              "\"" + word + "\" is not an address (reading the failed transfers)"});
     }
     if (SameAddress(logged, node) && !IsMailFile(line)) {
       CloseChecked(run, file, name);

@@ -72,8 +72,9 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path, std::strin
   run.nodeBase.append(parts.name);
   if (!DecodeOutboundName(run.settings, path, run.currentAddress, run.addressText)) {
     run.addressText = path;
-    EndRun(run, ExitCode::UndecodableName, "Internal program error ",
-           {platform::HostPathOf(path), std::string("its name gives no address (") + use.doing + ")"});
+    EndRun(
+        run, ExitCode::UndecodableName, "Internal program error ",
+        {platform::HostPathOf(path), std::string("its name gives no address (") + use.doing + ")"});
   }
   line.assign(use.head);
   line += run.addressText;

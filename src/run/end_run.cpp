@@ -32,6 +32,12 @@ std::string NoteLine(const EndNote& note) {
   return "vask2: " + note.where + ": " + note.what + "\n";
 }
 
+// A name may hold any byte but NUL: the line stays one line, as the log's do.
+std::string OneLine(std::string_view line) {
+  if (line.empty()) return {};
+  return CaretNotation(line.substr(0, line.size() - 1)) + "\n";
+}
+
 // One line for standard error, taken before the clean-up makes calls of its own.
 std::string StderrLine(const Run& run, ExitCode code, std::string_view message,
                        const EndNote& note) {
@@ -69,7 +75,7 @@ void LogEnd(Run& run, const std::string& why, ExitCode code) {
   // Taken first: the clean-up below makes calls of its own.
   const std::string why = FailedAtTheHost(code) ? platform::DescribeLastFailure() : std::string();
   // Told even when the log can't be written: the operator sees where and why.
-  const std::string line = StderrLine(run, code, message, note);
+  const std::string line = OneLine(StderrLine(run, code, message, note));
   CloseQuietly(run.workFile);
   // Nothing of a request backup may stay in limbo after the run.
   CloseQuietly(run.backupFile);
@@ -94,7 +100,7 @@ void LogEnd(Run& run, const std::string& why, ExitCode code) {
   }
   LogEnd(run, why, code);
   platform::WriteStderr(line);
-  platform::WriteStderr(LogLine(run));
+  platform::WriteStderr(OneLine(LogLine(run)));
   EchoTo(nullptr);
   platform::CloseAllSearches();
   platform::ReleaseDirHandles();

@@ -152,7 +152,40 @@ def mailer(name, lines, bink):
                 stdout=BINK_SEEN if bink else XENIA_SEEN, changed=changed)
 
 
-CASES = [
+def told_where(name, config, message, code, line):
+    """A configuration that ends the run: the design's message, and standard error's line
+    naming the file and the line that ended it."""
+    return fails(name, config, message, code, stderr=at(*line) if line else "")
+
+
+# Where a configuration error is, with the line numbers that count every line read.
+WHERE_ROWS = [
+    told_where("line numbers count comments and empty lines", "; a note\r\n\r\nBOGUS\r\n",
+               "Unknown keyword BOGUS", 5, (3, 'unknown keyword "BOGUS"')),
+    told_where("a comment in the '#' style gets the hint", OUT + "# a note\r\n",
+               "Unknown keyword # A NOTE", 5,
+               (3, 'unknown keyword "#"; comments start with \';\', not \'#\'')),
+    told_where("a keyword commented out with '#' gets the hint", "#OUTBOUND=D:\\OUT\r\n",
+               "Unknown keyword #OUTBOUND=D:\\OUT", 5,
+               (1, 'unknown keyword "#OUTBOUND"; comments start with \';\', not \'#\'')),
+    told_where("a bad own address", "OUTBOUND=D:\\OUT\r\nADDRESS=x\r\n", "Incorrect address X", 15,
+               (2, "ADDRESS=X: not an address")),
+    told_where("a missing inbound", OUT + "INBOUND=c:\\nope\r\n", "Dir C:\\NOPE not found", 10,
+               (3, "INBOUND= names no directory: {S}/c/NOPE")),
+    told_where("a byte order mark elsewhere is no part of the file's start",
+               OUT + "\xef\xbb\xbfRECOVER YES\r\n", "Unknown keyword \x9f\xbb\xbfRECOVER YES", 5,
+               (3, 'unknown keyword "\x9f\xbb\xbfRECOVER"')),  # upper-cased as every line
+    # A UTF-8 byte order mark, as some editors write it, is skipped at the file's start.
+    polls("a byte order mark before the first keyword", "\xef\xbb\xbf" + OUT),
+    polls("a byte order mark before a comment", "\xef\xbb\xbf; note\r\n" + OUT),
+    Case(name="VASK_CONFIG naming a missing file is told by its host path",
+         args=["poll", "2:345/67"], env={"VASK_CONFIG": "{S}/d/etc/node.cfg"}, dirs=["d/out"],
+         config=OUT, stdout=DISK_ERROR, code=10,
+         stderr="vask2: {S}/d/etc/node.cfg: no such file (VASK_CONFIG)\n"),
+]
+
+
+CASES = WHERE_ROWS + [
     # Where the file is found.
     Case(name="no configuration file: defaults", args=["poll", "2:345/67"],
          dirs=["d/bbs/echo/out"], stdout=POLLED, changed={"d/bbs/echo/out/01590043.flo": ""}),

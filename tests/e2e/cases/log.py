@@ -98,12 +98,33 @@ def link(rel, target):
     return setup
 
 
+def log_mode(name, mask, want, files=None, setup=None):
+    """A run under umask `mask`: the log it writes has the mode `want`."""
+    def check(sandbox, result):
+        got = os.stat(os.path.join(sandbox, LOG)).st_mode & 0o7777
+        return None if got == want else f"log mode {got:04o}, want {want:04o}"
+    return Case(name=name, args=["poll", "2:345/67"], config=CFG, dirs=["d/out"], files=files or {},
+                setup=setup, preexec=lambda: os.umask(mask),
+                stdout=["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""},
+                unchecked=[LOG], check=check)
+
+
+# Every member of the node's group appends to the log, whoever made it under whatever umask.
+LOG_MODE_ROWS = [
+    log_mode("a new log under umask 022 is 0660", 0o022, 0o660),
+    log_mode("a new log under umask 027 is 0660", 0o027, 0o660),
+    log_mode("a new log under umask 077 is 0660", 0o077, 0o660),
+    log_mode("a log already there keeps its mode", 0o000, 0o640, files={LOG: ""},
+             setup=lambda s: os.chmod(os.path.join(s, LOG), 0o640)),
+]
+
+
 UNLISTABLE = as_nobody(("d/out", 0o333))
 
 LONG_DIR = "d/" + "x" * 240  # D:\xxx...\01590043.bsy passes the name limit of 255
 LONG_FLAG = "D:\\" + "X" * 240 + "\\01590043.bsy"
 
-CASES = [
+CASES = LOG_MODE_ROWS + [
     # A success: the command line, what was printed, the end.
     logs("poll", ["poll", "2:345/67"], ["Poll for address 2:345/67.0 created"], 0,
          [start("poll", "2:345/67"), ("-", "Poll for address 2:345/67.0 created"), end(0)],
