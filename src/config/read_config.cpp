@@ -95,9 +95,8 @@ void SetAddress(Run& run, const ConfigLine& at, std::string value) {
   run.currentAddress.point = 0;
 }
 
-// What is wrong with a line that no keyword takes as it is.
-// The first word names it: the line itself is on standard output, which a
-// cron job may not show.
+// What is wrong with a line that no keyword takes as it is. The first word
+// names it: the line itself is on standard output, which a cron job drops.
 std::string UnknownText(std::string_view line, std::string_view why) {
   if (!why.empty()) return std::string(why);
   if (line.front() == ' ' || line.front() == '\t') return "a keyword must start the line";
@@ -161,8 +160,9 @@ void ApplyLine(Run& run, const ConfigLine& at, const std::string& line) {
       break;
     case Keyword::Flavour:
       s.flavour = FlavourFromName(value);
-      if (s.flavour.empty())
+      if (s.flavour.empty()) {
         FailUnknown(run, at, line, "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM");
+      }
       break;
     case Keyword::Outbound:
       SetDirectory(run, at, k.text, s.outboundDir, value);
