@@ -7,7 +7,9 @@
 #include "address/address_text.h"
 #include "address/node_names.h"
 #include "platform/config_look.h"
+#include "platform/failure_text.h"
 #include "platform/host.h"
+#include "platform/io_error.h"
 #include "platform/text_file.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
@@ -76,17 +78,39 @@ const KeywordEntry& MatchKeyword(std::string_view line) {
   return kConfigKeywords.back();
 }
 
-void SetAddress(Run& run, std::string value) {
+// The line being read, for the note that tells where a refusal comes from.
+struct ConfigLine {
+  const std::string& file;  // as opened
+  int number = 0;
+  EndNote Note(std::string what) const {
+    return {platform::HostPathOf(file) + ":" + std::to_string(number), std::move(what)};
+  }
+};
+
+void SetAddress(Run& run, const ConfigLine& at, std::string value) {
   run.addressText = std::move(value);
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText, FieldRange::Signed16)) {
-    EndRun(run, ExitCode::WrongOwnAddress, "Incorrect address " + run.addressText);
+    EndRun(run, ExitCode::WrongOwnAddress, "Incorrect address " + run.addressText,
+           at.Note("ADDRESS=" + run.addressText + ": not an address"));
   }
   run.settings.defaultZone = run.currentAddress.zone;
   run.currentAddress.point = 0;
 }
 
-[[noreturn]] void FailUnknown(Run& run, const std::string& line) {
-  EndRun(run, ExitCode::Refused, "Unknown keyword " + line);
+// What is wrong with a line that no keyword takes as it is. The first word
+// names it: the line itself is on standard output, which a cron job drops.
+std::string UnknownText(std::string_view line, std::string_view why) {
+  if (!why.empty()) return std::string(why);
+  if (line.front() == ' ' || line.front() == '\t') return "a keyword must start the line";
+  const std::string_view word = line.substr(0, line.find_first_of(" \t="));
+  std::string text = "unknown keyword \"" + std::string(word) + "\"";
+  if (line.front() == '#') text += "; comments start with ';', not '#'";
+  return text;
+}
+
+[[noreturn]] void FailUnknown(Run& run, const ConfigLine& at, const std::string& line,
+                              std::string_view why = {}) {
+  EndRun(run, ExitCode::Refused, "Unknown keyword " + line, at.Note(UnknownText(line, why)));
 }
 
 // The flavour becomes part of outbound file names, so only the four names are taken.
@@ -99,23 +123,23 @@ std::string FlavourFromName(std::string_view v) {
 }
 
 // The value as written, before the line is upper-cased: a host path is
-// matched against the drive map in the case the host stores. Nullopt, said on
-// standard error, for a host path that no drive holds.
+// matched against the drive map in the case the host stores. Nullopt for a
+// host path that no drive holds.
 std::optional<std::string> PathSetting(std::string_view written) {
   PathRead read = ReadWrittenPath(written);
-  if (read.outcome == PathWritten::kOutsideDrives) {
-    SayOutsideDrives(written);
-    return std::nullopt;
-  }
+  if (read.outcome == PathWritten::kOutsideDrives) return std::nullopt;
   return UpcaseText(std::string_view(read.dos).substr(0, kMaxText));
 }
 
-void SetDirectory(Run& run, std::string& setting, const std::string& written) {
+void SetDirectory(Run& run, const ConfigLine& at, std::string_view keyword, std::string& setting,
+                  const std::string& written) {
   std::optional<std::string> value = PathSetting(written);
   if (!value) {
     // Never half used: no directory of another drive stands in for it.
     setting = UpcaseText(written);
-    EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+    EndRunNaming(
+        run, ExitCode::FileFailure, "Dir " + setting + " not found",
+        at.Note(std::string(keyword) + " " + written + ": outside every drive of the map"));
   }
   setting = std::move(*value);
   StripTrailingBackslash(setting);
@@ -123,10 +147,14 @@ void SetDirectory(Run& run, std::string& setting, const std::string& written) {
     case Presence::kThere:
       return;
     case Presence::kMissing:
-      EndRunNaming(run, ExitCode::FileFailure, "Dir " + setting + " not found");
+      EndRunNaming(
+          run, ExitCode::FileFailure, "Dir " + setting + " not found",
+          at.Note(std::string(keyword) + " names no directory: " + platform::HostPathOf(setting)));
     case Presence::kUnknown:
       // One that exists may be there unseen, as when no descriptor is left.
-      EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + setting);
+      EndRunNaming(run, ExitCode::FileFailure, "Can't read dir " + setting,
+                   at.Note(std::string(keyword) + " names a directory that can't be read: " +
+                           platform::HostPathOf(setting)));
   }
 }
 
@@ -141,7 +169,8 @@ bool IsBackupExtension(std::string_view ext) {
 void SetBackupExt(Settings& s, const std::string& value) { s.backupExt = "." + value; }
 
 // `line` upper-cased, `written` as the file has it.
-void ApplyLine(Run& run, const std::string& line, const std::string& written) {
+void ApplyLine(Run& run, const ConfigLine& at, const std::string& line,
+               const std::string& written) {
   const KeywordEntry& k = MatchKeyword(line);
   const std::string value = ValueAfter(line, k.text.size() + 1);
   const std::string path = ValueAfter(written, k.text.size() + 1);
@@ -149,20 +178,22 @@ void ApplyLine(Run& run, const std::string& line, const std::string& written) {
   Settings& s = run.settings;
   switch (k.keyword) {
     case Keyword::Address:
-      SetAddress(run, value);
+      SetAddress(run, at, value);
       break;
     case Keyword::Flavour:
       s.flavour = FlavourFromName(value);
-      if (s.flavour.empty()) FailUnknown(run, line);
+      if (s.flavour.empty()) {
+        FailUnknown(run, at, line, "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM");
+      }
       break;
     case Keyword::Outbound:
-      SetDirectory(run, s.outboundDir, path);
+      SetDirectory(run, at, k.text, s.outboundDir, path);
       break;
     case Keyword::Inbound:
-      SetDirectory(run, s.inboundDir, path);
+      SetDirectory(run, at, k.text, s.inboundDir, path);
       break;
     case Keyword::ProtInbound:
-      SetDirectory(run, s.protInboundDir, path);
+      SetDirectory(run, at, k.text, s.protInboundDir, path);
       break;
     case Keyword::CreateLo:
       s.createLo = yes;
@@ -183,21 +214,31 @@ void ApplyLine(Run& run, const std::string& line, const std::string& written) {
       if (yes) s.optionChar = '/';
       break;
     case Keyword::BackExt:
-      if (!IsBackupExtension(value)) FailUnknown(run, line);
+      if (!IsBackupExtension(value)) {
+        FailUnknown(run, at, line,
+                    "BACKEXT= takes 1 to 3 letters or digits, not an extension of the outbound");
+      }
       SetBackupExt(s, value);
       break;
     case Keyword::Log:
       // A log no drive holds is written nowhere else.
-      s.logFile = PathSetting(path).value_or("");
+      if (std::optional<std::string> log = PathSetting(path)) {
+        s.logFile = std::move(*log);
+      } else {
+        s.logFile.clear();
+        SayOutsideDrives(path);
+      }
       break;
     case Keyword::Unknown:
-      FailUnknown(run, line);
+      FailUnknown(run, at, line);
   }
 }
 
 constexpr std::string_view kDiskError = "Oops - disk error while reading config.";
 
-[[noreturn]] void FailDiskError(Run& run) { EndRun(run, ExitCode::FileFailure, kDiskError); }
+[[noreturn]] void FailDiskError(Run& run, const EndNote& note = {}) {
+  EndRun(run, ExitCode::FileFailure, kDiskError, note);
+}
 
 // One line, as the other refusals: the file, what is wrong with it, and the ways out.
 std::string UntrustedText(const platform::ConfigLook& look) {
@@ -219,9 +260,14 @@ ConfigOpened OpenConfig(Run& run, const std::string& name) {
     case platform::ConfigFound::kOpened:
       return ConfigOpened::kOpened;
     case platform::ConfigFound::kUnreadable:
-      FailDiskError(run);
+      // Told by the host's reason when the host gave one.
+      if (platform::LastFailure().error != platform::IoError::kNone) FailDiskError(run);
+      FailDiskError(run,
+                    {platform::HostPathOf(name), "can't be opened (reading the configuration)"});
     case platform::ConfigFound::kUntrusted:
-      EndRunNaming(run, ExitCode::Refused, UntrustedText(look));
+      EndRunNaming(run, ExitCode::Refused, UntrustedText(look),
+                   {look.hostPath, "owner " + look.owner + ", mode " + look.mode +
+                                       ": another user could have written it"});
   }
   FailDiskError(run);
 }
@@ -245,20 +291,28 @@ ConfigOpened OpenFoundConfig(Run& run) {
 ConfigOpened OpenConfigToRead(Run& run) {
   const std::optional<std::string> named = platform::NamedConfigFile();
   if (!named) return OpenFoundConfig(run);
-  if (named->empty() || OpenConfig(run, *named) == ConfigOpened::kAbsent) FailDiskError(run);
+  if (named->empty()) FailDiskError(run, {"VASK_CONFIG", "names no file"});
+  if (OpenConfig(run, *named) == ConfigOpened::kAbsent) {
+    FailDiskError(run, {platform::HostPathOf(*named), "no such file (VASK_CONFIG)"});
+  }
   return ConfigOpened::kOpened;
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 void ReadConfig(Run& run) {
   if (OpenConfigToRead(run) == ConfigOpened::kAbsent) return;
   platform::TextFile& file = run.workFile;
-  ReadEachLine(run, file, kDiskError, {}, [&](const std::string& line) {
+  ConfigLine at{run.workFile.Name(), 0};
+  ReadEachLine(run, file, kDiskError, {}, [&](std::string line) {
+    // Some editors begin a UTF-8 file with a mark that is no part of its text.
+    if (++at.number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     if (line.empty() || line.front() == ';') return;
     // A setting holds at most 255 characters; so does the line it comes from.
     const std::string written = line.substr(0, kMaxText);
-    ApplyLine(run, UpcaseText(written), written);
+    ApplyLine(run, at, UpcaseText(written), written);
   });
   file.Close();
   FailOnIoError(run, kDiskError);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure_note.h"
+
 namespace vask::platform {
 
 // Opened for appending (O_APPEND), so lines of concurrent runs never tear.
@@ -18,15 +20,24 @@ class LogFile {
 
   // Opens or creates the DOS path's file; false when that can't be done. The
   // last component is never followed when it is a link, and only a plain file
-  // is taken.
+  // is taken. One it creates is 0660 whatever the umask: every member of the
+  // group appends to it.
   bool Open(std::string_view dosPath);
   bool IsOpen() const { return fd_ >= 0; }
   // Writes the line with one write call; a failure is ignored.
   void Append(std::string_view line);
   void Close();
+  // The first failure to open or to write, told as the last failure is;
+  // kNone when there was none.
+  const FailureNote& Failure() const { return failure_; }
 
  private:
+  void NoteFailure(IoError error, int hostErrno, std::string_view dosPath, std::string hostPath);
+
   int fd_ = -1;
+  std::string dosPath_;
+  std::string hostPath_;
+  FailureNote failure_;
 };
 
 // "24 Dec 08:15:00": the local time now, as binkd stamps its log lines.

@@ -32,6 +32,7 @@ class TextFile {
   ~TextFile();  // closes silently
 
   void Assign(std::string_view name);
+  const std::string& Name() const { return name_; }  // as assigned
   bool IsOpen() const { return fd_ >= 0; }
 
   void Reset();  // opens the existing file for reading from its start

@@ -4,6 +4,7 @@
 #include "address/address_text.h"
 #include "address/node_names.h"
 #include "platform/dos/case_fold.h"
+#include "platform/failure_text.h"
 #include "run/end_run.h"
 #include "run/file_services.h"
 #include "support/path.h"
@@ -67,13 +68,18 @@ bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node) 
   if (!FileThere(run, name, dir)) return false;
   platform::TextFile& file = run.workFile;
   OpenForReading(run, file, name);
+  int lineNumber = 0;
   while (!file.Eof()) {
     std::string line = RecordLine(file);
+    ++lineNumber;
     std::string word = AddressWord(line);
     // The log's lines name their zone, net and node; nothing to default from.
     FidoAddress logged;
-    if (!ParseAddress(word, logged, run.addressText))
-      EndRun(run, ExitCode::UnparsableLogAddress, "Internal error");
+    if (!ParseAddress(word, logged, run.addressText)) {
+      EndRun(run, ExitCode::UnparsableLogAddress, "Internal error",
+             {platform::HostPathOf(name) + ":" + std::to_string(lineNumber),
+              "\"" + word + "\" is not an address (reading the failed transfers)"});
+    }
     if (SameAddress(logged, node) && !IsMailFile(line)) {
       CloseChecked(run, file, name);
       return true;

@@ -5,6 +5,7 @@
 #include "address/outbound_name.h"
 #include "outbound/busy_flag.h"
 #include "outbound/node_dirs.h"
+#include "platform/failure_text.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "recovery/merge.h"
@@ -51,16 +52,17 @@ struct WalkUse {
   std::string pattern;
   const char* head;
   const char* gone;
+  const char* doing;  // for the line that tells of a name of no address
   void (*step)(Run&);
 };
 
 WalkUse UseOf(const Run& run, WalkKind kind) {
   if (kind == WalkKind::Rest) {
     return {BackupPattern(run.settings), "Process backup for address ", "backup already gone.",
-            ProcessBackup};
+            "restoring", ProcessBackup};
   }
   return {EveryNodeNamed(kRequestExt), "Process request for address ", "request already gone.",
-          ProcessRequest};
+          "backing up", ProcessRequest};
 }
 
 // `line` is the caller's, reused from file to file.
@@ -70,7 +72,9 @@ void VisitFile(Run& run, const WalkUse& use, const std::string& path, std::strin
   run.nodeBase.append(parts.name);
   if (!DecodeOutboundName(run.settings, path, run.currentAddress, run.addressText)) {
     run.addressText = path;
-    EndRun(run, ExitCode::UndecodableName, "Internal program error ");
+    EndRun(
+        run, ExitCode::UndecodableName, "Internal program error ",
+        {platform::HostPathOf(path), std::string("its name gives no address (") + use.doing + ")"});
   }
   line.assign(use.head);
   line += run.addressText;

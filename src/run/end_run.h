@@ -20,15 +20,28 @@ struct RunOutcome {
   std::string_view message;
 };
 
+// What standard error tells of an end that the host's last failure can't:
+// "vask2: <where>: <what>". Nothing when `where` is empty.
+struct EndNote {
+  std::string where;
+  std::string what;
+};
+
 // Closes the run's files, gives back a held busy flag, prints the message (if
 // any, cut at 255 characters; for `list -j` as JsonEnd), ends the echo to the
 // log, closes the searches and directory handles the run left open, and
-// unwinds to the entry point with the code.
-[[noreturn]] void EndRun(Run& run, ExitCode code, std::string_view message);
+// unwinds to the entry point with the code. Standard error gets one line for
+// a failure: `note` when it has one, else the host's reason for a file that
+// failed (10, 203), the want of memory (71); nothing for a busy node or a
+// refusal that the message explains. A log that could not be written is told
+// there too, once.
+[[noreturn]] void EndRun(Run& run, ExitCode code, std::string_view message,
+                         const EndNote& note = {});
 
 // EndRun for a message that names a file or directory: it is printed whole,
 // since one cut at 255 characters would name another path.
-[[noreturn]] void EndRunNaming(Run& run, ExitCode code, std::string_view message);
+[[noreturn]] void EndRunNaming(Run& run, ExitCode code, std::string_view message,
+                               const EndNote& note = {});
 
 // How `list -j` tells its end, so that every line of its output parses:
 // {"error":"<message>","code":<code>}.

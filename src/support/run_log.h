@@ -27,6 +27,8 @@ class RunLog {
   void Open(std::string_view dosPath);
   // Logs a line still without its end, and closes the file.
   void Finish();
+  // The first failure to open or write the log; kNone when it had none.
+  const platform::FailureNote& Failure() const { return file_.Failure(); }
 
  private:
   void Write(const std::string& line);

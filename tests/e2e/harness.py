@@ -30,6 +30,12 @@ BANNER_RE = re.compile(
 )
 
 
+# The exit codes whose end tells standard error why in one line; a busy node
+# and the other refusals with 5 tell it only when their rows say so.
+FAILURE_CODES = (10, 15, 71, 200, 201, 203)
+FAILURE_LINE = re.compile(rb"vask2: [^\n]+: [^\n]+\n")
+
+
 def to_bytes(content: Content) -> bytes:
     return content.encode("latin-1") if isinstance(content, str) else content
 
@@ -111,8 +117,10 @@ class Case:
     preexec: Optional[Callable[[], None]] = None  # runs in the child before exec
     timeout: float = 30.0
     banner: bool = True  # False: the run prints no banner (list -j)
-    # What standard error must hold ({S}: the sandbox); None: nothing at all.
-    stderr: Optional[Content] = None
+    # What standard error must hold ({S}: the sandbox); a pattern it must match
+    # whole; None: one line of FAILURE_LINE's form for a failure's exit code
+    # (FAILURE_CODES), nothing at all for any other.
+    stderr: Optional[Union[Content, re.Pattern]] = None
 
 
 @dataclasses.dataclass
@@ -273,6 +281,20 @@ def remove_sandbox(sandbox: str) -> None:
     shutil.rmtree(sandbox, ignore_errors=True)
 
 
+def stderr_fault(case: Case, got: bytes, sandbox: str) -> Optional[str]:
+    want = case.stderr
+    if want is None:
+        want = FAILURE_LINE if case.code in FAILURE_CODES else ""
+    if isinstance(want, re.Pattern):
+        if want.fullmatch(got):
+            return None
+        return f"stderr\n    want /{want.pattern!r}/\n    got  {got[:300]!r}"
+    want_bytes = to_bytes(want).replace(b"{S}", sandbox.encode())
+    if got == want_bytes:
+        return None
+    return f"stderr\n    want {want_bytes!r}\n    got  {got[:300]!r}"
+
+
 def run_case(case: Case, binary: str) -> Optional[str]:
     """Returns None when the case passes, otherwise what went wrong."""
     sandbox = tempfile.mkdtemp(prefix="vask-e2e-")
@@ -287,9 +309,9 @@ def run_case(case: Case, binary: str) -> Optional[str]:
             faults.append("a banner, where none belongs")
         if result.code != case.code:
             faults.append(f"exit code {result.code}, want {case.code}")
-        want_stderr = to_bytes(case.stderr or "").replace(b"{S}", sandbox.encode())
-        if result.stderr != want_stderr:
-            faults.append(f"stderr\n    want {want_stderr!r}\n    got  {result.stderr[:300]!r}")
+        fault = stderr_fault(case, result.stderr, sandbox)
+        if fault:
+            faults.append(fault)
         if case.stdout is not None:
             want = b"".join(to_bytes(line) + b"\r\n" for line in case.stdout)
             want = want.replace(b"{S}", sandbox.encode()).replace(b"{CS}", dos_sandbox(sandbox))

@@ -7,6 +7,7 @@ can be run again alone with -k.
 import dataclasses
 import os
 import random
+import re
 import resource
 from typing import Callable, Optional
 
@@ -14,6 +15,7 @@ import harness
 from harness import Case
 
 DOCUMENTED_CODES = {0, 5, 10, 15, 64, 71, 200, 201, 203}
+ONE_LINE = re.compile(rb"vask2: [^\n]+\n")
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n"
 NODE = "d/out/01590043"
 SEEDS = range(1, 17)
@@ -286,8 +288,9 @@ def run_case(case, binary):
             faults.append(f"killed by signal {-result.code}")
         elif result.code not in DOCUMENTED_CODES:
             faults.append(f"exit code {result.code} is not documented")
-        if result.stderr:
-            faults.append(f"stderr not empty: {result.stderr[:300]!r}")
+        # A failure tells standard error why, in one line; nothing else comes there.
+        if result.stderr and not (result.code != 0 and ONE_LINE.fullmatch(result.stderr)):
+            faults.append(f"stderr: {result.stderr[:300]!r}")
         if not harness.BANNER_RE.match(result.raw_stdout):
             faults.append(f"no banner: {result.raw_stdout[:200]!r}")
         flags = left_flags(before, harness.snapshot(sandbox))

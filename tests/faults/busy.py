@@ -253,8 +253,9 @@ def run_case(case, binary):
             faults.append(f"stdout\n    want {want[len(filler):]!r}\n    got  {out[len(filler):]!r}")
         if code != case.code:
             faults.append(f"exit code {code}, want {case.code}")
-        if stderr:
-            faults.append(f"stderr not empty: {stderr[:300]!r}")
+        fault = harness.stderr_fault(case, stderr, sandbox)
+        if fault:
+            faults.append(fault)
         want_tree = harness.expected_tree(case, before)
         after = harness.snapshot(sandbox)
         if after != want_tree:

@@ -43,6 +43,8 @@ def program_messages() -> list:
             text = open(os.path.join(dirpath, name), encoding="latin-1").read()
             for code_name, expr in re.findall(r'ExitCode::(\w+), ("[^;]*?)[)}];', text):
                 code = codes[code_name]
+                # What follows the message is standard error's note, no message.
+                expr = re.split(r",\s*(?:\{|at\.Note\()", expr)[0]
                 parts = [p.strip() for p in re.findall(r'"((?:[^"\\]|\\.)*)"', expr)]
                 parts = [p.replace("\\'", "'") for p in parts if p]
                 if parts:
@@ -211,7 +213,8 @@ class SampleConfiguration(unittest.TestCase):
 
     def _poll_with(self, config: bytes) -> tuple:
         work = os.path.join(self.root, "work")
-        for d in ("var/spool/ftn/outb", "var/spool/ftn/inb", "work"):
+        # The log's directory too, as the README makes it: a log that can't be written is told.
+        for d in ("var/spool/ftn/outb", "var/spool/ftn/inb", "var/log/vask2", "work"):
             os.makedirs(os.path.join(self.root, d), exist_ok=True)
         with open(os.path.join(work, "vask.cfg"), "wb") as fh:
             fh.write(config)

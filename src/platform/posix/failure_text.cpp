@@ -55,8 +55,9 @@ std::string DescribeLastFailure() {
   return text + ": " + Reason(note);
 }
 
-std::string LastFailureLine(std::string_view doing) {
-  const FailureNote& note = LastFailure();
+std::string LastFailureLine(std::string_view doing) { return FailureLine(LastFailure(), doing); }
+
+std::string FailureLine(const FailureNote& note, std::string_view doing) {
   if (note.error == IoError::kNone) return {};
   const std::string& path = note.hostPath.empty() ? note.dosPath : note.hostPath;
   return "vask2: " + path + ": " + Reason(note) + " (" + std::string(doing) + ")\n";

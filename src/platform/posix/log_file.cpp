@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/failure_text.h"
 #include "platform/io_error.h"
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/entry_change.h"
+#include "platform/posix/host_join.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/layer_state.h"
 
@@ -21,11 +23,23 @@ namespace {
 // Group-writable: the members of the node's group all log to one file.
 constexpr mode_t kLogMode = 0660;
 
-int OpenAt(const FileTarget& target) {
+int OpenAt(const FileTarget& target, int create) {
   const AtName at(target.Dir(), target.name);
   return openat(at.fd(), at.path(),
-                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | create,
                 kLogMode);
+}
+
+// Made here, so its mode is ours to give; one another run made a moment ago is
+// only opened.
+int CreateAt(const FileTarget& target) {
+  const int fd = OpenAt(target, O_CREAT | O_EXCL);
+  if (fd >= 0) {
+    // Passed over: a log of the umask's mode still logs.
+    (void)fchmod(fd, kLogMode);
+    return fd;
+  }
+  return errno == EEXIST ? OpenAt(target, O_CREAT) : fd;
 }
 
 }  // namespace
@@ -39,9 +53,13 @@ bool LogFile::Open(std::string_view dosPath) {
   BeginCall();
   // Looked up, not only indexed: a read-only log that exists is left alone.
   const FileTarget target = LocateTarget(dosPath);
-  if (target.ChangeRefused() == IoError::kNone) {
+  const std::string hostPath =
+      target.dir != nullptr ? JoinHost(target.dir->host, target.name) : HostPathOf(dosPath);
+  if (const IoError refused = target.ChangeRefused(); refused != IoError::kNone) {
+    NoteFailure(refused, 0, dosPath, hostPath);
+  } else {
     const auto open = [&] {
-      fd_ = OpenAt(target);
+      fd_ = target.existing ? OpenAt(target, O_CREAT) : CreateAt(target);
       return fd_ >= 0;
     };
     if (target.existing) {
@@ -49,11 +67,23 @@ bool LogFile::Open(std::string_view dosPath) {
     } else {
       EntryChange::Add(target.Dir(), target.name).Make(open);
     }
+    if (fd_ < 0) NoteFailure(IoError::kAccessDenied, errno, dosPath, hostPath);
   }
   struct stat info;
-  if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) Close();
+  if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+    Close();
+    NoteFailure(IoError::kAccessDenied, 0, dosPath, hostPath);
+  }
   RestoreFailure(kept);
+  dosPath_.assign(dosPath);
+  hostPath_ = hostPath;
   return fd_ >= 0;
+}
+
+void LogFile::NoteFailure(IoError error, int hostErrno, std::string_view dosPath,
+                          std::string hostPath) {
+  if (failure_.error != IoError::kNone) return;
+  failure_ = {error, hostErrno, std::string(dosPath), std::move(hostPath)};
 }
 
 void LogFile::Append(std::string_view line) {
@@ -63,6 +93,13 @@ void LogFile::Append(std::string_view line) {
   do {
     written = write(fd_, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
+  if (written < 0) {
+    NoteFailure(IoError::kWriteFault, errno, dosPath_, hostPath_);
+  } else if (static_cast<size_t>(written) < line.size()) {
+    // A plain file takes part of a write only when its disk is full; the rest
+    // in a second write could be torn by another run's line.
+    NoteFailure(IoError::kWriteFault, ENOSPC, dosPath_, hostPath_);
+  }
   errno = cause;
 }
 

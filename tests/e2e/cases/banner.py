@@ -40,7 +40,7 @@ CASES = [
     case("before the usage text: a wrong command line", ["poll", "x"], USAGE, 64),
     case("alone for --version", ["--version"], []),
     case("before a configuration error", ["poll", "2:345/67"], ["Unknown keyword BOGUS"], 5,
-         config="BOGUS\r\n"),
+         config="BOGUS\r\n", stderr='vask2: {S}/c/work/vask.cfg:1: unknown keyword "BOGUS"\n'),
     case("before a bad own address", ["poll", "2:345/67"], ["Incorrect address X"], 15,
          config="ADDRESS=x\r\n"),
     case("before a missing directory", ["poll", "2:345/67"], ["Dir C:\\NOPE not found"], 10,

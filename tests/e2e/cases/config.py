@@ -2,6 +2,7 @@
 
 import os
 import pwd
+import re
 import sys
 
 from harness import Case, as_nobody
@@ -14,6 +15,15 @@ NODE = "d/out/01590043"
 POLLED = ["Poll for address 2:345/67.0 created"]
 FREQ_ARGS = ["freq", "file", "2:345/67"]
 FREQ_REPORT = ["1 file(s) requested from 2:345/67.0"]
+
+
+# What standard error says of a line of c/work/vask.cfg that ends the run.
+BACKEXT_WRONG = "BACKEXT= takes 1 to 3 letters or digits, not an extension of the outbound"
+FLAVOUR_WRONG = "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM"
+
+
+def at(line, what):
+    return "vask2: {S}/c/work/vask.cfg:" + str(line) + ": " + what + "\n"
 
 
 def polls(name, config, flow=NODE + ".flo", dirs=("d/out",), **kw):
@@ -102,9 +112,12 @@ def refused(judged):
 
 
 def untrusted(name, judged, setup, config=OUT, args=("poll", "2:345/67"), **kw):
-    """A configuration that another user could have written: refused before anything is done."""
+    """A configuration that another user could have written: refused before anything is done;
+    standard error names the file judged, its owner and its mode."""
+    stderr = re.compile(rb"vask2: /\S*/" + re.escape(judged.encode()) +
+                        rb": owner \w+, mode 0[0-7]{3}: another user could have written it\n")
     return Case(name=name, args=list(args), config=config, dirs=["d/out"], setup=setup,
-                check=refused(judged), code=5, **kw)
+                check=refused(judged), code=5, stderr=stderr, **kw)
 
 
 DISK_ERROR = ["Oops - disk error while reading config."]
@@ -139,7 +152,40 @@ def mailer(name, lines, bink):
                 stdout=BINK_SEEN if bink else XENIA_SEEN, changed=changed)
 
 
-CASES = [
+def told_where(name, config, message, code, line):
+    """A configuration that ends the run: the design's message, and standard error's line
+    naming the file and the line that ended it."""
+    return fails(name, config, message, code, stderr=at(*line) if line else "")
+
+
+# Where a configuration error is, with the line numbers that count every line read.
+WHERE_ROWS = [
+    told_where("line numbers count comments and empty lines", "; a note\r\n\r\nBOGUS\r\n",
+               "Unknown keyword BOGUS", 5, (3, 'unknown keyword "BOGUS"')),
+    told_where("a comment in the '#' style gets the hint", OUT + "# a note\r\n",
+               "Unknown keyword # A NOTE", 5,
+               (3, 'unknown keyword "#"; comments start with \';\', not \'#\'')),
+    told_where("a keyword commented out with '#' gets the hint", "#OUTBOUND=D:\\OUT\r\n",
+               "Unknown keyword #OUTBOUND=D:\\OUT", 5,
+               (1, 'unknown keyword "#OUTBOUND"; comments start with \';\', not \'#\'')),
+    told_where("a bad own address", "OUTBOUND=D:\\OUT\r\nADDRESS=x\r\n", "Incorrect address X", 15,
+               (2, "ADDRESS=X: not an address")),
+    told_where("a missing inbound", OUT + "INBOUND=c:\\nope\r\n", "Dir C:\\NOPE not found", 10,
+               (3, "INBOUND= names no directory: {S}/c/NOPE")),
+    told_where("a byte order mark elsewhere is no part of the file's start",
+               OUT + "\xef\xbb\xbfRECOVER YES\r\n", "Unknown keyword \x9f\xbb\xbfRECOVER YES", 5,
+               (3, 'unknown keyword "\x9f\xbb\xbfRECOVER"')),  # upper-cased as every line
+    # A UTF-8 byte order mark, as some editors write it, is skipped at the file's start.
+    polls("a byte order mark before the first keyword", "\xef\xbb\xbf" + OUT),
+    polls("a byte order mark before a comment", "\xef\xbb\xbf; note\r\n" + OUT),
+    Case(name="VASK_CONFIG naming a missing file is told by its host path",
+         args=["poll", "2:345/67"], env={"VASK_CONFIG": "{S}/d/etc/node.cfg"}, dirs=["d/out"],
+         config=OUT, stdout=DISK_ERROR, code=10,
+         stderr="vask2: {S}/d/etc/node.cfg: no such file (VASK_CONFIG)\n"),
+]
+
+
+CASES = WHERE_ROWS + [
     # Where the file is found.
     Case(name="no configuration file: defaults", args=["poll", "2:345/67"],
          dirs=["d/bbs/echo/out"], stdout=POLLED, changed={"d/bbs/echo/out/01590043.flo": ""}),
@@ -181,7 +227,8 @@ CASES = [
          env={"VASK_CONFIG": ""}, dirs=["d/out"], config=OUT, stdout=POLLED,
          changed={NODE + ".flo": ""}),
     Case(name="a configuration error wins over a wrong command line", args=["help"],
-         config="BOGUS\r\n", stdout=["Unknown keyword BOGUS"], code=5),
+         config="BOGUS\r\n", stdout=["Unknown keyword BOGUS"], code=5,
+         stderr=at(1, 'unknown keyword "BOGUS"')),
     Case(name="a bad own address wins over a wrong target", args=["poll", "x"],
          config="ADDRESS=x\r\n", stdout=["Incorrect address X"], code=15),
     # Format: comments, empty and blank lines, keywords.
@@ -190,19 +237,25 @@ CASES = [
     polls("lower-case keywords", OUT.lower()),
     polls("last line without a line end", "ADDRESS=2:345/1\r\nOUTBOUND=D:\\OUT"),
     polls("a run of Ctrl-Z at the end marks the end", OUT + "\x1a\x1a"),
-    fails("a Ctrl-Z with text after it is data", OUT + "\x1aBOGUS\r\n", "Unknown keyword \x1aBOGUS", 5),
-    fails("a blank line", OUT + " \r\n", "Unknown keyword  ", 5),
-    fails("a comment after a blank", OUT + " ; note\r\n", "Unknown keyword  ; NOTE", 5),
-    fails("a line starting with UNKNOWN", OUT + "UNKNOWN\r\n", "Unknown keyword UNKNOWN", 5),
+    fails("a Ctrl-Z with text after it is data", OUT + "\x1aBOGUS\r\n", "Unknown keyword \x1aBOGUS", 5,
+          stderr=at(3, 'unknown keyword "^ZBOGUS"')),
+    fails("a blank line", OUT + " \r\n", "Unknown keyword  ", 5,
+          stderr=at(3, "a keyword must start the line")),
+    fails("a comment after a blank", OUT + " ; note\r\n", "Unknown keyword  ; NOTE", 5,
+          stderr=at(3, "a keyword must start the line")),
+    fails("a line starting with UNKNOWN", OUT + "UNKNOWN\r\n", "Unknown keyword UNKNOWN", 5,
+          stderr=at(3, 'unknown keyword "UNKNOWN"')),
     fails("a line starting with unknown, more after it", "unknownX=1\r\n",
-          "Unknown keyword UNKNOWNX=1", 5),
+          "Unknown keyword UNKNOWNX=1", 5, stderr=at(1, 'unknown keyword "UNKNOWNX"')),
     fails("an unknown keyword is shown upper-cased, Cyrillic too", "note \xa0\xaf\xe0\xef\xf1\r\n",
-          "Unknown keyword NOTE \x80\x8f\x90\x9f\xf1", 5),
+          "Unknown keyword NOTE \x80\x8f\x90\x9f\xf1", 5, stderr=at(1, 'unknown keyword "NOTE"')),
     fails("a long line: read as 255 characters, the message cut at 255",
-          "BOGUS" + "x" * 300 + "\r\n", ("Unknown keyword BOGUS" + "X" * 300)[:255], 5),
-    fails("a keyword not in the first column", " RECOVER YES\r\n", "Unknown keyword  RECOVER YES", 5),
+          "BOGUS" + "x" * 300 + "\r\n", ("Unknown keyword BOGUS" + "X" * 300)[:255], 5,
+          stderr=at(1, 'unknown keyword "BOGUS' + "X" * 250 + '"')),
+    fails("a keyword not in the first column", " RECOVER YES\r\n", "Unknown keyword  RECOVER YES", 5,
+          stderr=at(1, "a keyword must start the line")),
     fails("a directory keyword without its equals sign", "OUTBOUND D:\\OUT\r\n",
-          "Unknown keyword OUTBOUND D:\\OUT", 5),
+          "Unknown keyword OUTBOUND D:\\OUT", 5, stderr=at(1, 'unknown keyword "OUTBOUND"')),
     # Directories.
     polls("outbound with a trailing backslash", "outbound=d:\\out\\\r\nADDRESS=2:345/1\r\n"),
     polls("outbound on a drive root", "OUTBOUND=D:\\\r\nADDRESS=2:345/1\r\n",
@@ -245,21 +298,22 @@ CASES = [
     *backup("default backup extension", "", NODE + ".bac", "D:\\OUT\\01590043.bac"),
     *backup("BACKEXT=bk", "BACKEXT=bk\r\n", NODE + ".bk", "D:\\OUT\\01590043.BK"),
     fails("BACKEXT=backup is too long", OUT + "BACKEXT=backup\r\n",
-          "Unknown keyword BACKEXT=BACKUP", 5, args=FREQ_ARGS),
-    fails("BACKEXT= empty", OUT + "BACKEXT=\r\n", "Unknown keyword BACKEXT=", 5, args=FREQ_ARGS),
+          "Unknown keyword BACKEXT=BACKUP", 5, args=FREQ_ARGS, stderr=at(3, BACKEXT_WRONG)),
+    fails("BACKEXT= empty", OUT + "BACKEXT=\r\n", "Unknown keyword BACKEXT=", 5, args=FREQ_ARGS,
+          stderr=at(3, BACKEXT_WRONG)),
     fails("BACKEXT=bsy would be the busy flag", OUT + "RECOVER YES\r\nBACKEXT=bsy\r\n",
-          "Unknown keyword BACKEXT=BSY", 5, args=FREQ_ARGS),
+          "Unknown keyword BACKEXT=BSY", 5, args=FREQ_ARGS, stderr=at(4, BACKEXT_WRONG)),
     fails("BACKEXT=req would double every request line", OUT + "RECOVER YES\r\nBACKEXT=req\r\n",
           "Unknown keyword BACKEXT=REQ", 5, args=["kill", "-r", "-b", "2:345/67"],
-          files={NODE + ".bsy": "binkd\n", NODE + ".req": "x\r\n"}),
+          files={NODE + ".bsy": "binkd\n", NODE + ".req": "x\r\n"}, stderr=at(4, BACKEXT_WRONG)),
     # A backup under a bundle's name is appended to the mail and deleted by rest as old.
     *[fails(f"BACKEXT={ext} is a mail bundle's extension",
             OUT + f"RECOVER YES\r\nBACKEXT={ext}\r\n", f"Unknown keyword BACKEXT={ext.upper()}",
-            5, args=FREQ_ARGS)
+            5, args=FREQ_ARGS, stderr=at(4, BACKEXT_WRONG))
       for ext in ["SU0", "mo9", "We1", "thz", "FRA", "sa5", "Tu0"]],
     fails("BACKEXT=pnt names the backup like the point directory",
           OUT + "RECOVER YES\r\nBACKEXT=pnt\r\n", "Unknown keyword BACKEXT=PNT", 5,
-          args=FREQ_ARGS),
+          args=FREQ_ARGS, stderr=at(4, BACKEXT_WRONG)),
     Case(name="BACKEXT sets the pattern rest searches", args=["rest"],
          config=OUT + "RECOVER YES\r\nBACKEXT=bk\r\n", dirs=["d/out"],
          files={NODE + ".bk": "a\r\n", "d/out/00010002.bac": "b\r\n"},
@@ -288,13 +342,14 @@ CASES = [
     kills_flow("FLAVOUR=crash", OUT + "FLAVOUR=crash\r\n", "D:\\OUT\\01590043.clo", NODE + ".clo"),
     kills_flow("FLAVOUR=imm", OUT + "FLAVOUR=imm\r\n", "D:\\OUT\\01590043.ilo", NODE + ".ilo"),
     fails("FLAVOUR=c is no flavour name", OUT + "FLAVOUR=c\r\n", "Unknown keyword FLAVOUR=C", 5,
-          args=["kill", "2:345/67"], files={NODE + ".clo": ""}),
+          args=["kill", "2:345/67"], files={NODE + ".clo": ""}, stderr=at(3, FLAVOUR_WRONG)),
     fails("FLAVOUR=direct is no flavour name", OUT + "FLAVOUR=direct\r\n",
-          "Unknown keyword FLAVOUR=DIRECT", 5, args=["kill", "2:345/67"]),
+          "Unknown keyword FLAVOUR=DIRECT", 5, args=["kill", "2:345/67"],
+          stderr=at(3, FLAVOUR_WRONG)),
     Case(name="FLAVOUR leading out of the outbound is refused", args=["poll", "2:345/67"],
          config=OUT + "FLAVOUR=\\..\\..\\..\\ETC\\X\r\n", dirs=["d/out", "d/etc"],
          files={"d/etc/xlo": "keep\r\n"}, stdout=["Unknown keyword FLAVOUR=\\..\\..\\..\\ETC\\X"],
-         code=5),
+         code=5, stderr=at(3, FLAVOUR_WRONG)),
     fails("OUTBOUND naming a plain file is not found", "OUTBOUND=D:\\OUT\\A.TXT\r\n",
           "Dir D:\\OUT\\A.TXT not found", 10, files={"d/out/a.txt": "x"}),
     kills_flow("FLAVOUR: the last line wins", OUT + "FLAVOUR=hold\r\nFLAVOUR=imm\r\n",

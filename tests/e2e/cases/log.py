@@ -67,12 +67,15 @@ def end(code):
     return ("+", f"exit code {code}")
 
 
-def unlogged(name, log_line, setup=None, files=None, dirs=("d/out",), drives=None):
-    """A log that can't be written: the run does and prints what it does without LOG=."""
+def unlogged(name, log_line, told, setup=None, files=None, dirs=("d/out",), drives=None):
+    """A log that can't be written: the run does and prints what it does without LOG=, and
+    standard error tells `told` of the log once."""
     kw = {} if drives is None else {"drives": drives}
+    stderr = None if told is None else "vask2: " + told + " (writing the log)\n"
     return Case(name=name, args=["poll", "2:345/67"], config=CFG.replace("LOG=C:\\vask.log", log_line),
                 dirs=list(dirs), files=files or {}, setup=setup,
-                stdout=["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""}, **kw)
+                stdout=["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""},
+                stderr=stderr or "", **kw)
 
 
 def aged(rel, seconds):
@@ -95,12 +98,33 @@ def link(rel, target):
     return setup
 
 
+def log_mode(name, mask, want, files=None, setup=None):
+    """A run under umask `mask`: the log it writes has the mode `want`."""
+    def check(sandbox, result):
+        got = os.stat(os.path.join(sandbox, LOG)).st_mode & 0o7777
+        return None if got == want else f"log mode {got:04o}, want {want:04o}"
+    return Case(name=name, args=["poll", "2:345/67"], config=CFG, dirs=["d/out"], files=files or {},
+                setup=setup, preexec=lambda: os.umask(mask),
+                stdout=["Poll for address 2:345/67.0 created"], changed={NODE + ".flo": ""},
+                unchecked=[LOG], check=check)
+
+
+# Every member of the node's group appends to the log, whoever made it under whatever umask.
+LOG_MODE_ROWS = [
+    log_mode("a new log under umask 022 is 0660", 0o022, 0o660),
+    log_mode("a new log under umask 027 is 0660", 0o027, 0o660),
+    log_mode("a new log under umask 077 is 0660", 0o077, 0o660),
+    log_mode("a log already there keeps its mode", 0o000, 0o640, files={LOG: ""},
+             setup=lambda s: os.chmod(os.path.join(s, LOG), 0o640)),
+]
+
+
 UNLISTABLE = as_nobody(("d/out", 0o333))
 
 LONG_DIR = "d/" + "x" * 240  # D:\xxx...\01590043.bsy passes the name limit of 255
 LONG_FLAG = "D:\\" + "X" * 240 + "\\01590043.bsy"
 
-CASES = [
+CASES = LOG_MODE_ROWS + [
     # A success: the command line, what was printed, the end.
     logs("poll", ["poll", "2:345/67"], ["Poll for address 2:345/67.0 created"], 0,
          [start("poll", "2:345/67"), ("-", "Poll for address 2:345/67.0 created"), end(0)],
@@ -198,13 +222,19 @@ CASES = [
           ("?", re.compile(r"busy flag .*, 3 min old, no process named in it")), end(5)],
          files={NODE + ".bsy": ""}, setup=aged(NODE + ".bsy", 200)),
     # A log that can't be written changes nothing.
-    unlogged("LOG= naming a directory", "LOG=C:\\logs", dirs=("d/out", "c/logs")),
-    unlogged("LOG= in a missing directory", "LOG=C:\\nope\\vask.log"),
-    unlogged("LOG= on an unmapped drive", "LOG=X:\\vask.log"),
-    unlogged("LOG= naming a read-only file", "LOG=C:\\vask.log", files={LOG: "old\n"},
-             setup=lambda s: os.chmod(os.path.join(s, LOG), 0o444)),
-    unlogged("LOG= naming a FIFO without a reader", "LOG=C:\\vask.log", setup=fifo(LOG)),
-    unlogged("LOG= naming a link is not followed", "LOG=C:\\vask.log", files={"d/real.log": ""},
+    unlogged("LOG= naming a directory", "LOG=C:\\logs", "{S}/c/logs: Is a directory",
+             dirs=("d/out", "c/logs")),
+    unlogged("LOG= in a missing directory", "LOG=C:\\nope\\vask.log",
+             "{S}/c/NOPE/VASK.LOG: a directory on the way does not exist"),
+    unlogged("LOG= on an unmapped drive", "LOG=X:\\vask.log",
+             "X:\\VASK.LOG: drive X: is not mapped (VASK_DRIVES)"),
+    unlogged("LOG= naming a read-only file", "LOG=C:\\vask.log",
+             "{S}/c/vask.log: refused: read-only, a directory, or the name is taken",
+             files={LOG: "old\n"}, setup=lambda s: os.chmod(os.path.join(s, LOG), 0o444)),
+    unlogged("LOG= naming a FIFO without a reader", "LOG=C:\\vask.log",
+             "{S}/c/vask.log: No such device or address", setup=fifo(LOG)),
+    unlogged("LOG= naming a link is not followed", "LOG=C:\\vask.log",
+             "{S}/c/vask.log: Too many levels of symbolic links", files={"d/real.log": ""},
              setup=link(LOG, "d/real.log")),
-    unlogged("LOG= empty", "LOG="),
+    unlogged("LOG= empty", "LOG=", None),
 ]

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "platform/layer_fixture.h"
 
@@ -17,18 +18,43 @@ namespace {
 
 using LogFileTest = LayerTest;
 
-// Every member of the node's group logs to one file, as far as the umask lets.
+// Every member of the node's group appends to one file, whatever the umask of
+// the run that made it; a log that is there keeps the mode it has.
 TEST_F(LogFileTest, ANewLogIsMadeForTheGroup) {
-  const mode_t mask = umask(0);
-  umask(mask);
-  LogFile log;
-  ASSERT_TRUE(log.Open("D:\\VASK.LOG"));
-  log.Append("one\r\n");
-  log.Close();
-  struct stat info;
-  ASSERT_EQ(stat(box.Host("d/vask.log").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0660 & ~mask);
-  EXPECT_EQ(box.Read("d/vask.log"), "one\r\n");
+  struct Row {
+    const char* name;
+    mode_t umask;
+    std::optional<mode_t> before;  // the log already there, with this mode
+    mode_t after;
+  };
+  const Row rows[] = {
+      {"the usual umask", 022, std::nullopt, 0660},
+      {"a umask that takes the group's write bit", 027, std::nullopt, 0660},
+      {"a umask that takes everything", 077, std::nullopt, 0660},
+      {"no umask", 0, std::nullopt, 0660},
+      {"a log already there keeps its mode", 0, 0640, 0640},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string host = box.Host("d/vask.log");
+    std::filesystem::remove(host);
+    if (row.before) {
+      box.Write("d/vask.log", "");
+      ASSERT_EQ(chmod(host.c_str(), *row.before), 0);
+    }
+    const mode_t kept = umask(row.umask);
+    LogFile log;
+    const bool opened = log.Open("D:\\VASK.LOG");
+    umask(kept);
+    ASSERT_TRUE(opened);
+    log.Append("one\r\n");
+    log.Close();
+    struct stat info;
+    ASSERT_EQ(stat(host.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, row.after);
+    EXPECT_EQ(box.Read("d/vask.log"), "one\r\n");
+    EXPECT_EQ(log.Failure().error, IoError::kNone);
+  }
 }
 
 // A run started with standard input closed gets descriptor 0 for the first
