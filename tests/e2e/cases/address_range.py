@@ -12,8 +12,10 @@ CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:5020/1\r\n"
 
 
 def usage(name, target):
+    """Refused whole: the usage text, and standard error names the address and its range."""
     return Case(name="command line: " + name, args=["poll", target], config=CFG, dirs=["d/out"],
-                stdout=USAGE, code=USAGE_CODE)
+                stdout=USAGE, code=USAGE_CODE,
+                stderr=f"vask2: {target}: not an address (each number 0 to 32767, the zone from 1)\n")
 
 
 def own(name, value, message=None, flow=None):

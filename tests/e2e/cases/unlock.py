@@ -119,6 +119,8 @@ CASES = [
            changed={NODE + ".bsy": None, "d/out.003/00010002.csy": None}),
     unlock("every node, none with a flag", ["unlock"], {NODE + ".flo": ""}, {}, ["Done."]),
     # Wrong command lines.
-    unlock("usage: two addresses", ["unlock", "67", "68"], {}, {}, USAGE, USAGE_CODE),
-    unlock("usage: -j", ["unlock", "-j"], {}, {}, USAGE, USAGE_CODE),
+    unlock("usage: two addresses", ["unlock", "67", "68"], {}, {}, USAGE, USAGE_CODE,
+           stderr="vask2: 68: unlock takes at most one address\n"),
+    unlock("usage: -j", ["unlock", "-j"], {}, {}, USAGE, USAGE_CODE,
+           stderr="vask2: -j: option -j is not taken by unlock\n"),
 ]
