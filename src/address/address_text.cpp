@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string_view>
 
 #include "address/hex.h"
 
@@ -123,6 +124,27 @@ bool ParseAddress(std::string& text, FidoAddress& address, std::string& addressT
   }
   addressText = AddressTextOf(address);
   return true;
+}
+
+namespace {
+
+bool IsDomainChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+}  // namespace
+
+DomainSuffix DropDomain(std::string& text) {
+  const size_t at = text.find('@');
+  if (at == std::string::npos) return DomainSuffix::None;
+  const std::string_view domain = std::string_view(text).substr(at + 1);
+  if (domain.empty() || domain.size() > 8) return DomainSuffix::Malformed;
+  for (const char c : domain) {
+    if (!IsDomainChar(c)) return DomainSuffix::Malformed;
+  }
+  text.erase(at);
+  return DomainSuffix::Dropped;
 }
 
 }  // namespace vask

@@ -32,4 +32,12 @@ bool ParseNumberRange(const std::string& text, int first, int last, int16_t& val
 bool ParseAddress(std::string& text, FidoAddress& address, std::string& addressText,
                   FieldRange range = FieldRange::LowBits);
 
+// binkd's "@domain" after an address: 1 to 8 letters, digits, "-" or "_".
+enum class DomainSuffix {
+  None,       // no "@" in the text
+  Dropped,    // a domain, taken off the text
+  Malformed,  // an "@" followed by no such domain; the text is left as it was
+};
+DomainSuffix DropDomain(std::string& text);
+
 }  // namespace vask

@@ -9,6 +9,7 @@
 #include "platform/log_file.h"
 #include "platform/text_file.h"
 #include "support/console.h"
+#include "support/time_text.h"
 
 namespace vask {
 
@@ -103,12 +104,21 @@ std::string StaleReason(const FlagHolder& holder) {
   return "";
 }
 
+int64_t DeadHolderRemovableAt(const FlagHolder& holder) {
+  // Stale once its age passes the limit; "after 14:38" must hold from 14:38:00 on.
+  const int64_t stale = holder.stamp.mtimeSec + kDeadHolderAge + 1;
+  const int64_t intoMinute = (stale % 60 + 60) % 60;
+  return intoMinute == 0 ? stale : stale + 60 - intoMinute;
+}
+
 std::string KeptReason(const FlagHolder& holder) {
   if (holder.pid && holder.state == platform::ProcessState::kRunning) {
     return ProcessText(*holder.pid) + " running";
   }
   const std::string age = AgeText(holder.age) + " old";
-  return HolderGone(holder) ? ProcessText(*holder.pid) + " not running, " + age : age;
+  if (!HolderGone(holder)) return age;
+  return ProcessText(*holder.pid) + " not running, " + age + ", removable after " +
+         LocalClockText(DeadHolderRemovableAt(holder));
 }
 
 RunOutcome UnlockNodes(Run& run) {

@@ -16,8 +16,12 @@ inline constexpr int64_t kStaleAge = 12 * 3600;
 
 // Why a flag is stale ("process 1234 not running", "13 h old"); empty when it is not.
 std::string StaleReason(const FlagHolder& holder);
-// Why a flag that is not stale stays ("process 1234 running", "45 s old").
+// Why a flag that is not stale stays ("process 1234 running", "45 s old"); a dead
+// holder's flag with the minute it becomes stale ("..., removable after 14:38").
 std::string KeptReason(const FlagHolder& holder);
+
+// The first whole minute at which a dead holder's flag, unchanged, is stale.
+int64_t DeadHolderRemovableAt(const FlagHolder& holder);
 
 // The flags of the target or of every node; this is the one command that
 // deletes flags it does not hold.

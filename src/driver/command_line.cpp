@@ -8,6 +8,8 @@
 
 #include "address/address_text.h"
 #include "commands/hold.h"
+#include "driver/argument_reason.h"
+#include "platform/host.h"
 #include "run/end_run.h"
 #include "run/exit_code.h"
 #include "support/console.h"
@@ -15,7 +17,9 @@
 
 namespace vask {
 
-void ShowUsage(Run& run, ExitCode code) {
+namespace {
+
+void PrintUsage(const Run& run, ExitCode code) {
   static constexpr std::array<std::string_view, 15> kUsage = {
       "Usage: Vask send|freq [-flavour] file {file} address",
       "       Vask rest|back|help",
@@ -40,6 +44,28 @@ void ShowUsage(Run& run, ExitCode code) {
   } else {
     for (std::string_view line : kUsage) PrintLine(line);
   }
+}
+
+// The usage text, and the one line on standard error that says which argument is wrong.
+[[noreturn]] void Refuse(Run& run, std::string_view argument, std::string_view why) {
+  PrintUsage(run, ExitCode::WrongCommandLine);
+  platform::WriteStderr(ReasonLine(argument, why));
+  EndRun(run, ExitCode::WrongCommandLine, "");
+}
+
+// The word as the usage text writes it.
+std::string LowerWord(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+}  // namespace
+
+void ShowUsage(Run& run, ExitCode code) {
+  PrintUsage(run, code);
   EndRun(run, code, "");
 }
 
@@ -66,12 +92,16 @@ bool TargetFitsOutbound(const FidoAddress& a) {
 }
 
 void ParseTarget(Run& run, const std::string& text) {
-  run.addressText = text.substr(0, kMaxText);
+  // binkd's own form names the same node: the domain picks no outbound here.
+  std::string bare = text;
+  if (DropDomain(bare) == DomainSuffix::Malformed) Refuse(run, text, kMalformedDomain);
+  run.addressText = bare.substr(0, kMaxText);
+  const std::string judged = run.addressText;
   // A number outside 0..32767 would name another node once cut to 16 bits.
   if (!ParseAddress(run.addressText, run.currentAddress, run.addressText,
                     FieldRange::NonNegative) ||
       !TargetFitsOutbound(run.currentAddress)) {
-    ShowUsage(run, ExitCode::WrongCommandLine);
+    Refuse(run, text, AddressFault(judged));
   }
 }
 
@@ -90,9 +120,13 @@ std::string_view LettersOf(OptionSet options) {
   return "";
 }
 
-void ApplyOption(Run& run, const std::string& upper, OptionSet options) {
-  if (upper.size() < 2 || LettersOf(options).find(upper[1]) == std::string_view::npos) {
-    ShowUsage(run, ExitCode::WrongCommandLine);
+void ApplyOption(Run& run, const std::string& given, const std::string& upper,
+                 const CommandRow& command) {
+  if (upper.size() < 2) Refuse(run, given, "an option needs a letter");
+  if (LettersOf(command.options).find(upper[1]) == std::string_view::npos) {
+    const std::string option{run.settings.optionChar, LowerWord(upper.substr(1, 1))[0]};
+    Refuse(run, given,
+           "option " + CaretNotation(option) + " is not taken by " + LowerWord(command.word));
   }
   switch (upper[1]) {
     case 'C':
@@ -121,14 +155,14 @@ void ApplyOption(Run& run, const std::string& upper, OptionSet options) {
 
 // Every argument after the word that starts with the option character is an
 // option; the others, the target too, are counted as files first.
-void ApplyOptions(Run& run, OptionSet options) {
+void ApplyOptions(Run& run, const CommandRow& command) {
   const int n = run.ArgCount();
   run.state.fileCount = n - 2;
   for (int i = 2; i <= n; ++i) {
     std::string upper = UpcaseText(run.args[i]);
     if (FirstChar(upper) != run.settings.optionChar) continue;
     --run.state.fileCount;
-    ApplyOption(run, upper, options);
+    ApplyOption(run, run.args[i], upper, command);
   }
 }
 
@@ -150,24 +184,34 @@ std::vector<const std::string*> PlainArguments(const Run& run) {
   return plain;
 }
 
-void CheckFileCount(Run& run, ArgumentShape shape) {
+void CheckFileCount(Run& run, const CommandRow& command) {
+  const ArgumentShape shape = command.arguments;
   const int32_t files = run.state.fileCount;
-  if (files == 0 && TakesFiles(shape)) ShowUsage(run, ExitCode::WrongCommandLine);
-  if (files != 0 && shape == ArgumentShape::Target) ShowUsage(run, ExitCode::WrongCommandLine);
+  const std::string word = LowerWord(command.word);
+  if (files == 0 && TakesFiles(shape)) Refuse(run, word, "needs a file before the address");
+  if (files != 0 && shape == ArgumentShape::Target) {
+    Refuse(run, *PlainArguments(run).front(), word + " takes only options and an address");
+  }
   // HOLD: the hours and the target, nothing else.
   if (shape == ArgumentShape::HoursAndTarget) {
-    const std::optional<int> hours =
-        files == 1 ? HoldHours(*PlainArguments(run).front()) : std::nullopt;
-    if (!hours) ShowUsage(run, ExitCode::WrongCommandLine);
+    if (files == 0) Refuse(run, word, "needs hours before the address");
+    const std::vector<const std::string*> plain = PlainArguments(run);
+    if (files > 1) Refuse(run, *plain[1], "hold takes only hours and an address");
+    const std::optional<int> hours = HoldHours(*plain.front());
+    if (!hours) {
+      Refuse(run, *plain.front(), "hours must be 1 to " + std::to_string(kMaxHoldHours));
+    }
     run.state.holdHours = *hours;
   }
 }
 
 // LIST and UNLOCK: the whole outbound, or the one node named.
-void ParseOptionalTarget(Run& run, OptionSet options) {
-  ApplyOptions(run, options);
+void ParseOptionalTarget(Run& run, const CommandRow& command) {
+  ApplyOptions(run, command);
   const std::vector<const std::string*> plain = PlainArguments(run);
-  if (plain.size() > 1) ShowUsage(run, ExitCode::WrongCommandLine);
+  if (plain.size() > 1) {
+    Refuse(run, *plain[1], LowerWord(command.word) + " takes at most one address");
+  }
   if (plain.size() == 1) {
     ParseTarget(run, *plain.front());
     run.state.scope = Scope::TargetNode;
@@ -177,8 +221,28 @@ void ParseOptionalTarget(Run& run, OptionSet options) {
 // A request is one line per argument; a line break in one would add lines.
 void CheckRequestLines(Run& run) {
   for (int i = 2; i < run.ArgCount(); ++i) {
-    if (!FitsOneLine(run.args[i])) ShowUsage(run, ExitCode::WrongCommandLine);
+    if (!FitsOneLine(run.args[i])) {
+      Refuse(run, run.args[i], "a request is one line: no CR, LF, Ctrl-Z or NUL in it");
+    }
   }
+}
+
+// What a command word alone lacks.
+std::string_view NeedsText(ArgumentShape shape) {
+  switch (shape) {
+    case ArgumentShape::Names:
+      return "needs a file name";
+    case ArgumentShape::FilesAndTarget:
+    case ArgumentShape::RequestsAndTarget:
+      return "needs a file and an address";
+    case ArgumentShape::HoursAndTarget:
+      return "needs hours and an address";
+    case ArgumentShape::Target:
+    case ArgumentShape::Nothing:
+    case ArgumentShape::OptionalTarget:
+      break;
+  }
+  return "needs an address";
 }
 
 const CommandRow& CommandOf(Run& run) {
@@ -189,7 +253,10 @@ const CommandRow& CommandOf(Run& run) {
   }
   if (run.ArgCount() == 0 || AsksForHelp(word)) ShowUsage(run, ExitCode::Success);
   const CommandRow* row = FindCommand(word);
-  if (row == nullptr) ShowUsage(run, ExitCode::WrongCommandLine);
+  // --version alone is answered before the configuration is read.
+  if (word == "--VERSION" && run.ArgCount() > 1)
+    Refuse(run, run.args[2], "--version takes no argument");
+  if (row == nullptr) Refuse(run, run.args[1], "not a command");
   return *row;
 }
 
@@ -198,18 +265,19 @@ const CommandRow& CommandOf(Run& run) {
 const CommandRow& ParseCommandLine(Run& run) {
   const CommandRow& command = CommandOf(run);
   const int n = run.ArgCount();
+  const std::string word = LowerWord(command.word);
   if (command.arguments == ArgumentShape::Nothing) {
-    if (n > 1) ShowUsage(run, ExitCode::WrongCommandLine);
+    if (n > 1) Refuse(run, run.args[2], word + " takes no argument");
     return command;
   }
   if (command.arguments == ArgumentShape::OptionalTarget) {
-    ParseOptionalTarget(run, command.options);
+    ParseOptionalTarget(run, command);
     return command;
   }
-  if (n < 2) ShowUsage(run, ExitCode::WrongCommandLine);
+  if (n < 2) Refuse(run, word, NeedsText(command.arguments));
   if (TakesTarget(command.arguments)) ParseTarget(run, run.args.back());
-  ApplyOptions(run, command.options);
-  CheckFileCount(run, command.arguments);
+  ApplyOptions(run, command);
+  CheckFileCount(run, command);
   if (command.arguments == ArgumentShape::RequestsAndTarget) CheckRequestLines(run);
   return command;
 }

@@ -2,6 +2,7 @@
 #include "outbound/send.h"
 
 #include "outbound/flow_file.h"
+#include "platform/dos/wildcard.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "run/end_run.h"
@@ -30,6 +31,34 @@ bool IsOneComponent(std::string_view name) {
   return name != "." && name != ".." && name.find('\\') == std::string_view::npos;
 }
 
+// Why a name found nothing to attach.
+std::string_view UnattachedWhy(bool matched, platform::IoError outcome) {
+  if (matched) return "not attached: a line break in its name";
+  switch (outcome) {
+    case platform::IoError::kInvalidDrive:
+      return "matches no file: its drive is not mapped (VASK_DRIVES)";
+    case platform::IoError::kAccessDenied:
+      return "matches no file: its directory can't be read";
+    case platform::IoError::kTooManyOpenFiles:
+      return "can't be looked for: too many open files";
+    default:
+      break;
+  }
+  return "matches no file";
+}
+
+// A name without wildcards that attaches nothing is a typing error or a file
+// gone; a wildcard that matches nothing is an ordinary day of a cron job.
+void ReportUnattached(const std::string& arg, const std::string& dir, bool matched,
+                      platform::IoError outcome) {
+  if (platform::HasWildcards(arg)) return;
+  // The directory is made absolute only when it is the current one: a
+  // directory that is not there has no absolute form to find.
+  const std::string shown = dir.empty() ? AbsoluteDir(dir) + arg : arg;
+  platform::WriteStderr("vask2: " + CaretNotation(shown) + ": " +
+                        std::string(UnattachedWhy(matched, outcome)) + "\n");
+}
+
 // Lines for one file argument; the flow file is opened at the run's first line.
 void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t& lines) {
   std::string prefix;
@@ -50,7 +79,9 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t&
   // Whole paths: a flow line must name the file meant, however long its path.
   std::string dir = SplitPath(arg, PathLimits::Whole).dir;
   DirSearch search(arg, kMaskFiles);
-  if (search.HasMatch()) dir = AbsoluteDir(dir);
+  const bool matched = search.HasMatch();
+  if (matched) dir = AbsoluteDir(dir);
+  const int32_t before = lines;
   for (const platform::FoundEntry& entry : search) {
     if (!IsOneComponent(entry.name)) continue;
     const std::string path = dir + entry.name;
@@ -62,6 +93,8 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t&
     WriteChecked(run, run.workFile, line + "\r\n", flow);
     ++lines;
   }
+  if (lines == before)
+    ReportUnattached(arg, SplitPath(arg, PathLimits::Whole).dir, matched, search.Outcome());
 }
 
 }  // namespace

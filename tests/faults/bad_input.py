@@ -1,4 +1,5 @@
-"""Bad input of every kind: the run ends with a documented exit code, quietly, and gives its flag back.
+"""Bad input of every kind: the run ends with a documented exit code, quietly (standard error
+holds at most reason lines), and gives its flag back.
 
 Random inputs come from seeded generators, so a failing row names its seed and
 can be run again alone with -k.
@@ -15,7 +16,6 @@ import harness
 from harness import Case
 
 DOCUMENTED_CODES = {0, 5, 10, 15, 64, 71, 200, 201, 203}
-ONE_LINE = re.compile(rb"vask2: [^\n]+\n")
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\nRECOVER YES\r\n"
 NODE = "d/out/01590043"
 SEEDS = range(1, 17)
@@ -271,6 +271,16 @@ def left_flags(before, after):
                   and k.lower().endswith((".bsy", ".$$$", "-new", "-old")))
 
 
+def stray_stderr(stderr):
+    """What standard error holds besides whole "vask2: " lines, each naming what was wrong."""
+    lines = stderr.split(b"\n")
+    if lines[-1] == b"":
+        lines.pop()
+    else:
+        return lines[-1] or b"(no line end)"
+    return next((line for line in lines if not line.startswith(b"vask2: ")), b"")
+
+
 def run_case(case, binary):
     if case.address_space is not None and sanitized(binary):
         print(f"skipped under a sanitizer: {case.name}")
@@ -288,9 +298,9 @@ def run_case(case, binary):
             faults.append(f"killed by signal {-result.code}")
         elif result.code not in DOCUMENTED_CODES:
             faults.append(f"exit code {result.code} is not documented")
-        # A failure tells standard error why, in one line; nothing else comes there.
-        if result.stderr and not (result.code != 0 and ONE_LINE.fullmatch(result.stderr)):
-            faults.append(f"stderr: {result.stderr[:300]!r}")
+        stray = stray_stderr(result.stderr)
+        if stray:
+            faults.append(f"stderr holds more than reason lines: {stray[:300]!r}")
         if not harness.BANNER_RE.match(result.raw_stdout):
             faults.append(f"no banner: {result.raw_stdout[:200]!r}")
         flags = left_flags(before, harness.snapshot(sandbox))

@@ -539,9 +539,13 @@ class VaskWithBinkd(unittest.TestCase):
         flags = [self.out(base + ext) for ext in (".bsy", ".csy")]
         self.assertTrue(all(os.path.exists(f) for f in flags), os.listdir(self.a.outbound))
         out = self.vask("unlock", BUSY_NODE, code=5).decode("latin-1")
-        for kind in ("Busy", "Call"):
+        for kind, flag in zip(("Busy", "Call"), flags):
+            # The first whole minute from which the flag is more than 5 minutes old.
+            stale = int(os.stat(flag).st_mtime) + 5 * 60 + 1
+            when = time.strftime("%H:%M", time.localtime(-(-stale // 60) * 60))
             self.assertRegex(out, rf"{kind} flag for node {re.escape(BUSY_NODE)}\.0 kept "
-                                  rf"\(process {pid} not running, \d+ s old\)\r\n")
+                                  rf"\(process {pid} not running, \d+ s old, "
+                                  rf"removable after {when}\)\r\n")
         since = len(self.a.log_text())
         self.assertEqual(self.a.call_out(), 0, self.a.tail())
         self.assertNotIn(f"call to {BUSY_NODE}", self.new_log(self.a, since),

@@ -9,11 +9,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from command_line import USAGE  # noqa: E402
 
 CFG = "OUTBOUND=D:\\OUT\r\nADDRESS=2:5020/1\r\n"
+RANGE = "not an address (each number 0 to 32767, the zone from 1)"
 
 
 def usage(name, target):
+    """Refused whole: the usage text, and standard error names the address and its range."""
     return Case(name="command line: " + name, args=["poll", target], config=CFG, dirs=["d/out"],
-                stdout=USAGE, code=USAGE_CODE)
+                stdout=USAGE, code=USAGE_CODE,
+                stderr=f"vask2: {target}: {RANGE}\n")
 
 
 def own(name, value, message=None, flow=None):

@@ -37,7 +37,8 @@ def case(name, args, stdout, code=0, **kw):
 CASES = [
     case("before the usage text: no arguments", [], USAGE),
     case("before the usage text: help", ["help"], USAGE),
-    case("before the usage text: a wrong command line", ["poll", "x"], USAGE, 64),
+    case("before the usage text: a wrong command line", ["poll", "x"], USAGE, 64,
+         stderr="vask2: x: not an address\n"),
     case("alone for --version", ["--version"], []),
     case("before a configuration error", ["poll", "2:345/67"], ["Unknown keyword BOGUS"], 5,
          config="BOGUS\r\n", stderr='vask2: {S}/c/work/vask.cfg:1: unknown keyword "BOGUS"\n'),

@@ -335,7 +335,8 @@ CASES = WHERE_ROWS + [
          config=OUT + "SLASH YES\r\nSLASH NO\r\n", dirs=["d/out"], stdout=POLLED,
          changed={NODE + ".clo": ""}),
     Case(name="SLASH NO: /c is a file argument, usage", args=["poll", "/c", "2:345/67"],
-         config=OUT + "SLASH NO\r\n", dirs=["d/out"], stdout=USAGE, code=64),
+         config=OUT + "SLASH NO\r\n", dirs=["d/out"], stdout=USAGE, code=64,
+         stderr="vask2: /c: poll takes only options and an address\n"),
     # FLAVOUR, observed in the flow file name that KILL shows.
     kills_flow("FLAVOUR=normal", OUT + "FLAVOUR=normal\r\n", "D:\\OUT\\01590043.flo", NODE + ".flo"),
     kills_flow("FLAVOUR=hold", OUT + "FLAVOUR=hold\r\n", "D:\\OUT\\01590043.hlo", NODE + ".hlo"),

@@ -100,16 +100,19 @@ CASES = [
          stdout=["Busy flag for node 2:345/67.0 exist."], code=5),
     # Wrong command lines.
     *[Case(name=f"usage: {name}", args=args, config=CFG, dirs=["d/out"], stdout=USAGE,
-           code=USAGE_CODE)
-      for name, args in [
-          ("no hours", ["hold", "67"]),
-          ("zero hours", ["hold", "0", "67"]),
-          ("beyond ten years", ["hold", "87601", "67"]),
-          ("hours not a number", ["hold", "1h", "67"]),
-          ("a sign", ["hold", "+5", "67"]),
-          ("two numbers", ["hold", "1", "2", "67"]),
-          ("unhold with hours", ["unhold", "5", "67"]),
-          ("unhold without an address", ["unhold"]),
-          ("-j", ["hold", "-j", "5", "67"]),
+           code=USAGE_CODE, stderr=f"vask2: {why}\n")
+      for name, args, why in [
+          ("no hours", ["hold", "67"], "hold: needs hours before the address"),
+          ("zero hours", ["hold", "0", "67"], "0: hours must be 1 to 87600"),
+          ("zero hours before a node number", ["hold", "0", "2"], "0: hours must be 1 to 87600"),
+          ("beyond ten years", ["hold", "87601", "67"], "87601: hours must be 1 to 87600"),
+          ("hours not a number", ["hold", "1h", "67"], "1h: hours must be 1 to 87600"),
+          ("a sign", ["hold", "+5", "67"], "+5: hours must be 1 to 87600"),
+          ("two numbers", ["hold", "1", "2", "67"], "2: hold takes only hours and an address"),
+          ("hold alone", ["hold"], "hold: needs hours and an address"),
+          ("unhold with hours", ["unhold", "5", "67"],
+           "5: unhold takes only options and an address"),
+          ("unhold without an address", ["unhold"], "unhold: needs an address"),
+          ("-j", ["hold", "-j", "5", "67"], "-j: option -j is not taken by hold"),
       ]],
 ]

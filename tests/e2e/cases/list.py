@@ -280,14 +280,19 @@ CASES = [
          check=json_failure([], "Dir D:\\NOPE not found", 10)),
     Case(name="-j: a wrong command line: the usage text in one object", args=["list", "-j", "x"],
          config=CFG, dirs=["d/out"], code=USAGE_CODE, banner=False,
-         check=json_failure([], "".join(line + "\r\n" for line in USAGE), USAGE_CODE)),
+         check=json_failure([], "".join(line + "\r\n" for line in USAGE), USAGE_CODE),
+         stderr="vask2: x: not an address\n"),
     # Output that no one gets is a failure: the list is all LIST makes.
     *[output_lost(f"output lost: {' '.join(args)}, {how}", args, how, reason)
       for args in (["list"], ["list", "-j"], ["list", "67"])
       for how, reason in (("full", "No space left on device"), ("closed", "Broken pipe"))],
     # Wrong command lines.
-    listing("a flavour option is not LIST's", ["list", "-c"], USAGE, USAGE_CODE),
-    listing("two addresses", ["list", "67", "68"], USAGE, USAGE_CODE),
-    listing("not an address", ["list", "x"], USAGE, USAGE_CODE),
-    listing("-j is LIST's only", ["poll", "-j", "67"], USAGE, USAGE_CODE),
+    listing("a flavour option is not LIST's", ["list", "-c"], USAGE, USAGE_CODE,
+            stderr="vask2: -c: option -c is not taken by list\n"),
+    listing("two addresses", ["list", "67", "68"], USAGE, USAGE_CODE,
+            stderr="vask2: 68: list takes at most one address\n"),
+    listing("not an address", ["list", "x"], USAGE, USAGE_CODE,
+            stderr="vask2: x: not an address\n"),
+    listing("-j is LIST's only", ["poll", "-j", "67"], USAGE, USAGE_CODE,
+            stderr="vask2: -j: option -j is not taken by poll\n"),
 ]

@@ -146,9 +146,11 @@ CASES = LOG_MODE_ROWS + [
          config=CFG + "RECOVER YES\r\n", files={NODE + ".bac": "a.zip\r\n", NODE + ".z": "x 1\r\n"},
          changed={NODE + ".req": "a.zip\r\n", NODE + ".flo": ""}),
     logs("control bytes of an argument are shown, not written", ["poll", "2:345/67\r\nX"], USAGE,
-         64, [start("poll", "2:345/67^M^JX"), *[("-", u) for u in USAGE], end(64)]),
+         64, [start("poll", "2:345/67^M^JX"), *[("-", u) for u in USAGE], end(64)],
+         stderr="vask2: 2:345/67^M^JX: not an address\n"),
     logs("the usage text", ["poll", "-z", "10"], USAGE, 64,
-         [start("poll", "-z", "10"), *[("-", u) for u in USAGE], end(64)]),
+         [start("poll", "-z", "10"), *[("-", u) for u in USAGE], end(64)],
+         stderr="vask2: -z: option -z is not taken by poll\n"),
     # Failures: the message, then the host path and the reason.
     logs("a file that is not there", ["kill", "2:345/67"],
          ["Can't delete file D:\\OUT\\01590043.flo"], 10,

@@ -131,12 +131,15 @@ CASES = [
          ["C:\\WORK\\report-2026.txt"], files={WORK + "/report-2026.txt": "r"}),
 
     # Nothing matched.
-    send("send: no match: no flow file, count 0", ["NOTHERE.ZIP"], []),
+    send("send: no match: no flow file, count 0", ["NOTHERE.ZIP"], [],
+         stderr="vask2: C:\\WORK\\NOTHERE.ZIP: matches no file\n"),
     send("send: no match leaves an existing flow file untouched", ["NOTHERE.*"], [],
          flow_before="C:\\A.PKT", flow_after="C:\\A.PKT"),
-    send("send: a missing directory matches nothing", ["NODIR\\*.*", "X:\\A.TXT"], []),
+    send("send: a missing directory matches nothing", ["NODIR\\*.*", "X:\\A.TXT"], [],
+         stderr="vask2: X:\\A.TXT: matches no file: its drive is not mapped (VASK_DRIVES)\n"),
     send("send: only the matching arguments count", ["NOTHERE.ZIP", "REPORT.TXT", "*.NONE"],
-         ["C:\\WORK\\REPORT.TXT"], files={WORK + "/REPORT.TXT": "r"}),
+         ["C:\\WORK\\REPORT.TXT"], files={WORK + "/REPORT.TXT": "r"},
+         stderr="vask2: C:\\WORK\\NOTHERE.ZIP: matches no file\n"),
 
     # Options among the file arguments; the flavour names the flow file.
     send("send: options among the file arguments write no line",
@@ -167,7 +170,8 @@ CASES = [
          [f"C:\\WORK\\{LONG_DIR}\\a.txt", f"C:\\WORK\\{LONG_DIR}\\{LONG_NAME}"],
          files={f"{WORK}/{LONG_DIR}/{LONG_NAME}": "y", f"{WORK}/{LONG_DIR}/a.txt": "a"}),
     send("send: a long path that does not exist matches nothing",
-         [f"C:\\WORK\\{LONG_DIR}\\{LONG_NAME}"], [], files={f"{WORK}/{LONG_NAME}": "y"}),
+         [f"C:\\WORK\\{LONG_DIR}\\{LONG_NAME}"], [], files={f"{WORK}/{LONG_NAME}": "y"},
+         stderr=f"vask2: C:\\WORK\\{LONG_DIR}\\{LONG_NAME}: matches no file\n"),
 
     # Failures of the flow file.
     Case(name="send: read-only flow file: nothing written, no flag left",

@@ -20,6 +20,7 @@ BUILT = "D:\\OUT\\0159000A"  # as a command builds it
 ROOT_BUILT = "{CSU}\\D\\OUT\\0159000A"
 KEYS = "outside/authorized_keys"
 SECRET = "outside/shadow"
+ONE_LINE = "a request is one line: no CR, LF, Ctrl-Z or NUL in it"
 OUTSIDE = {KEYS: "ssh-ed25519 AAAA owner\n", SECRET: "root:$6$secret\n"}
 HEAD = "Process backup for address 2:345/10.0, "
 
@@ -140,11 +141,14 @@ INJECTION_CASES = [
     *[Case(name=f"freq: an argument with {what}: usage, nothing written",
            args=["freq", "NODELIST" + byte + "SECRET.TXT", "10"], config=CFG, dirs=[OUT],
            stdout=None, code=USAGE_CODE, check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else
-           f"no usage text: {r.stdout[:80]!r}")
-      for what, byte in [("CR LF", "\r\n"), ("LF", "\n"), ("CR", "\r"), ("Ctrl-Z", "\x1a")]],
+           f"no usage text: {r.stdout[:80]!r}",
+           stderr=f"vask2: NODELIST{shown}SECRET.TXT: {ONE_LINE}\n")
+      for what, byte, shown in [("CR LF", "\r\n", "^M^J"), ("LF", "\n", "^J"), ("CR", "\r", "^M"),
+                                ("Ctrl-Z", "\x1a", "^Z")]],
     Case(name="freq: a password with a line break: usage",
          args=["freq", "NODELIST", "!pw\nSECRET", "10"], config=CFG, dirs=[OUT], stdout=None,
-         code=USAGE_CODE, check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else "no usage text"),
+         code=USAGE_CODE, check=lambda s, r: None if r.stdout.startswith(b"Usage: ") else "no usage text",
+         stderr=f"vask2: !pw^JSECRET: {ONE_LINE}\n"),
     Case(name="rest: a backup line with a NUL or Ctrl-Z is not restored; an LF ends a line",
          args=["rest"], config=CFG, dirs=[OUT],
          files={NODE + ".bac": "A.ZIP\nSECRET\r\nB\x00C\r\nE\x1aF\r\nD.ZIP\r\n",

@@ -1,9 +1,12 @@
 """UNLOCK: a flag whose process is gone, or that is older than 12 hours, goes; a live holder's stays."""
 
+import datetime
 import os
+import re
 import subprocess
 import sys
 import time
+import zoneinfo
 
 from harness import USAGE_CODE, Case
 
@@ -51,6 +54,36 @@ class Holder:
         return check
 
 
+class DeadYoung:
+    """A dead holder's young flag, dated to the second: kept, with the first whole minute of the
+    local clock (`tz`) from which it is more than 5 minutes old. `age_text` None: some seconds."""
+
+    def __init__(self, age, age_text, tz):
+        self.age, self.age_text, self.tz, self.when = age, age_text, tz, None
+
+    def setup(self, sandbox):
+        self.when = int(time.time()) - self.age
+        os.utime(os.path.join(sandbox, NODE + ".bsy"), (self.when, self.when))
+
+    def check(self, sandbox, result):
+        at = -(-(self.when + 5 * MIN + 1) // MIN) * MIN
+        clock = datetime.datetime.fromtimestamp(at, zoneinfo.ZoneInfo(self.tz)).strftime("%H:%M")
+        # The seconds of the age depend on when the run starts; the minute does not.
+        age = r"\d+ s" if self.age_text is None else re.escape(self.age_text)
+        want = (re.escape(f"Busy flag for node 2:345/67.0 kept (process {DEAD} not running, ")
+                + age + re.escape(f" old, removable after {clock})\r\n"))
+        if re.fullmatch(want, result.stdout.decode()):
+            return None
+        return f"stdout {result.stdout!r}, want {want!r}"
+
+
+def dead_young(name, age, age_text, tz):
+    young = DeadYoung(age, age_text, tz)
+    return Case(name=name, args=["unlock", "67"], config=CFG, dirs=["d/out"],
+                files={NODE + ".bsy": f"{DEAD}\n"}, setup=young.setup, check=young.check,
+                env={"TZ": tz}, code=5)
+
+
 def unlock(name, args, files, ages, stdout, code=0, changed=None, **kw):
     return Case(name=name, args=args, config=CFG, dirs=["d/out"], files=files, setup=aged(ages),
                 stdout=stdout, code=code, changed=changed or {}, **kw)
@@ -74,9 +107,11 @@ CASES = [
            {NODE + ".bsy": 10 * MIN},
            [f"Stale busy flag for node 2:345/67.0 removed (process {DEAD} not running)"],
            changed={NODE + ".bsy": None}),
-    unlock("a dead process's young flag stays: its holder may be on another machine",
-           ["unlock", "67"], {NODE + ".bsy": f"{DEAD}\n"}, {NODE + ".bsy": 150},
-           [f"Busy flag for node 2:345/67.0 kept (process {DEAD} not running, 2 min old)"], 5),
+    # A dead process's young flag stays (its holder may be on another machine) until the minute
+    # the report names, on the local clock.
+    dead_young("a dead process's young flag stays: when it may go", 150, "2 min", "UTC"),
+    dead_young("a dead holder's flag 22 s old: when it may go", 22, None, "UTC"),
+    dead_young("when it may go, on a clock 5:45 ahead", 22, None, "Asia/Kathmandu"),
     unlock("an old empty flag goes", ["unlock", "67"], {NODE + ".bsy": ""},
            {NODE + ".bsy": 13 * HOUR}, ["Stale busy flag for node 2:345/67.0 removed (13 h old)"],
            changed={NODE + ".bsy": None}),
@@ -119,6 +154,8 @@ CASES = [
            changed={NODE + ".bsy": None, "d/out.003/00010002.csy": None}),
     unlock("every node, none with a flag", ["unlock"], {NODE + ".flo": ""}, {}, ["Done."]),
     # Wrong command lines.
-    unlock("usage: two addresses", ["unlock", "67", "68"], {}, {}, USAGE, USAGE_CODE),
-    unlock("usage: -j", ["unlock", "-j"], {}, {}, USAGE, USAGE_CODE),
+    unlock("usage: two addresses", ["unlock", "67", "68"], {}, {}, USAGE, USAGE_CODE,
+           stderr="vask2: 68: unlock takes at most one address\n"),
+    unlock("usage: -j", ["unlock", "-j"], {}, {}, USAGE, USAGE_CODE,
+           stderr="vask2: -j: option -j is not taken by unlock\n"),
 ]

@@ -222,6 +222,33 @@ TEST(ParseAddress, InPlaceTextAsTheCallersUseIt) {
   }
 }
 
+// binkd's @domain: taken off only when it is one; otherwise the text stays for the refusal to show.
+TEST(DropDomain, OnlyADomainGoes) {
+  struct Row {
+    const char* name;
+    std::string text;
+    DomainSuffix want;
+    std::string after;
+  } rows[] = {
+      {"none", "2:5020/10", DomainSuffix::None, "2:5020/10"},
+      {"binkd's form", "2:5020/10@fidonet", DomainSuffix::Dropped, "2:5020/10"},
+      {"eight of every kind", "10@Ab-_9xyZ", DomainSuffix::Dropped, "10"},
+      {"one character", ".3@f", DomainSuffix::Dropped, ".3"},
+      {"nothing before it: the address is judged alone", "@fidonet", DomainSuffix::Dropped, ""},
+      {"nine characters", "10@fidonet12", DomainSuffix::Malformed, "10@fidonet12"},
+      {"empty", "10@", DomainSuffix::Malformed, "10@"},
+      {"a dot", "10@fido.net", DomainSuffix::Malformed, "10@fido.net"},
+      {"a second @", "10@a@b", DomainSuffix::Malformed, "10@a@b"},
+      {"a blank after it", "10@fidonet ", DomainSuffix::Malformed, "10@fidonet "},
+      {"a byte above ASCII", "10@f\xE9", DomainSuffix::Malformed, "10@f\xE9"},
+  };
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(DropDomain(row.text), row.want);
+    EXPECT_EQ(row.text, row.after);
+  }
+}
+
 TEST(AddressTextOf, DecimalWithPointAlwaysWritten) {
   EXPECT_EQ(AddressTextOf({2, 345, 67, 0}), "2:345/67.0");
   EXPECT_EQ(AddressTextOf({-1, -2, -3, -4}), "-1:-2/-3.-4");
