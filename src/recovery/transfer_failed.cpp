@@ -61,7 +61,8 @@ bool BinkFailed(Run& run, const std::string& nodeBase) {
   return false;
 }
 
-bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node) {
+bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node,
+                     UnclearRecord unclear) {
   // An inbound that can't be listed may hold the record: the backup stays.
   const std::string name = dir + "\\bad-xfer.log";
   if (!FileThere(run, name, dir)) return false;
@@ -72,8 +73,12 @@ bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node) 
     std::string word = AddressWord(line);
     // The log's lines name their zone, net and node; nothing to default from.
     FidoAddress logged;
-    if (!ParseAddress(word, logged, run.addressText))
-      EndRun(run, ExitCode::UnparsableLogAddress, "Internal error");
+    if (!ParseAddress(word, logged, run.addressText)) {
+      if (unclear == UnclearRecord::EndsRun)
+        EndRun(run, ExitCode::UnparsableLogAddress, "Internal error");
+      CloseChecked(run, file, name);
+      return true;
+    }
     if (SameAddress(logged, node) && !IsMailFile(line)) {
       CloseChecked(run, file, name);
       return true;
@@ -83,17 +88,18 @@ bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node) 
   return false;
 }
 
-bool XeniaFailed(Run& run, const FidoAddress& node) {
+bool XeniaFailed(Run& run, const FidoAddress& node, UnclearRecord unclear) {
   const Settings& s = run.settings;
-  if (LogShowsFailure(run, s.inboundDir, node)) return true;
+  if (LogShowsFailure(run, s.inboundDir, node, unclear)) return true;
   if (platform::FoldAlike(s.inboundDir, s.protInboundDir)) return false;
-  return LogShowsFailure(run, s.protInboundDir, node);
+  return LogShowsFailure(run, s.protInboundDir, node, unclear);
 }
 
 }  // namespace
 
-bool TransferFailed(Run& run, const std::string& nodeBase, const FidoAddress& node) {
-  if (run.settings.xeniaMode) return XeniaFailed(run, node);
+bool TransferFailed(Run& run, const std::string& nodeBase, const FidoAddress& node,
+                    UnclearRecord unclear) {
+  if (run.settings.xeniaMode) return XeniaFailed(run, node, unclear);
   return BinkFailed(run, nodeBase);
 }
 
