@@ -55,9 +55,10 @@ WRITE_FAILURES = [
          ["freq", "a.zip", "!pw", "2:345/67"], limit=5 + 2,
          stdout=["Can't create request file"], changed={NODE + ".flo": "", NODE + ".req": ""}),
     # The backup is written right after the request, so the request keeps the line whose
-    # backup write failed.
+    # backup write failed. (A request pending keeps the backup's old lines.)
     full("freq: the backup's second line does not fit", ["freq", "a.zip", "b.zip", "2:345/67"],
-         limit=40 + 7 + 3, config=RECOVER_CFG, files={NODE + ".bac": "OLD1.ZIP\r\n" * 4},
+         limit=40 + 7 + 3, config=RECOVER_CFG,
+         files={NODE + ".req": "", NODE + ".bac": "OLD1.ZIP\r\n" * 4},
          stdout=["Can't create request file"],
          changed={NODE + ".flo": "", NODE + ".req": "a.zip\r\nb.zip\r\n",
                   NODE + ".bac": "OLD1.ZIP\r\n" * 4 + "a.zip\r\n"}),
