@@ -5,7 +5,8 @@
 // entry's stat, the report in two writes, the flag made as an unnamed file and
 // linked to its name (which fails on an existing one), the request and .z looked up, the .z read,
 // the poll created and the backup's lines that the request lacks appended in one write when a
-// transfer failed, else the backup deleted when no request is left, and the flag deleted. It leaves
+// transfer failed or a request lacks a poll of any flavour, else the backup deleted when no
+// request is left, and the flag deleted. It leaves
 // the tree as REST leaves it.
 //
 // With --back it is the floor of a BACK walk: per request file the entry's
@@ -138,6 +139,15 @@ void VisitRequest(int dirFd, const std::string& base) {
   unlinkat(dirFd, (base + ".bsy").c_str(), 0);
 }
 
+// A request left without a poll of any flavour is restored as after a failure.
+bool AnyPoll(int dirFd, const std::string& base) {
+  struct stat info;
+  for (const char* ext : {".clo", ".dlo", ".flo", ".hlo", ".ilo"}) {
+    if (fstatat(dirFd, (base + ext).c_str(), &info, 0) == 0) return true;
+  }
+  return false;
+}
+
 void Visit(int dirFd, const std::string& base) {
   ReadReports();
   struct stat info;
@@ -147,7 +157,7 @@ void Visit(int dirFd, const std::string& base) {
   const bool request = fstatat(dirFd, (base + ".req").c_str(), &info, 0) == 0;
   const bool failed = fstatat(dirFd, (base + ".z").c_str(), &info, 0) == 0 &&
                       !ReadWhole(dirFd, base + ".z").empty();
-  if (failed) {
+  if (failed || (request && !AnyPoll(dirFd, base))) {
     Touch(dirFd, base + ".flo");
     const std::string missing = MissingLines(
         ReadWhole(dirFd, base + ".bac"), request ? ReadWhole(dirFd, base + ".req") : std::string());

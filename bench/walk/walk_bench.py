@@ -69,7 +69,7 @@ def node_places(count):
 
 def generate(root, count, kinds=None):
     """The drive's tree under `root`. Every node has a backup; by default every
-    second one a request and every tenth a .z file with a non-mail line.
+    second one a request with its poll and every tenth a .z file with a non-mail line.
     `kinds`, when given, makes every node the same: "deleted", "kept", "restored"
     (for REST), or "backed": a request and no backup (for BACK)."""
     os.makedirs(os.path.join(root, "work"), exist_ok=True)
@@ -89,6 +89,8 @@ def generate(root, count, kinds=None):
         if want_request:
             with open(stem + ".req", "wb") as f:
                 f.write(REQUEST)
+            if kinds != "backed":  # its poll, as FREQ leaves it: REST keeps such a node as it is
+                open(stem + ".flo", "wb").close()
         if want_z:
             with open(stem + ".z", "wb") as f:
                 f.write(FAILED)

@@ -14,6 +14,7 @@
 #include "outbound/kill.h"
 #include "outbound/poll.h"
 #include "outbound/send.h"
+#include "recovery/fresh_backup.h"
 #include "recovery/walk.h"
 
 namespace vask {
@@ -38,7 +39,9 @@ RunOutcome Recovery(Run& run, WalkKind kind) {
 
 constexpr std::array<CommandRow, 11> kCommands{{
     {"FREQ", ArgumentShape::RequestsAndTarget, OptionSet::Transfer,
-     [](Run& run) { return OnTargetNode(run, RequestFiles); }},
+     [](Run& run) {
+       return OnTargetNode(run, [](Run& node) { RequestFiles(node, BackupStartFor(node)); });
+     }},
     {"POLL", ArgumentShape::Target, OptionSet::Transfer,
      [](Run& run) { return OnTargetNode(run, CreatePoll); }},
     {"SEND", ArgumentShape::FilesAndTarget, OptionSet::Transfer,

@@ -40,7 +40,22 @@ void WriteRequestLines(Run& run) {
 
 }  // namespace
 
-void RequestFiles(Run& run) {
+namespace {
+
+void OpenBackup(Run& run, const std::string& backup, BackupStart start) {
+  if (start == BackupStart::Continue) {
+    OpenAppendOrCreate(run, run.backupFile, backup);
+    return;
+  }
+  // Cut in place, so that the file keeps its owner and mode.
+  run.backupFile.Assign(backup);
+  run.backupFile.Rewrite();
+  FailOnIoError(run, "Can't open file ", backup);
+}
+
+}  // namespace
+
+void RequestFiles(Run& run, BackupStart start) {
   const Settings& s = run.settings;
   if (s.createLo) {
     TouchFile(run, FlowFileName(run));
@@ -48,7 +63,7 @@ void RequestFiles(Run& run) {
   const std::string request = run.nodeBase + kRequestExt;
   const std::string backup = run.nodeBase + s.backupExt;
   OpenAppendOrCreate(run, run.workFile, request);
-  if (s.recover) OpenAppendOrCreate(run, run.backupFile, backup);
+  if (s.recover) OpenBackup(run, backup, start);
   WriteRequestLines(run);
   CloseChecked(run, run.workFile, request);
   if (s.recover) CloseChecked(run, run.backupFile, backup);

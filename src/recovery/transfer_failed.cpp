@@ -47,60 +47,93 @@ namespace {
 // Only the first words of a record are looked at, so its first 255 characters do.
 std::string RecordLine(platform::TextFile& file) { return file.ReadLine().substr(0, kMaxText); }
 
-bool BinkFailed(Run& run, const std::string& nodeBase) {
-  const std::string& name = JoinInto(run.names.failedTransfer, nodeBase, kFailedTransferExt);
-  if (!FileExists(name)) return false;
-  platform::TextFile& file = run.workFile;
-  OpenForReading(run, file, name);
-  while (!file.Eof()) {
-    if (!IsMailFile(RecordLine(file))) {
-      CloseChecked(run, file, name);
-      return true;
-    }
-  }
-  CloseChecked(run, file, name);
-  return false;
+enum class Look { kOpened, kMissing, kUnclear };
+
+// Opens the record in run.workFile when it is there. Only for an unclear
+// answer, not for a record that ends the run.
+Look OpenTolerant(platform::TextFile& file, const std::string& name) {
+  const Presence presence = FilePresence(name);
+  if (presence == Presence::kMissing) return Look::kMissing;
+  if (presence == Presence::kUnknown) return Look::kUnclear;
+  file.Assign(name);
+  file.Reset();
+  return platform::IoResult() == platform::IoError::kNone ? Look::kOpened : Look::kUnclear;
 }
 
-bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node) {
-  // An inbound that can't be listed may hold the record: the backup stays.
-  const std::string name = dir + "\\bad-xfer.log";
-  if (!FileThere(run, name, dir)) return false;
+// False when the close failed and the record is unclear rather than the run's end.
+bool CloseRecord(Run& run, const std::string& name, UnclearRecord unclear) {
+  if (unclear == UnclearRecord::EndsRun) {
+    CloseChecked(run, run.workFile, name);
+    return true;
+  }
+  run.workFile.Close();
+  return platform::IoResult() == platform::IoError::kNone;
+}
+
+// Whether the open record shows a failure; `failedLine` judges each line.
+template <typename FailedLine>
+bool RecordShowsFailure(Run& run, const std::string& name, UnclearRecord unclear,
+                        FailedLine failedLine) {
   platform::TextFile& file = run.workFile;
-  OpenForReading(run, file, name);
+  bool failed = false;
+  while (!failed && !file.Eof()) failed = failedLine(RecordLine(file));
+  // A read that failed is told by the close.
+  return !CloseRecord(run, name, unclear) || failed;
+}
+
+bool BinkFailed(Run& run, const std::string& nodeBase, UnclearRecord unclear) {
+  const std::string& name = JoinInto(run.names.failedTransfer, nodeBase, kFailedTransferExt);
+  if (unclear == UnclearRecord::EndsRun) {
+    if (!FileExists(name)) return false;
+    OpenForReading(run, run.workFile, name);
+  } else if (const Look look = OpenTolerant(run.workFile, name); look != Look::kOpened) {
+    return look == Look::kUnclear;
+  }
+  return RecordShowsFailure(run, name, unclear,
+                            [](const std::string& line) { return !IsMailFile(line); });
+}
+
+bool LogShowsFailure(Run& run, const std::string& dir, const FidoAddress& node,
+                     UnclearRecord unclear) {
+  const std::string name = dir + "\\bad-xfer.log";
+  if (unclear == UnclearRecord::EndsRun) {
+    // An inbound that can't be listed may hold the record: the backup stays.
+    if (!FileThere(run, name, dir)) return false;
+    OpenForReading(run, run.workFile, name);
+  } else if (const Look look = OpenTolerant(run.workFile, name); look != Look::kOpened) {
+    return look == Look::kUnclear;
+  }
   int lineNumber = 0;
-  while (!file.Eof()) {
-    std::string line = RecordLine(file);
+  return RecordShowsFailure(run, name, unclear, [&](const std::string& line) {
     ++lineNumber;
     std::string word = AddressWord(line);
     // The log's lines name their zone, net and node; nothing to default from.
     FidoAddress logged;
     if (!ParseAddress(word, logged, run.addressText)) {
-      EndRun(run, ExitCode::UnparsableLogAddress, "Internal error",
-             {platform::HostPathOf(name) + ":" + std::to_string(lineNumber),
-              "\"" + word + "\" is not an address (reading the failed transfers)"});
-    }
-    if (SameAddress(logged, node) && !IsMailFile(line)) {
-      CloseChecked(run, file, name);
+      if (unclear == UnclearRecord::EndsRun) {
+        EndRun(run, ExitCode::UnparsableLogAddress, "Internal error",
+               {platform::HostPathOf(name) + ":" + std::to_string(lineNumber),
+                "\"" + word + "\" is not an address (reading the failed transfers)"});
+      }
       return true;
     }
-  }
-  CloseChecked(run, file, name);
-  return false;
+    return SameAddress(logged, node) && !IsMailFile(line);
+  });
 }
 
-bool XeniaFailed(Run& run, const FidoAddress& node) {
+bool XeniaFailed(Run& run, const FidoAddress& node, UnclearRecord unclear) {
   const Settings& s = run.settings;
-  if (LogShowsFailure(run, s.inboundDir, node)) return true;
+  if (LogShowsFailure(run, s.inboundDir, node, unclear)) return true;
   if (platform::FoldAlike(s.inboundDir, s.protInboundDir)) return false;
-  return LogShowsFailure(run, s.protInboundDir, node);
+  return LogShowsFailure(run, s.protInboundDir, node, unclear);
 }
 
 }  // namespace
 
-bool TransferFailed(Run& run, const std::string& nodeBase, const FidoAddress& node) {
-  if (run.settings.xeniaMode) return XeniaFailed(run, node);
-  return BinkFailed(run, nodeBase);
+bool TransferFailed(Run& run, const std::string& nodeBase, const FidoAddress& node,
+                    UnclearRecord unclear) {
+  if (run.settings.xeniaMode) return XeniaFailed(run, node, unclear);
+  return BinkFailed(run, nodeBase, unclear);
 }
 
 }  // namespace vask

@@ -16,6 +16,14 @@ bool IsMailFile(std::string_view line);
 // The address word of a failure-log line: after its last blank, up to its first "@".
 std::string AddressWord(std::string_view line);
 
-bool TransferFailed(Run& run, const std::string& nodeBase, const FidoAddress& node);
+// What a record that can't be looked for or read, or a failure log's line that
+// names no address, makes of the answer.
+enum class UnclearRecord {
+  EndsRun,      // the run ends with the record's message, as REST's does
+  CountsFailed  // a failure: whatever rests on the answer stays as it is
+};
+
+bool TransferFailed(Run& run, const std::string& nodeBase, const FidoAddress& node,
+                    UnclearRecord unclear = UnclearRecord::EndsRun);
 
 }  // namespace vask

@@ -22,17 +22,33 @@ bool RequestExists(Run& run) {
   return FileExists(JoinInto(run.names.request, run.nodeBase, kRequestExt));
 }
 
+namespace {
+
+// Only a plain file is a poll.
+bool AnyFlowFileExists(Run& run) {
+  for (const NodeExtension& node : kNodeExtensions) {
+    if (node.kind == NodeFileKind::Flow &&
+        PlainFileExists(JoinInto(run.names.flow, run.nodeBase, node.ext)))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ProcessBackup(Run& run) {
   const bool requestExists = RequestExists(run);
   const bool failed = TransferFailed(run, run.nodeBase, run.currentAddress);
-  if (!failed) {
-    if (requestExists) {
-      PrintLine("no restore needed.");
-    } else {
-      PrintLine("delete old backup.");
-      DeleteChecked(run, run.workFile,
-                    JoinInto(run.names.backup, run.nodeBase, run.settings.backupExt));
-    }
+  if (!failed && !requestExists) {
+    PrintLine("delete old backup.");
+    DeleteChecked(run, run.workFile,
+                  JoinInto(run.names.backup, run.nodeBase, run.settings.backupExt));
+    return;
+  }
+  // A mailer killed in the middle of a session may have taken the empty poll
+  // away and left the request: without a poll of any flavour nobody calls.
+  if (!failed && AnyFlowFileExists(run)) {
+    PrintLine("no restore needed.");
     return;
   }
   const std::string& flow = JoinInto(run.names.flow, run.nodeBase, FlowExt(run.settings.flavour));

@@ -55,9 +55,10 @@ WRITE_FAILURES = [
          ["freq", "a.zip", "!pw", "2:345/67"], limit=5 + 2,
          stdout=["Can't create request file"], changed={NODE + ".flo": "", NODE + ".req": ""}),
     # The backup is written right after the request, so the request keeps the line whose
-    # backup write failed.
+    # backup write failed. (A request pending keeps the backup's old lines.)
     full("freq: the backup's second line does not fit", ["freq", "a.zip", "b.zip", "2:345/67"],
-         limit=40 + 7 + 3, config=RECOVER_CFG, files={NODE + ".bac": "OLD1.ZIP\r\n" * 4},
+         limit=40 + 7 + 3, config=RECOVER_CFG,
+         files={NODE + ".req": "", NODE + ".bac": "OLD1.ZIP\r\n" * 4},
          stdout=["Can't create request file"],
          changed={NODE + ".flo": "", NODE + ".req": "a.zip\r\nb.zip\r\n",
                   NODE + ".bac": "OLD1.ZIP\r\n" * 4 + "a.zip\r\n"}),
@@ -244,6 +245,31 @@ UNREAD_RECORDS = [
                   files={NODE + ".bac": "a.zip\r\n", "d/pin/bad-xfer.log": "a.zip 2:345/67\r\n"}),
 ]
 
+def freq_record_unread(name, config, modes, files):
+    """FREQ looks at the failure records only to tell whether the backup may start afresh: one
+    that can't be looked for or read leaves the backup's old lines, and the request goes."""
+    old = "OLD.ZIP\r\n"
+    return Case(name=name, args=["freq", "b.zip", "2:345/67"], config=config,
+                dirs=["d/out", "d/in", "d/pin"], files={NODE + ".bac": old, **files},
+                stdout=["1 file(s) requested from 2:345/67.0"],
+                changed={NODE + ".flo": "", NODE + ".req": "b.zip\r\n",
+                         NODE + ".bac": old + "b.zip\r\n"},
+                **as_nobody((NODE + ".bac", 0o666), *modes))
+
+
+FREQ_UNREAD_RECORDS = [
+    freq_record_unread("freq: an inbound that cannot be listed keeps the backup's lines",
+                       XENIA_CFG, [("d/in", 0o000)], {"d/in/bad-xfer.log": "a 2:345/68\r\n"}),
+    freq_record_unread("freq: an inbound that can be searched but not listed keeps them",
+                       XENIA_CFG, [("d/in", 0o333)], {"d/in/BAD-XFER.LOG": "a 2:345/68\r\n"}),
+    freq_record_unread("freq: a protected inbound that cannot be listed keeps them",
+                       XENIA_CFG, [("d/pin", 0o000)], {}),
+    freq_record_unread("freq: a bad-xfer.log that cannot be read keeps them", XENIA_CFG,
+                       [("d/in/bad-xfer.log", 0o000)], {"d/in/bad-xfer.log": "a 2:345/68\r\n"}),
+    freq_record_unread("freq: a .z that cannot be read keeps them", RECOVER_CFG,
+                       [(NODE + ".z", 0o000)], {NODE + ".z": "01590043.mo0 80\r\n"}),
+]
+
 # Three descriptors are the standard streams; the configuration's directory holds one.
 SHORT_OF_DESCRIPTORS = [
     Case(name=f"{' '.join(args)} with 5 descriptors: the outbound is unread, not missing",
@@ -259,4 +285,5 @@ SHORT_OF_DESCRIPTORS = [
     for args in (["poll", "2:345/67"], ["rest"], ["list"])]
 
 CASES = WRITE_FAILURES + READ_ONLY + MISSING_DRIVES + UNREADABLE_DIRS + UNREAD_RECORDS + \
+    FREQ_UNREAD_RECORDS + \
     SHORT_OF_DESCRIPTORS

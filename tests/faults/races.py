@@ -201,7 +201,8 @@ CASES = [
            ["Process backup for address 2:345/67.0, no restore needed.",
             "Process backup for address 2:345/68.0, delete old backup.", "", "Done."],
            config=RECOVER_CFG,
-           files={NODE + ".bac": "a\r\n", "d/out/01590043.REQ": "a\r\n", OTHER + ".bac": "b\r\n"},
+           files={NODE + ".bac": "a\r\n", "d/out/01590043.REQ": "a\r\n", NODE + ".flo": "",
+                  OTHER + ".bac": "b\r\n"},
            changed={OTHER + ".bac": None})
       for why, rule in (("no watch instance left", "inotify_init1:error=EMFILE"),
                         ("watch limit reached", "inotify_add_watch:error=ENOSPC"))),

@@ -188,6 +188,56 @@ class FakeNode(threading.Thread):
                 s.close()
 
 
+class SlowNode(FakeNode):
+    """A remote that takes the password and then confirms nothing: binkd sends its files and
+    waits, in the middle of the session, for as long as the call lasts."""
+
+    def __init__(self, address):
+        super().__init__(address)
+        self.offered = threading.Event()  # binkd has begun to send a file
+
+    def run(self):
+        try:
+            self.conn, _ = self.server.accept()
+            for cmd, text in ((0, "SYS slow"), (1, self.address + "@fidonet")):
+                self.send(cmd, text)
+            while self.frame() != 2:  # M_PWD
+                pass
+            self.send(4, "secure")  # M_OK
+            while not self.done.is_set():
+                cmd = self.frame()
+                if cmd is None:
+                    break
+                if cmd == 3:  # M_FILE
+                    self.offered.set()
+        except OSError:
+            pass
+
+    def send(self, cmd, text):
+        body = bytes([cmd]) + text.encode()
+        self.conn.sendall(struct.pack(">H", 0x8000 | len(body)) + body)
+
+    def frame(self):
+        """The next frame's command, or -1 for data; None at the end."""
+        head = self.receive(2)
+        if head is None:
+            return None
+        size = struct.unpack(">H", head)[0]
+        body = self.receive(size & 0x7FFF)
+        if body is None:
+            return None
+        return body[0] if size & 0x8000 and body else -1
+
+    def receive(self, count):
+        data = b""
+        while len(data) < count:
+            chunk = self.conn.recv(count - len(data))
+            if not chunk:
+                return None
+            data += chunk
+        return data
+
+
 def hex_base(address):
     net, node = address.split(":")[1].split(".")[0].split("/")
     return f"{int(net):04x}{int(node):04x}"
@@ -573,6 +623,63 @@ class VaskWithBinkd(unittest.TestCase):
         self.assertEqual(self.a.call_out(), 0, self.a.tail())
         self.assertIn(f"call to {BUSY_NODE}", self.new_log(self.a, since), self.a.tail())
         self.assertFalse(os.path.exists(self.out(base + ".flo")), "the poll was not taken")
+
+    def test_request_of_a_killed_session_is_restored_by_rest_and_served(self):
+        with open(os.path.join(self.work, "vask.cfg"), "ab") as fh:
+            fh.write(b"RECOVER YES\r\n")
+        fake = SlowNode(BUSY_NODE)  # binkd is still in the session when it is killed
+        fake.start()
+        self.addCleanup(fake.close)
+        self.a.link(BUSY_NODE, fake.port)
+        base = hex_base(BUSY_NODE)
+        flag, req, bac, flo = (self.out(base + ext) for ext in (".bsy", ".req", ".bac", ".flo"))
+        self.vask("freq", "FILES", BUSY_NODE, last=f"1 file(s) requested from {BUSY_NODE}.0")
+        binkd = self.a.start("-p")
+        wait_for(lambda: os.path.exists(flag) and os.path.getsize(flag) > 0, 10,
+                 f"binkd's busy flag {flag}")
+        wait_for(fake.offered.is_set, 10, "binkd to send the request")
+        # binkd took the empty poll away as it began the session.
+        self.assertFalse(os.path.exists(flo), os.listdir(self.a.outbound))
+        os.killpg(binkd.pid, signal.SIGKILL)
+        binkd.wait()
+        pid = int(read(flag))
+
+        def gone():
+            try:
+                os.kill(pid, 0)
+                return False
+            except ProcessLookupError:
+                return True
+        wait_for(gone, 10, f"binkd's session process {pid} to be reaped")
+        self.assertTrue(os.path.exists(req) and os.path.exists(bac), os.listdir(self.a.outbound))
+
+        old = time.time() - 600
+        for ext in (".bsy", ".csy"):
+            if os.path.exists(self.out(base + ext)):
+                os.utime(self.out(base + ext), (old, old))
+        self.vask("unlock", BUSY_NODE)
+        # No poll of any flavour: binkd would never call for the lone request.
+        out = self.vask("rest", last="Done.").decode("latin-1")
+        self.assertIn(f"Process backup for address {BUSY_NODE}.0, restore poll, "
+                      "request already created.\r\n", out)
+        self.assertEqual(read(flo), b"")
+
+        c = Node(self.root, "c", [BUSY_NODE], free_port())
+        self.addCleanup(c.stop)
+        c.link(SENDER, self.a.port)
+        self.a.links = [line for line in self.a.links if not line.startswith(f"node {BUSY_NODE}@")]
+        self.a.link(BUSY_NODE, c.port)
+        c.serve()
+        since = len(self.a.log_text())
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assertIn(f"call to {BUSY_NODE}", self.new_log(self.a, since), self.a.tail())
+        requests = [n for n in os.listdir(c.inbound) if n.lower().endswith(".req")]
+        self.assertEqual(len(requests), 1, f"C's inbound: {os.listdir(c.inbound)}")
+        self.assertEqual(read(os.path.join(c.inbound, requests[0])), b"FILES\r\n")
+        self.assertFalse(os.path.exists(req), "binkd did not take the request file")
+        # Served: the backup is old now.
+        self.vask("rest", last="Done.")
+        self.assertFalse(os.path.exists(bac))
 
     def test_list_reads_the_tries_and_the_hold_that_binkd_wrote(self):
         closed = free_port()  # nobody listens there: every call fails

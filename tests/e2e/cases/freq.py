@@ -29,8 +29,8 @@ def freq(name, file_args, req_lines, count, *, config=CFG, flow=FLOW, files=None
     if flow is not None and flow not in files:
         changed[flow] = ""
     changed.update(kw.pop("changed", {}))
-    return Case(name=name, args=["freq", *file_args, ADDR], config=config, dirs=["d/out"],
-                files=files, stdout=[f"{count} file(s) requested from {ADDR}.0"], changed=changed,
+    return Case(name=name, args=["freq", *file_args, ADDR], config=config,
+                dirs=kw.pop("dirs", ["d/out"]), files=files, stdout=[f"{count} file(s) requested from {ADDR}.0"], changed=changed,
                 **kw)
 
 
@@ -61,8 +61,41 @@ def password_table():
     return cases
 
 
+def fresh_backup_table():
+    """With RECOVER on, the backup starts afresh when no request is pending and no failed
+    transfer is on record: its old lines describe requests already served, and one failure later
+    would bring them all back. A pending request or a failure on record keeps them."""
+    old = lines("OLD.ZIP")
+    xenia = RECOVER + "XENIA YES\r\nINBOUND=D:\\IN\r\nPROTINBOUND=D:\\IN\r\n"
+    log = "d/in/bad-xfer.log"
+    table = [
+        ("served requests are dropped", RECOVER, {}, ""),
+        ("the configured extension's", RECOVER + "BACKEXT=bk\r\n", {NODE + ".bk": old}, None),
+        ("a record of mail alone is no failure", RECOVER, {NODE + ".z": "01590043.mo0 80\r\n"},
+         ""),
+        ("a failure on record keeps them", RECOVER, {NODE + ".z": "readme.txt 300\r\n"}, old),
+        ("XENIA: another node's failure", xenia, {log: "a.zip 300 2:345/68@fidonet\r\n"}, ""),
+        ("XENIA: the node's failure keeps them", xenia, {log: "a.zip 300 2:345/67@fidonet\r\n"},
+         old),
+        ("XENIA: a log line naming no address keeps them", xenia, {log: "a.zip 300 \r\n"}, old),
+    ]
+    cases = []
+    for name, config, files, before in table:
+        # BACKEXT=bk (before None): the default's name is no backup there and stays.
+        if before is None:
+            changed = {NODE + ".bk": lines("B.ZIP")}
+        else:
+            changed = {BAC: before + lines("B.ZIP")}
+        files = {**files, BAC: old}
+        cases.append(freq("RECOVER, no request pending: " + name, ["B.ZIP"], ["B.ZIP"], 1,
+                          config=config, files=files, changed=changed,
+                          dirs=["d/out", "d/in"] if config is xenia else ["d/out"]))
+    return cases
+
+
 CASES = [
     *password_table(),
+    *fresh_backup_table(),
 
     # Existing files.
     freq("an existing request file keeps its lines", ["B.ZIP"], ["B.ZIP"], 1,

@@ -25,13 +25,43 @@ def rest(name, files, stdout, changed=None, config=CFG, dirs=(OUT,), code=0, **k
                 stdout=stdout, changed=changed or {}, code=code, **kw)
 
 
+def pending_request_table():
+    """A request still pending and no failure on record: a poll of any flavour keeps the node as
+    it is; without one (a mailer killed mid-session took the empty poll away) nobody would call,
+    so the poll of the configured flavour is restored and the backup merged."""
+    pending = {NODE + ".bac": "a\r\nb\r\n", NODE + ".req": "b\r\n"}
+    kept = done(HEAD + "2:345/67.0, no restore needed.")
+    table = [
+        ("no poll: poll and request restored", {}, CFG,
+         done(HEAD + "2:345/67.0, restore poll, restore request."),
+         {NODE + ".flo": "", NODE + ".req": "b\r\na\r\n"}),
+        ("no poll, request complete: the poll alone", {NODE + ".bac": "B\r\n"}, CFG,
+         done(HEAD + "2:345/67.0, restore poll, request already created."), {NODE + ".flo": ""}),
+        ("no poll: the configured flavour's", {}, CFG + "FLAVOUR=CRASH\r\n",
+         done(HEAD + "2:345/67.0, restore poll, restore request."),
+         {NODE + ".clo": "", NODE + ".req": "b\r\na\r\n"}),
+        ("what a killed binkd leaves: its call flag, no poll", {NODE + ".csy": ""}, CFG,
+         done(HEAD + "2:345/67.0, restore poll, restore request."),
+         {NODE + ".flo": "", NODE + ".req": "b\r\na\r\n"}),
+        ("a hold poll counts", {NODE + ".hlo": ""}, CFG, kept, {}),
+        ("a direct poll in capitals counts", {OUT + "/01590043.DLO": ""}, CFG, kept, {}),
+        ("an immediate poll counts", {NODE + ".ilo": "^c:\\f.txt\r\n"}, CFG, kept, {}),
+        ("netmail alone is no poll", {NODE + ".out": "x"}, CFG,
+         done(HEAD + "2:345/67.0, restore poll, restore request."),
+         {NODE + ".flo": "", NODE + ".req": "b\r\na\r\n"}),
+    ]
+    return [rest("request, no failure, " + name, {**pending, **extra}, stdout, changed,
+                 config=config)
+            for name, extra, config, stdout, changed in table]
+
+
 CASES = [
     # The four rows of the decision.
     rest("no request, no failure: the backup is deleted",
          {NODE + ".bac": "a\r\n"},
          done(HEAD + "2:345/67.0, delete old backup."), {NODE + ".bac": None}),
-    rest("request, no failure: nothing changes",
-         {NODE + ".bac": "a\r\n", NODE + ".req": "b\r\n"},
+    rest("request, no failure, a poll: nothing changes",
+         {NODE + ".bac": "a\r\n", NODE + ".req": "b\r\n", NODE + ".flo": ""},
          done(HEAD + "2:345/67.0, no restore needed.")),
     rest("no request, failure, no flow file: poll and request restored",
          {NODE + ".bac": "a\r\nb\r\n", NODE + ".z": FAILED},
@@ -47,6 +77,7 @@ CASES = [
     rest("request, failure, no flow file: the poll is restored even when the request is complete",
          {NODE + ".bac": "a\r\n", NODE + ".req": "a\r\n", NODE + ".z": FAILED},
          done(HEAD + "2:345/67.0, restore poll, request already created."), {NODE + ".flo": ""}),
+    *pending_request_table(),
     # The flow file of the configured flavour.
     rest("flow file of another flavour does not count",
          {NODE + ".bac": "a\r\n", NODE + ".z": FAILED, NODE + ".flo": ""},
@@ -56,7 +87,7 @@ CASES = [
          {NODE + ".bac": "a\r\n", NODE + ".z": FAILED, OUT + "/01590043.FLO": ""},
          done(HEAD + "2:345/67.0, restore request."), {NODE + ".req": "a\r\n"}),
     rest("request file found whatever its letter case",
-         {NODE + ".bac": "a\r\n", OUT + "/01590043.REQ": "a\r\n"},
+         {NODE + ".bac": "a\r\n", OUT + "/01590043.REQ": "a\r\n", NODE + ".flo": ""},
          done(HEAD + "2:345/67.0, no restore needed.")),
     rest("backup with an upper-case extension is visited and deleted",
          {OUT + "/01590043.BAC": "a\r\n"},
