@@ -33,7 +33,9 @@ std::string Expected(std::string target, const std::string& source, bool& append
     if (!vask::FitsOneLine(line) || Holds(target, line)) continue;
     appended = true;
     vask::fuzz::CutEndMark(target);  // every append opens the target again
-    if (!target.empty() && target.back() != '\r' && target.back() != '\n') target += "\r\n";
+    // An open last line is completed first: a lone CR gets its LF.
+    if (!target.empty() && target.back() == '\r') target += "\n";
+    if (!target.empty() && target.back() != '\n') target += "\r\n";
     target += line + "\r\n";
   }
   return target;
