@@ -74,21 +74,25 @@ if [ "$action" = --dry-run ]; then
   exit 0
 fi
 
-# DPkg::Lock::Timeout covers dpkg's lock, not the one on the package lists that update takes.
-update_waiting() {
-  local waited=0 log
-  until log="$("${update[@]}" 2>&1)"; do
-    if [[ "$log" != *"Could not get lock"* ]] || ((waited >= lock_wait)); then
-      printf '%s\n' "$log" >&2
-      return 1
+# DPkg::Lock::Timeout covers dpkg's own lock only: the locks on the package lists (update) and on
+# the downloads (install) fail at once, so a command that meets one of them is run again.
+run_waiting() {
+  local waited=0 err status=0
+  err="$(mktemp)"
+  until "$@" 2>"$err"; do
+    if ! grep -q "Could not get lock" "$err" || ((waited >= lock_wait)); then
+      status=1
+      break
     fi
-    ((waited > 0)) || echo "waiting for apt's lock on the package lists (another apt is at work)"
+    ((waited > 0)) || echo "waiting for apt's lock (another apt is at work)"
     sleep 5
     waited=$((waited + 5))
   done
-  [ -z "$log" ] || printf '%s\n' "$log"
+  cat "$err" >&2
+  rm -f "$err"
+  return "$status"
 }
 
 echo "installing: ${missing[*]}"
-update_waiting
-"${install[@]}"
+run_waiting "${update[@]}"
+run_waiting "${install[@]}"

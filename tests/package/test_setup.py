@@ -99,7 +99,7 @@ class StubbedMachine(unittest.TestCase):
         self.stub("apt-get", f'echo "apt-get $*" >> "$CALLS"; {apt}')
         self.stub("sleep", 'echo "sleep $*" >> "$CALLS"')
         # Only the stubs and the few tools the script calls: no sudo of this machine's own.
-        for tool in ("env", "grep"):
+        for tool in ("env", "grep", "mktemp", "cat", "rm"):
             os.symlink(shutil.which(tool), os.path.join(self.bin, tool))
 
     def setup(self, mode: str, action: list) -> subprocess.CompletedProcess:
@@ -148,21 +148,26 @@ class WhatItWouldRun(StubbedMachine):
 
 
 class WhatItRuns(StubbedMachine):
-    """The install itself, with apt-get's lock on the package lists held by another apt."""
+    """The install itself, with apt-get's locks on the package lists or the downloads held by another apt."""
 
     def test_apt_lock(self):
-        held = ('echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 42 (apt-get)" >&2; '
-                "exit 100")
+        def held(lock: str) -> str:
+            return f'echo "E: Could not get lock {lock}. It is held by process 42 (apt-get)" >&2; exit 100'
+        lists, downloads = held("/var/lib/apt/lists/lock"), held("/var/cache/apt/archives/lock")
         update, install = f"apt-get -o DPkg::Lock::Timeout=600 update -qq", \
             "apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends binkd"
         # apt-get's stub: how the update fares on its n-th try (the install always succeeds).
         cases = [
             ("lock free", "exit 0", 0, [update, install]),
-            ("held for two tries", 'case "$*" in *update*) [ "$(grep -c update "$CALLS")" -gt 2 ] || '
-             f"{{ {held}; }};; esac", 0,
+            ("lists' lock held for two tries", 'case "$*" in *update*) [ "$(grep -c update "$CALLS")" -gt 2 ] || '
+             f"{{ {lists}; }};; esac", 0,
              [update, "sleep 5", update, "sleep 5", update, install]),
-            ("held past the timeout", f'case "$*" in *update*) {held};; esac', 1,
+            ("lists' lock held past the timeout", f'case "$*" in *update*) {lists};; esac', 1,
              ([update, "sleep 5"] * 120) + [update]),
+            ("downloads' lock held for a try",
+             'case "$*" in *install*) [ "$(grep -c install "$CALLS")" -gt 1 ] || '
+             f"{{ {downloads}; }};; esac", 0,
+             [update, install, "sleep 5", install]),
             ("another failure is not waited for",
              'case "$*" in *update*) echo "E: Failed to fetch" >&2; exit 100;; esac', 1, [update]),
         ]
