@@ -179,6 +179,19 @@ class OperatorsTextMatchesProgram(unittest.TestCase):
         self.assertIn("-DVASK_TESTS=OFF", commands[0])
         self.assertIn("tools/setup-debian.sh test", read(".ci/run"))
 
+    def test_install_builds_the_program_apart(self):
+        # Reconfiguring the tests' build would rebuild them, and needs GoogleTest.
+        block = re.search(r"\n## Install\n.*?```sh\n(.*?)\n```", self.text, re.S)
+        self.assertIsNotNone(block, "no commands under Install")
+        configure, build = (re.search(rf"^cmake {step}.*$", block.group(1), re.M)
+                            for step in ("-S", "--build"))
+        self.assertIsNotNone(configure and build, block.group(1))
+        directory = re.search(r"-B (\S+)", configure.group(0)).group(1)
+        self.assertNotEqual(directory, "build")
+        for option in ("-DVASK_TESTS=OFF", "-DVASK_BENCH=OFF"):
+            self.assertIn(option, configure.group(0))
+        self.assertRegex(build.group(0), rf"--build {re.escape(directory)} -j")
+
     def test_every_keyword_is_explained(self):
         for word in config_keywords():
             with self.subTest(keyword=word):

@@ -193,6 +193,48 @@ class DebianPackage(InstalledTree, unittest.TestCase):
         self.assertEqual(complaints, [])
 
 
+def build_in(source_dir: str, builds: list, compiler: str) -> list:
+    """The default (debug information) build of vask2 in each of `builds` at once; each binary's bytes."""
+    jobs = os.environ.get("VASK_JOBS") or str(max(1, (os.cpu_count() or 2) // (2 * len(builds))))
+    env = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH, VASK_JOBS=jobs)
+    env.pop("CXXFLAGS", None)
+    script = (f'cmake -S "{source_dir}" -B "$0" -DCMAKE_CXX_COMPILER={compiler} -DVASK_TESTS=OFF '
+              f'-DVASK_BENCH=OFF >/dev/null && cmake --build "$0" --target vask2 -j"$VASK_JOBS"')
+    procs = [subprocess.Popen(["sh", "-c", script, build], env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT) for build in builds]
+    for build, proc in zip(builds, procs):
+        log = proc.communicate(timeout=900)[0].decode("latin-1")
+        if proc.returncode != 0:
+            raise AssertionError(f"the build in {build} failed:\n" + log[-4000:])
+    return [content(os.path.join(build, "vask2")) for build in builds]
+
+
+class BuildDirectories(unittest.TestCase):
+    """One tree built in different directories, inside it and beside it, with debug information."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="vask-repro-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+        # A copy, so that builds can be made inside it; the directories' names differ in length.
+        self.tree = os.path.join(self.work, "tree")
+        top = os.path.realpath(Paths.source)
+        shutil.copytree(top, self.tree, symlinks=True, ignore=lambda d, names: [
+            n for n in names if n == "__pycache__" or (d == top and (n == ".git" or n.startswith("build")))])
+
+    def test_every_build_directory_gives_one_binary(self):
+        builds = [os.path.join(self.tree, "build"), os.path.join(self.tree, "build-second"),
+                  os.path.join(self.work, "beside")]
+        compilers = [c for c in ("g++", "clang++") if shutil.which(c)]
+        for compiler in compilers:
+            with self.subTest(compiler=compiler):
+                dirs = [f"{build}-{compiler}" for build in builds]
+                binaries = build_in(self.tree, dirs, compiler)
+                for build, binary in zip(dirs[1:], binaries[1:]):
+                    self.assertTrue(binary == binaries[0], f"{build}/vask2 differs from {dirs[0]}/vask2")
+                self.assertIn(b".debug_info", binaries[0], "no debug information: nothing was tested")
+                self.assertNotIn(self.work.encode(), binaries[0], "the binary names where it was built")
+
+
 def main():
     argv = parse_args()
     wanted = " ".join(argv[1:])

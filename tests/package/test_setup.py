@@ -5,6 +5,7 @@ from __future__ import annotations
 import os
 import shutil
 import stat
+import subprocess
 import tempfile
 import unittest
 
@@ -13,8 +14,8 @@ from vask_paths import Paths, parse_args, run
 # The tools the tests and CI call, and the Debian package each comes from.
 TOOLS = [
     ("cmake", "cmake"), ("cpack", "cmake"), ("g++", "g++"), ("make", "make"),
-    ("python3", "python3"), ("binkd", "binkd"), ("strace", "strace"), ("groff", "groff"),
-    ("man", "man-db"), ("lintian", "lintian"), ("dpkg-buildflags", "dpkg-dev"),
+    ("python3", "python3"), ("binkd", "binkd"), ("strace", "strace"), ("valgrind", "valgrind"),
+    ("groff", "groff"), ("man", "man-db"), ("lintian", "lintian"), ("dpkg-buildflags", "dpkg-dev"),
     ("dpkg-shlibdeps", "dpkg-dev"), ("file", "file"), ("clang++", "clang"),
 ]
 # Headers and libraries the build of the tests and benchmarks finds.
@@ -67,15 +68,20 @@ class PackageLists(unittest.TestCase):
                 if missing:
                     self.assertIn(" ".join(missing), proc.stdout.decode())
                 else:
-                    self.assertEqual(proc.stdout.decode(), "")
+                    self.assertEqual(proc.stdout.decode(),
+                                     f"nothing to install: every package for '{mode}' is here\n")
 
 
-class WhatItWouldRun(unittest.TestCase):
-    """With dpkg-query and id stubbed: a machine that lacks packages, as root and as a user."""
+APT = "env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600"
+
+
+class StubbedMachine(unittest.TestCase):
+    """dpkg-query, id, sudo, apt-get and sleep stubbed: a machine that lacks packages."""
 
     def setUp(self):
         self.bin = tempfile.mkdtemp(prefix="vask-setup-")
         self.addCleanup(shutil.rmtree, self.bin, True)
+        self.calls = os.path.join(self.bin, "calls")
 
     def stub(self, name: str, body: str) -> None:
         path = os.path.join(self.bin, name)
@@ -83,34 +89,97 @@ class WhatItWouldRun(unittest.TestCase):
             fh.write("#!/bin/sh\n" + body + "\n")
         os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
 
-    def dry_run(self, mode: str, missing: set, uid: int) -> str:
+    def machine(self, missing: set, uid: int, sudo: bool = True, apt: str = "exit 0"):
         absent = " ".join(sorted(missing))
         self.stub("dpkg-query", f'for p; do :; done; case " {absent} " in *" $p "*) exit 1;; esac; '
                                 'printf "install ok installed"')
         self.stub("id", f"echo {uid}")
-        self.stub("sudo", "exit 0")
-        env = dict(os.environ, PATH=self.bin + ":" + os.environ["PATH"])
-        proc = run(["bash", script(), mode, "--dry-run"], env=env)
-        self.assertEqual(proc.returncode, 0, proc.stderr.decode())
-        return proc.stdout.decode()
+        if sudo:
+            self.stub("sudo", 'echo "sudo $*" >> "$CALLS"; exec "$@"')
+        self.stub("apt-get", f'echo "apt-get $*" >> "$CALLS"; {apt}')
+        self.stub("sleep", 'echo "sleep $*" >> "$CALLS"')
+        # Only the stubs and the few tools the script calls: no sudo of this machine's own.
+        for tool in ("env", "grep", "mktemp", "cat", "rm"):
+            os.symlink(shutil.which(tool), os.path.join(self.bin, tool))
 
-    def test_cases(self):
+    def setup(self, mode: str, action: list) -> subprocess.CompletedProcess:
+        env = dict(os.environ, PATH=self.bin, CALLS=self.calls)
+        return run([shutil.which("bash"), script(), mode] + action, env=env)
+
+    def called(self) -> list:
+        if not os.path.exists(self.calls):
+            return []
+        with open(self.calls) as fh:
+            return fh.read().splitlines()
+
+
+class WhatItWouldRun(StubbedMachine):
+    def test_dry_run_shows_the_exact_commands(self):
         removed = {"binkd", "libgtest-dev", "libbenchmark-dev"}
+        update, install = f"{APT} update -qq", f"{APT} install -y -qq --no-install-recommends"
         cases = [
-            ("test, as root", "test", removed, 0,
-             "would run: apt-get update && apt-get install -y libgtest-dev libbenchmark-dev binkd\n"),
-            ("test, as a user", "test", removed, 1000,
-             "would run: sudo apt-get update && sudo apt-get install -y "
-             "libgtest-dev libbenchmark-dev binkd\n"),
-            ("demo without the test packages", "demo", removed, 1000, ""),
-            ("demo without a compiler", "demo", {"g++"}, 0,
-             "would run: apt-get update && apt-get install -y g++\n"),
-            ("nothing missing", "test", set(), 1000, ""),
+            ("test, as root", "test", removed, 0, True,
+             "missing: libgtest-dev libbenchmark-dev binkd\n"
+             f"would run: {update} && {install} libgtest-dev libbenchmark-dev binkd\n", ""),
+            ("test, as a user", "test", removed, 1000, True,
+             "missing: libgtest-dev libbenchmark-dev binkd\n"
+             f"would run: sudo {update} && sudo {install} libgtest-dev libbenchmark-dev binkd\n", ""),
+            ("a user on a machine without sudo", "test", removed, 1000, False,
+             "missing: libgtest-dev libbenchmark-dev binkd\n",
+             f"no sudo here; as root (su -, or runuser), run:\n"
+             f"  {update} && {install} libgtest-dev libbenchmark-dev binkd\n"),
+            ("demo without the test packages", "demo", removed, 1000, True,
+             "nothing to install: every package for 'demo' is here\n", ""),
+            ("demo without a compiler", "demo", {"g++"}, 0, True,
+             f"missing: g++\nwould run: {update} && {install} g++\n", ""),
+            ("nothing missing", "test", set(), 1000, False,
+             "nothing to install: every package for 'test' is here\n", ""),
         ]
-        for name, mode, missing, uid, want in cases:
+        for name, mode, missing, uid, sudo, want_out, want_err in cases:
             with self.subTest(case=name):
-                out = self.dry_run(mode, missing, uid)
-                self.assertEqual(out.splitlines()[-1:] if out else [], want.splitlines()[-1:])
+                self.setUp()
+                self.machine(missing, uid, sudo)
+                proc = self.setup(mode, ["--dry-run"])
+                self.assertEqual(proc.returncode, 0, proc.stderr.decode())
+                self.assertEqual(proc.stdout.decode(), want_out)
+                self.assertEqual(proc.stderr.decode().partition(": ")[2] if want_err else
+                                 proc.stderr.decode(), want_err)
+                self.assertEqual(self.called(), [], "a dry run ran something")
+
+
+class WhatItRuns(StubbedMachine):
+    """The install itself, with apt-get's locks on the package lists or the downloads held by another apt."""
+
+    def test_apt_lock(self):
+        def held(lock: str) -> str:
+            return f'echo "E: Could not get lock {lock}. It is held by process 42 (apt-get)" >&2; exit 100'
+        lists, downloads = held("/var/lib/apt/lists/lock"), held("/var/cache/apt/archives/lock")
+        update, install = f"apt-get -o DPkg::Lock::Timeout=600 update -qq", \
+            "apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends binkd"
+        # apt-get's stub: how the update fares on its n-th try (the install always succeeds).
+        cases = [
+            ("lock free", "exit 0", 0, [update, install]),
+            ("lists' lock held for two tries", 'case "$*" in *update*) [ "$(grep -c update "$CALLS")" -gt 2 ] || '
+             f"{{ {lists}; }};; esac", 0,
+             [update, "sleep 5", update, "sleep 5", update, install]),
+            ("lists' lock held past the timeout", f'case "$*" in *update*) {lists};; esac', 1,
+             ([update, "sleep 5"] * 120) + [update]),
+            ("downloads' lock held for a try",
+             'case "$*" in *install*) [ "$(grep -c install "$CALLS")" -gt 1 ] || '
+             f"{{ {downloads}; }};; esac", 0,
+             [update, install, "sleep 5", install]),
+            ("another failure is not waited for",
+             'case "$*" in *update*) echo "E: Failed to fetch" >&2; exit 100;; esac', 1, [update]),
+        ]
+        for name, apt, code, want in cases:
+            with self.subTest(case=name):
+                self.setUp()
+                self.machine({"binkd"}, 0, apt=apt)
+                proc = self.setup("test", [])
+                self.assertEqual(proc.returncode, code, proc.stderr.decode())
+                self.assertEqual(self.called(), want)
+                waited = b"waiting for apt's lock" in proc.stdout
+                self.assertEqual(waited, "sleep 5" in want)
 
 
 if __name__ == "__main__":

@@ -22,8 +22,12 @@ add_test(NAME package_install
 add_test(NAME package_deb
   COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_package.py ${VASK_PACKAGE_ARGS}
           -v DebianPackage)
-set_tests_properties(package_install package_deb PROPERTIES LABELS "package;no-sanitize")
+add_test(NAME package_build_dirs
+  COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_package.py ${VASK_PACKAGE_ARGS}
+          -v BuildDirectories)
+set_tests_properties(package_install package_deb package_build_dirs PROPERTIES LABELS "package;no-sanitize")
 set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+set_tests_properties(package_build_dirs PROPERTIES TIMEOUT 900)
 
 add_test(NAME setup_packages
   COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_setup.py ${VASK_PACKAGE_ARGS})

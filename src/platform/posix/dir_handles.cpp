@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/dos/drive_map.h"
@@ -215,11 +216,14 @@ void CloseDirHandles() {
 bool ReleaseIdleDirHandles() {
   DirHandles& cache = Cache();
   const size_t before = cache.open.size();
-  std::erase_if(cache.open, [&](DirRecord* dir) {
+  // Not std::erase_if: clang 14 names the std::ref it wraps the lambda in by the source's
+  // absolute path, which no prefix map reaches, and the binary would tell where it was built.
+  const auto idle = std::remove_if(cache.open.begin(), cache.open.end(), [&](DirRecord* dir) {
     if (Busy(cache, *dir)) return false;
     CloseHandle(*dir);
     return true;
   });
+  cache.open.erase(idle, cache.open.end());
   const bool released = cache.open.size() != before;
   return Layer().index.EndWatches() || released;
 }
