@@ -1,5 +1,5 @@
-// Standard output: written at once, as bytes but on a UTF-8 terminal; a gone reader does not end the run.
-// does not end the run.
+// Standard output: written at once, as bytes but on a UTF-8 terminal; a reader that went
+// away does not end the run.
 #include <fcntl.h>
 #include <unistd.h>
 
