@@ -11,6 +11,7 @@
 #include "platform/dos/drive_map.h"
 #include "platform/io_error.h"
 #include "platform/search_detail.h"
+#include "platform/stdout_charset.h"
 #include "platform/watch_scope.h"
 
 namespace vask::platform {
@@ -31,10 +32,12 @@ struct Environment {
   // VASK_CONFIG made absolute; nullopt when unset or empty.
   std::optional<std::string> namedConfig = std::nullopt;
   std::string systemConfig = {};  // host path of the system's vask.cfg; empty for none
+  StdoutCharset stdoutCharset = StdoutCharset::kCp866;
 };
 
 // Reads VASK_DRIVES, VASK_CONFIG, the working directory and /proc/self/exe;
-// the system's vask.cfg is the one the build names.
+// the system's vask.cfg is the one the build names; standard output's
+// character set from whether it is a terminal and the locale's.
 Environment EnvironmentOfProcess();
 
 // (Re)starts the layer: drive map, current directories, caches, searches and
@@ -155,15 +158,15 @@ void SetCurrentDir(std::string_view path);
 
 // ---- standard output ------------------------------------------------------
 
-// Writes at once. A closed pipe or a full disk does not end the run; the first
-// such failure is kept.
+// Writes at once, each byte as its character on a UTF-8 terminal. A closed pipe
+// or a full disk does not end the run; the first such failure is kept.
 void WriteStdout(std::string_view bytes);
 // The first write of standard output since Start that lost bytes; none while all arrived.
 const std::optional<FailureNote>& StdoutFailure();
 // Standard error, for what the operator must see beside the message; a failed
 // write is passed over.
 void WriteStderr(std::string_view bytes);
-// Tests: collect standard output in `sink` instead; nullptr restores it.
+// Tests: collect standard output in `sink` instead, as bytes; nullptr restores it.
 void CaptureStdout(std::string* sink);
 // A reader that went away must not end the run: main calls this first.
 void IgnoreBrokenPipe();

@@ -9,6 +9,7 @@
 #include "platform/posix/dir_handles.h"
 #include "platform/posix/dir_listing.h"
 #include "platform/posix/layer_state.h"
+#include "platform/posix/terminal_charset.h"
 
 namespace vask::platform {
 namespace {
@@ -71,6 +72,7 @@ Environment EnvironmentOfProcess() {
   env.exePath = ExecutablePath();
   env.namedConfig = NamedConfig(env.hostCwd);
   env.systemConfig = VASK_SYSTEM_CONFIG;
+  env.stdoutCharset = StdoutCharsetOfProcess();
   return env;
 }
 
@@ -86,6 +88,7 @@ void Start(const Environment& env) {
   layer.exePath = env.exePath;
   layer.namedConfig = env.namedConfig;
   layer.systemConfig = env.systemConfig;
+  layer.stdoutCharset = env.stdoutCharset;
   if (std::optional<DrivePlace> place = DriveHolding(layer.drives, env.hostCwd)) {
     layer.currentDrive = place->drive;
     layer.currentDirs[DriveIndex(place->drive)] = std::move(place->rest);

@@ -21,6 +21,7 @@
 #include "platform/posix/moment.h"
 #include "platform/posix/node_tree_state.h"
 #include "platform/posix/open_searches.h"
+#include "platform/stdout_charset.h"
 
 namespace vask::platform {
 
@@ -77,6 +78,7 @@ struct LayerState {
   bool lastFailureJoined = true;
   // Tests: standard output collects here instead; it outlives a restart.
   std::string* capturedStdout = nullptr;
+  StdoutCharset stdoutCharset = StdoutCharset::kCp866;
   std::optional<FailureNote> stdoutFailure;  // the first write of standard output that failed
 };
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/dos/cp866.h"
 #include "platform/host.h"
 #include "platform/posix/layer_state.h"
 
@@ -30,14 +31,23 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+void Send(std::string_view bytes) {
+  if (const int lost = WriteAll(STDOUT_FILENO, bytes); lost != 0) NoteLostOutput(lost);
+}
+
 }  // namespace
 
 void WriteStdout(std::string_view bytes) {
-  if (std::string* captured = Layer().capturedStdout) {
+  const LayerState& layer = Layer();
+  if (std::string* captured = layer.capturedStdout) {
     captured->append(bytes);
     return;
   }
-  if (const int lost = WriteAll(STDOUT_FILENO, bytes); lost != 0) NoteLostOutput(lost);
+  if (layer.stdoutCharset == StdoutCharset::kUtf8) {
+    Send(Cp866AsUtf8(bytes));
+    return;
+  }
+  Send(bytes);
 }
 
 const std::optional<FailureNote>& StdoutFailure() { return Layer().stdoutFailure; }

@@ -1,4 +1,5 @@
-// Standard output: written at once and unchanged; a reader that went away does not end the run.
+// Standard output: written at once, as bytes but on a UTF-8 terminal; a reader that went
+// away does not end the run.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -116,6 +117,27 @@ TEST(StdOutputTest, CaptureCollectsInsteadOfWriting) {
   }
   EXPECT_EQ(sink, "one two\r\n");
   EXPECT_EQ(written, "!");
+}
+
+// A UTF-8 terminal gets each byte as its character; a test's capture keeps the bytes.
+class Utf8StdoutTest : public LayerTest {};
+
+TEST_F(Utf8StdoutTest, WritesCharactersButCapturesBytes) {
+  Environment env = box.Env();
+  env.stdoutCharset = StdoutCharset::kUtf8;
+  Start(env);
+  std::string sink;
+  std::string written;
+  {
+    StdoutToPipe out;
+    WriteStdout("alfa \xFE utility\r\n");
+    CaptureStdout(&sink);
+    WriteStdout("\xFE");
+    CaptureStdout(nullptr);
+    written = out.Drain();
+  }
+  EXPECT_EQ(written, "alfa \u25A0 utility\r\n");
+  EXPECT_EQ(sink, "\xFE");
 }
 
 }  // namespace
