@@ -4,6 +4,9 @@
 #                                       P/share/doc/vask2/{vask.cfg,README.md},
 #                                       P/etc/vask2/vask.cfg,
 #                                       P/share/bash-completion/completions/vask2
+#                                       and, for the prefix /usr only,
+#                                       /lib/systemd/system/vask2-rest.{service,timer},
+#                                       /etc/logrotate.d/vask2
 #   tools/build-deb.sh                  build-deb/vask2_<version>_<arch>.deb, reproducibly
 #
 # The program looks for the system's vask.cfg where this installs it, so the
@@ -25,6 +28,15 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/vask.cfg ${CMAKE_CURRENT_SOURCE_DI
         DESTINATION ${VASK_DOC_DIR})
 # The system's configuration, set up for Debian's binkd; a conffile of the package.
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/doc/vask.cfg DESTINATION ${VASK_CONFIG_DIR})
+# The hourly REST and the log's rotation name /usr/bin/vask2 and that configuration's
+# paths, so only a build for /usr (the package's) installs them. Debian's systemd
+# looks in /lib; nothing enables the timer.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/systemd/vask2-rest.service
+                ${CMAKE_CURRENT_SOURCE_DIR}/systemd/vask2-rest.timer
+          DESTINATION /lib/systemd/system)
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/logrotate/vask2 DESTINATION /etc/logrotate.d)
+endif()
 
 # ---- Debian package ---------------------------------------------------------
 # Debian wants what a plain install does not: a compressed manual page, a
@@ -43,7 +55,8 @@ file(MAKE_DIRECTORY ${VASK_DEB_DIR})
 # Not an upload to Debian's archive: there is no bug of an upload to close.
 file(WRITE ${VASK_DEB_DIR}/lintian-overrides "vask2: initial-upload-closes-no-bugs\n")
 # dpkg keeps an operator's changes to these over an upgrade.
-file(WRITE ${VASK_DEB_DIR}/conffiles "${CMAKE_INSTALL_FULL_SYSCONFDIR}/vask2/vask.cfg\n")
+file(WRITE ${VASK_DEB_DIR}/conffiles
+     "/etc/logrotate.d/vask2\n${CMAKE_INSTALL_FULL_SYSCONFDIR}/vask2/vask.cfg\n")
 file(WRITE ${VASK_DEB_DIR}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: vask2

@@ -5,6 +5,7 @@ from __future__ import annotations
 import glob
 import gzip
 import os
+import pwd
 import re
 import shutil
 import subprocess
@@ -93,6 +94,35 @@ class PlainInstall(InstalledTree, unittest.TestCase):
                                         "share/bash-completion/completions/vask2"]))
 
 
+def shipped_setting(keyword: str) -> str:
+    """The host path of a path setting in the shipped vask.cfg, also of one commented out."""
+    with open(source("doc/vask.cfg"), encoding="latin-1") as fh:
+        for line in fh:
+            name, _, value = line.strip().lstrip(";").partition("=")
+            if name == keyword and value.startswith("C:\\"):
+                return "/" + value[3:].replace("\\", "/")
+    raise AssertionError(f"the shipped vask.cfg has no {keyword}= line")
+
+
+def unit_settings(path: str) -> dict:
+    """Each key of a systemd unit file and its values, in order."""
+    found: dict = {}
+    with open(path, encoding="utf-8") as fh:
+        for line in fh:
+            line = line.strip()
+            if line and line[0] not in "#;[":
+                key, _, value = line.partition("=")
+                found.setdefault(key, []).append(value)
+    return found
+
+
+def host_unit_dir() -> str:
+    for path in ("/usr/lib/systemd/system", "/lib/systemd/system"):
+        if os.path.isfile(os.path.join(path, "sysinit.target")):
+            return path
+    return ""
+
+
 # The date the package build takes from the last commit; fixed here, so the banner shows it.
 EPOCH = "1700000000"
 EPOCH_BUILD_LINE = b"This program compiled on november 14, 2023 at 22:13:20\r\n"
@@ -179,9 +209,133 @@ class DebianPackage(InstalledTree, unittest.TestCase):
 
     def test_system_configuration_is_a_conffile(self):
         proc = run(["dpkg-deb", "--info", self.deb, "conffiles"])
-        self.assertEqual(proc.stdout.decode().split(), ["/etc/vask2/vask.cfg"])
+        self.assertEqual(proc.stdout.decode().split(), ["/etc/logrotate.d/vask2", "/etc/vask2/vask.cfg"])
         # The program looks there: the name is compiled in.
         self.assertIn(b"/etc/vask2/vask.cfg\0", content(os.path.join(self.prefix, "bin/vask2")))
+
+    def test_plumbing_files_are_in_place(self):
+        cases = [
+            ("REST service", "lib/systemd/system/vask2-rest.service", "systemd/vask2-rest.service"),
+            ("REST timer", "lib/systemd/system/vask2-rest.timer", "systemd/vask2-rest.timer"),
+            ("log rotation", "etc/logrotate.d/vask2", "logrotate/vask2"),
+        ]
+        for name, rel, original in cases:
+            with self.subTest(file=name):
+                path = os.path.join(self.root, rel)
+                self.assertTrue(os.path.isfile(path) and not os.path.islink(path), rel)
+                self.assertEqual(content(path), content(source(original)), rel)
+
+    def test_nothing_enables_the_timer(self):
+        # The operator turns it on: no maintainer script, no link into a target's wants.
+        proc = run(["dpkg-deb", "--ctrl-tarfile", self.deb])
+        members = run(["tar", "-t"], input=proc.stdout).stdout.decode().split()
+        self.assertEqual(sorted(m.lstrip("./") for m in members if m.strip("./")),
+                         ["conffiles", "control", "md5sums"])
+        self.assertFalse(os.path.exists(os.path.join(self.root, "etc/systemd")))
+
+    def test_units_pass_systemd_analyze_verify(self):
+        if not shutil.which("systemd-analyze"):
+            self.skipTest("systemd-analyze is not installed (Debian package systemd)")
+        units = host_unit_dir()
+        if not units:
+            self.skipTest("no systemd targets on this machine to verify against")
+        # The unpacked package as the root, with this machine's targets for the
+        # units' default dependencies: ExecStart= must name the package's program.
+        root = tempfile.mkdtemp(prefix="vask-units-")
+        self.addCleanup(shutil.rmtree, root, True)
+        shutil.copytree(self.root, root, symlinks=True, dirs_exist_ok=True)
+        for target in glob.glob(os.path.join(units, "*.target")):
+            shutil.copy(target, os.path.join(root, "lib/systemd/system"))
+        # Documentation=man:vask2(1) is looked up with man, in the package's manual.
+        env = dict(os.environ, MANPATH=os.path.join(root, "usr/share/man"))
+        for unit in ("vask2-rest.service", "vask2-rest.timer"):
+            with self.subTest(unit=unit):
+                proc = run(["systemd-analyze", "verify", f"--root={root}", unit], env=env)
+                report = (proc.stdout + proc.stderr).decode()
+                # An unknown key or a bad value is only a warning: any output fails.
+                self.assertEqual((proc.returncode, report), (0, ""))
+
+    def test_rest_service_runs_as_ftn_hourly_and_writes_only_the_outbound(self):
+        unit = unit_settings(os.path.join(self.root, "lib/systemd/system/vask2-rest.service"))
+        timer = unit_settings(os.path.join(self.root, "lib/systemd/system/vask2-rest.timer"))
+        cases = [
+            ("ExecStart", unit, ["/usr/bin/vask2 rest"]),
+            ("Environment", unit, ["VASK_CONFIG=/etc/vask2/vask.cfg"]),
+            ("User", unit, ["ftn"]),
+            ("Group", unit, ["ftn"]),
+            ("ProtectSystem", unit, ["strict"]),
+            ("ProtectHome", unit, ["yes"]),
+            ("PrivateTmp", unit, ["yes"]),
+            ("NoNewPrivileges", unit, ["yes"]),
+            ("OnCalendar", timer, ["hourly"]),
+            ("WantedBy", timer, ["timers.target"]),
+        ]
+        for key, settings, want in cases:
+            with self.subTest(key=key):
+                self.assertEqual(settings.get(key), want)
+        self.assertTrue(os.access(os.path.join(self.root, "usr/bin/vask2"), os.X_OK))
+        # Writable: the outbound's parent (zone directories lie beside it, the inbound
+        # below it) and the log's directory, which may be missing; nothing more.
+        writable = " ".join(unit.get("ReadWritePaths", [])).split()
+        outbound_parent = os.path.dirname(shipped_setting("OUTBOUND"))
+        self.assertEqual(writable, [outbound_parent, "-" + os.path.dirname(shipped_setting("LOG"))])
+        for keyword in ("INBOUND", "PROTINBOUND"):
+            with self.subTest(inbound=keyword):
+                self.assertTrue(shipped_setting(keyword).startswith(outbound_parent + "/"))
+
+    def test_log_rotation_names_the_shipped_log(self):
+        with open(os.path.join(self.root, "etc/logrotate.d/vask2"), encoding="utf-8") as fh:
+            first = [line for line in fh if line.strip() and not line.startswith("#")][0]
+        self.assertEqual(first.split(), [shipped_setting("LOG"), "{"])
+
+    def test_log_rotation_passes_logrotate(self):
+        logrotate = shutil.which("logrotate") or shutil.which("logrotate", path="/usr/sbin:/sbin")
+        if not logrotate:
+            self.skipTest("logrotate is not installed")
+        try:
+            pwd.getpwnam("ftn")
+        except KeyError:
+            self.skipTest("no user ftn here (binkd's package makes it)")
+        state = os.path.join(tempfile.mkdtemp(prefix="vask-logrotate-"), "state")
+        self.addCleanup(shutil.rmtree, os.path.dirname(state), True)
+        proc = run([logrotate, "-d", "-s", state, os.path.join(self.root, "etc/logrotate.d/vask2")])
+        report = (proc.stdout + proc.stderr).decode()
+        self.assertEqual(proc.returncode, 0, report)
+        self.assertNotIn("error:", report)
+        self.assertIn(f"rotating pattern: {shipped_setting('LOG')}  weekly (8 rotations)", report)
+
+    def test_log_rotation_keeps_the_group_s_log(self):
+        logrotate = shutil.which("logrotate") or shutil.which("logrotate", path="/usr/sbin:/sbin")
+        if not logrotate:
+            self.skipTest("logrotate is not installed")
+        if os.geteuid() != 0:
+            self.skipTest("rotating as ftn needs root")
+        try:
+            ftn = pwd.getpwnam("ftn")
+        except KeyError:
+            self.skipTest("no user ftn here (binkd's package makes it)")
+        # The shipped rules for a log in a directory set up as the README says.
+        work = tempfile.mkdtemp(prefix="vask-logrotate-")
+        self.addCleanup(shutil.rmtree, work, True)
+        os.chmod(work, 0o755)
+        logdir = os.path.join(work, "log")
+        os.mkdir(logdir)
+        os.chown(logdir, 0, ftn.pw_gid)
+        os.chmod(logdir, 0o2775)
+        log = os.path.join(logdir, "vask2.log")
+        with open(log, "w") as fh:
+            fh.write("+ 24 Dec 08:24:24 [31103] vask2 rest\n")
+        with open(os.path.join(self.root, "etc/logrotate.d/vask2"), encoding="utf-8") as fh:
+            rules = fh.read().replace(shipped_setting("LOG"), log)
+        conf = os.path.join(work, "vask2")
+        with open(conf, "w") as fh:
+            fh.write(rules)
+        proc = run([logrotate, "-f", "-s", os.path.join(work, "state"), conf])
+        self.assertEqual(proc.returncode, 0, (proc.stdout + proc.stderr).decode())
+        self.assertEqual(sorted(os.listdir(logdir)), ["vask2.log", "vask2.log.1.gz"])
+        made = os.stat(log)
+        self.assertEqual((made.st_size, oct(made.st_mode & 0o7777), made.st_uid, made.st_gid),
+                         (0, "0o660", ftn.pw_uid, ftn.pw_gid))
 
     def test_lintian_finds_no_error_and_no_warning(self):
         if not shutil.which("lintian"):

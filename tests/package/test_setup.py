@@ -17,6 +17,7 @@ TOOLS = [
     ("python3", "python3"), ("binkd", "binkd"), ("strace", "strace"), ("valgrind", "valgrind"),
     ("groff", "groff"), ("man", "man-db"), ("lintian", "lintian"), ("dpkg-buildflags", "dpkg-dev"),
     ("dpkg-shlibdeps", "dpkg-dev"), ("file", "file"), ("clang++", "clang"),
+    ("systemd-analyze", "systemd"), ("logrotate", "logrotate"),
 ]
 # Headers and libraries the build of the tests and benchmarks finds.
 LIBRARIES = [

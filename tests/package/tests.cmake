@@ -1,4 +1,5 @@
-# Tests of the manual, the sample configuration, the demo, the install rules and the Debian package.
+# Tests of the manual, the sample configuration, the demo, the bash completion, the install rules
+# and the Debian package.
 set(VASK_PACKAGE_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/package)
 set(VASK_PACKAGE_ARGS --source ${CMAKE_SOURCE_DIR} --build ${CMAKE_BINARY_DIR}
                       --binary $<TARGET_FILE:vask2>)
@@ -12,6 +13,8 @@ add_test(NAME docs_match_program
 add_test(NAME docs_sample_config
   COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_docs.py ${VASK_PACKAGE_ARGS}
           SampleConfiguration)
+add_test(NAME completion_session
+  COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_completion.py ${VASK_PACKAGE_ARGS})
 add_test(NAME demo_session
   COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_demo.py ${VASK_PACKAGE_ARGS})
 
