@@ -1,8 +1,12 @@
 // SEND: a flow line for every file that the file arguments name.
 #include "outbound/send.h"
 
+#include <optional>
+
 #include "outbound/flow_file.h"
 #include "platform/dos/wildcard.h"
+#include "platform/failure_text.h"
+#include "platform/file_look.h"
 #include "platform/host.h"
 #include "platform/io_error.h"
 #include "run/end_run.h"
@@ -29,6 +33,23 @@ namespace {
 // "..", the line would name another file (..\private.txt) than the one found.
 bool IsOneComponent(std::string_view name) {
   return name != "." && name != ".." && name.find('\\') == std::string_view::npos;
+}
+
+// The line's path in the form the configuration asks for; nullopt for a host
+// path that, read back, would name another file.
+std::optional<std::string> LinePath(Run& run, const std::string& path) {
+  if (run.settings.flowPaths == FlowPaths::kDos) return path;
+  // A file gone since the search is named where it was, as a DOS line names it.
+  std::string host = platform::AttachedHostPath(path).value_or(platform::HostPathOf(path));
+  // A link may lead to a directory whose name holds a "\" or a line break:
+  // read back, the line would be split there.
+  if (host.find('\\') != std::string::npos || !FitsOneLine(host)) return std::nullopt;
+  // LIST reads a host line through the drive map, so its DOS form must fit as
+  // a DOS line must; the host path itself is longer by the drive's directory.
+  PathRead back = ReadWrittenPath(host);
+  if (back.outcome == PathWritten::kOutsideDrives) return std::nullopt;
+  if (back.dos.size() > platform::kMaxFsName) RefuseLongPath(run, back.dos);
+  return host;
 }
 
 // Why a name found nothing to attach.
@@ -88,7 +109,9 @@ void AttachArgument(Run& run, std::string arg, const std::string& flow, int32_t&
     // A name with a line break would smuggle a second flow line in.
     if (!FitsOneLine(path)) continue;
     if (path.size() > platform::kMaxFsName) RefuseLongPath(run, path);
-    const std::string line = prefix + path;
+    const std::optional<std::string> linePath = LinePath(run, path);
+    if (!linePath) continue;
+    const std::string line = prefix + *linePath;
     if (lines == 0) OpenAppendOrCreate(run, run.workFile, flow);
     WriteChecked(run, run.workFile, line + "\r\n", flow);
     ++lines;
