@@ -45,6 +45,7 @@ enum class Keyword {
   ProtInbound,
   Slash,
   BackExt,
+  FlowPaths,
   Log,
   Unknown
 };
@@ -54,7 +55,7 @@ struct KeywordEntry {
   Keyword keyword;
 };
 
-constexpr std::array<KeywordEntry, 14> kConfigKeywords{{
+constexpr std::array<KeywordEntry, 15> kConfigKeywords{{
     {"ADDRESS=", Keyword::Address},
     {"FLAVOUR=", Keyword::Flavour},
     {"OUTBOUND=", Keyword::Outbound},
@@ -67,6 +68,7 @@ constexpr std::array<KeywordEntry, 14> kConfigKeywords{{
     {"PROTINBOUND=", Keyword::ProtInbound},
     {"SLASH", Keyword::Slash},
     {"BACKEXT=", Keyword::BackExt},
+    {"FLOWPATHS=", Keyword::FlowPaths},
     {"LOG=", Keyword::Log},
     {"UNKNOWN", Keyword::Unknown},
 }};
@@ -168,6 +170,12 @@ bool IsBackupExtension(std::string_view ext) {
 
 void SetBackupExt(Settings& s, const std::string& value) { s.backupExt = "." + value; }
 
+std::optional<FlowPaths> FlowPathsFromName(std::string_view v) {
+  if (v == "DOS") return FlowPaths::kDos;
+  if (v == "HOST") return FlowPaths::kHost;
+  return std::nullopt;
+}
+
 // `line` upper-cased, `written` as the file has it.
 void ApplyLine(Run& run, const ConfigLine& at, const std::string& line,
                const std::string& written) {
@@ -219,6 +227,13 @@ void ApplyLine(Run& run, const ConfigLine& at, const std::string& line,
                     "BACKEXT= takes 1 to 3 letters or digits, not an extension of the outbound");
       }
       SetBackupExt(s, value);
+      break;
+    case Keyword::FlowPaths:
+      if (const std::optional<FlowPaths> form = FlowPathsFromName(value)) {
+        s.flowPaths = *form;
+      } else {
+        FailUnknown(run, at, line, "FLOWPATHS= takes DOS or HOST");
+      }
       break;
     case Keyword::Log:
       // A log no drive holds is written nowhere else.

@@ -43,6 +43,13 @@ FileLook LookAtFile(std::string_view dosPath, size_t headBytes,
 // through the drive map. Leaves no error pending.
 std::optional<uint64_t> AttachedFileSize(std::string_view path);
 
+// The host path of the file `dosPath` names, for a flow line a mailer reads
+// without a translation: in the case the host stores, every link on the way,
+// its own too, resolved beneath its drive as a look at it resolves them, and
+// below the drive's directory as the map names it, so the map takes it back.
+// Nullopt when it leads to no entry. Leaves no error pending.
+std::optional<std::string> AttachedHostPath(std::string_view dosPath);
+
 enum class JudgedErase {
   Erased,
   Changed,  // another file, or the same one touched, holds the name now: left alone

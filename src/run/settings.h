@@ -11,6 +11,10 @@ namespace vask {
 // The own address without a configuration file (README, "Configuration").
 inline constexpr FidoAddress kBuiltInOwnAddress{2, 5020, 1, 0};
 
+// How SEND writes a flow line: as a DOS path, or as the file's host path, which
+// a Linux mailer opens with no translation of its own.
+enum class FlowPaths { kDos, kHost };
+
 struct Settings {
   int16_t defaultZone = 2;
   std::string flavour = "f";
@@ -23,6 +27,7 @@ struct Settings {
   bool xeniaMode = false;
   char optionChar = '-';
   std::string backupExt = ".bac";
+  FlowPaths flowPaths = FlowPaths::kDos;
   // The log file, a DOS path; empty for none.
   std::string logFile;
 };

@@ -383,6 +383,41 @@ class VaskWithBinkd(unittest.TestCase):
         self.assertEqual(self.a.call_out(), 0, self.a.tail())
         self.assert_received("c-drive.bin", data)
 
+    def test_host_path_lines_are_sent_without_ftrans(self):
+        """FLOWPATHS=HOST: binkd opens each line as written. Drive E lies deep, so a line
+        passes 255 characters where its DOS form does not."""
+        self.a.extra = []
+        with open(os.path.join(self.work, "vask.cfg"), "ab") as fh:
+            fh.write(b"FLOWPATHS=HOST\r\n")
+        deep = os.path.join(self.root, *["h" * 50] * 5)
+        store = os.path.join(self.root, "store")
+        os.makedirs(deep)
+        os.makedirs(store)
+        self.env["VASK_DRIVES"] += f";E={deep}"
+        os.symlink("../store", os.path.join(self.work, "latest"))
+        keep = self.attach("keep.bin", 2000, 5)
+        kill = self.attach("kill.bin", 3000, 6)
+        linked = self.attach(os.path.join("latest", "linked.bin"), 4000, 7)
+        far = self.attach(os.path.join(deep, "far.bin"), 5000, 8)
+        self.vask("send", "keep.bin", "+KILL.BIN", "latest\\linked.bin", "E:\\far.bin", RECEIVER,
+                  last=f"4 file(s) sent to {RECEIVER}.0")
+        want = [f"{self.work}/keep.bin", f"^{self.work}/kill.bin", f"{store}/linked.bin",
+                f"{deep}/far.bin"]
+        self.assertGreater(len(want[-1]), 255)
+        self.assertEqual(read(self.out(hex_base(RECEIVER) + ".flo")),
+                         "".join(line + "\r\n" for line in want).encode())
+        self.vask("list", RECEIVER, last="1 node(s) listed.")
+        self.assertIn(b"(4 line(s), 4 to send, 14000 byte(s), 0 missing)", self.vask("list"))
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        for name, data in (("keep.bin", keep), ("kill.bin", kill), ("linked.bin", linked),
+                           ("far.bin", far)):
+            self.assert_received(name, data)
+        self.assertFalse(os.path.exists(os.path.join(self.work, "kill.bin")),
+                         "binkd kept a file attached with +")
+        self.assertTrue(os.path.exists(os.path.join(store, "linked.bin")))
+        self.assertNotIn("mapped to", self.a.log_text())
+
     def test_request_reaches_the_other_node(self):
         self.vask("freq", "FILES", "!secret", "*.zip", RECEIVER,
                   last=f"2 file(s) requested from {RECEIVER}.0")

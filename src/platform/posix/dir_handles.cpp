@@ -183,6 +183,23 @@ int OpenDir(DirRecord& dir) {
 
 }  // namespace
 
+std::optional<std::string> ResolvedBeneath(DirRecord& dir, const std::string& name) {
+  const std::optional<BeneathPath> split = SplitAtDrive(JoinHost(dir.host, name));
+  const int rootFd = split && split->root != nullptr ? DirHandle(*split->root) : -1;
+  if (rootFd < 0) return std::nullopt;
+  const std::string& real = RealRoot(*split->root, rootFd);
+  const int fd =
+      WithSpareDescriptor([&] { return OpenBeneath(rootFd, real, split->relative, O_PATH); });
+  if (fd < 0) return std::nullopt;
+  const std::string where = WhereOpen(fd);
+  close(fd);
+  if (real.empty() || !Holds(real, where)) return std::nullopt;
+  // Below the drive's directory as the map names it, so the drive map takes it back.
+  const size_t below = real == "/" ? 1 : real.size() + 1;
+  if (where.size() <= below) return split->root->host;
+  return JoinHost(split->root->host, where.substr(below));
+}
+
 int OpenDirHandle(DirRecord& dir) {
   DirHandles& cache = Cache();
   const int fd = OpenDir(dir);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/posix/dir_handles_state.h"
@@ -28,6 +29,12 @@ int DirHandle(DirRecord& dir);
 int OpenDirHandle(DirRecord& dir);
 // The same for a host path below a drive, whose record is made when needed.
 int DirHandle(const std::string& hostDir);
+
+// The host path that `name` in `dir` leads to, every link on the way (its
+// own too) followed beneath the drive as the layer follows them, written below
+// the drive's directory as the map names it; nullopt when it leads nowhere or
+// out of the drive.
+std::optional<std::string> ResolvedBeneath(DirRecord& dir, const std::string& name);
 
 // Closes every cached descriptor; Start and ReleaseDirHandles use it.
 void CloseDirHandles();

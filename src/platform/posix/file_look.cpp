@@ -65,6 +65,13 @@ std::optional<uint64_t> SizeOf(std::string_view path) {
   return target.existing->st_size > 0 ? static_cast<uint64_t>(target.existing->st_size) : 0;
 }
 
+std::optional<std::string> ResolvedHostPath(std::string_view dosPath) {
+  BeginCall();
+  const FileTarget target = LocateExisting(dosPath);
+  if (target.error != IoError::kNone) return std::nullopt;
+  return ResolvedBeneath(target.Dir(), target.name);
+}
+
 FileLook Look(std::string_view dosPath, size_t headBytes, LookDetail detail) {
   BeginCall();
   FileLook look;
@@ -102,6 +109,13 @@ std::optional<uint64_t> AttachedFileSize(std::string_view path) {
   const std::optional<uint64_t> size = SizeOf(path);
   RestoreFailure(kept);
   return size;
+}
+
+std::optional<std::string> AttachedHostPath(std::string_view dosPath) {
+  const FailureNote kept = LastFailure();
+  std::optional<std::string> host = ResolvedHostPath(dosPath);
+  RestoreFailure(kept);
+  return host;
 }
 
 JudgedErase EraseIfUnchanged(std::string_view dosPath, const FileStamp& stamp) {

@@ -20,6 +20,7 @@ FREQ_REPORT = ["1 file(s) requested from 2:345/67.0"]
 # What standard error says of a line of c/work/vask.cfg that ends the run.
 BACKEXT_WRONG = "BACKEXT= takes 1 to 3 letters or digits, not an extension of the outbound"
 FLAVOUR_WRONG = "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM"
+FLOWPATHS_WRONG = "FLOWPATHS= takes DOS or HOST"
 
 
 def at(line, what):
@@ -287,6 +288,22 @@ CASES = WHERE_ROWS + [
     Case(name="USEBSY YES: an existing busy flag stops the run", args=["poll", "2:345/67"],
          config=OUT + "USEBSY YES\r\n", dirs=["d/out"], files={NODE + ".bsy": ""},
          stdout=["Busy flag for node 2:345/67.0 exist."], code=5),
+    # FLOWPATHS: how SEND writes a flow line.
+    Case(name="FLOWPATHS=host: send writes the host path", args=["send", "d:\\A.TXT", "2:345/67"],
+         config=OUT + "FLOWPATHS=host\r\n", dirs=["d/out"], files={"d/a.txt": "a"},
+         stdout=["1 file(s) sent to 2:345/67.0"],
+         changed={NODE + ".flo": lambda flow: flow.startswith(b"/") and flow.endswith(b"/d/a.txt\r\n")}),
+    Case(name="FLOWPATHS=dos: send writes the DOS path", args=["send", "d:\\A.TXT", "2:345/67"],
+         config=OUT + "FLOWPATHS=Dos\r\n", dirs=["d/out"], files={"d/a.txt": "a"},
+         stdout=["1 file(s) sent to 2:345/67.0"], changed={NODE + ".flo": "D:\\a.txt\r\n"}),
+    fails("FLOWPATHS= another value", OUT + "FLOWPATHS=unix\r\n", "Unknown keyword FLOWPATHS=UNIX",
+          5, args=["send", "a.txt", "2:345/67"], stderr=at(3, FLOWPATHS_WRONG)),
+    fails("FLOWPATHS= empty", OUT + "FLOWPATHS=\r\n", "Unknown keyword FLOWPATHS=", 5,
+          stderr=at(3, FLOWPATHS_WRONG)),
+    fails("FLOWPATHS=HOST with a trailing blank", OUT + "FLOWPATHS=HOST \r\n",
+          "Unknown keyword FLOWPATHS=HOST ", 5, stderr=at(3, FLOWPATHS_WRONG)),
+    fails("FLOWPATHS without its equals sign", OUT + "FLOWPATHS HOST\r\n",
+          "Unknown keyword FLOWPATHS HOST", 5, stderr=at(3, 'unknown keyword "FLOWPATHS"')),
     # RECOVER and BACKEXT.
     Case(name="RECOVER off: freq writes no backup", args=FREQ_ARGS, config=OUT + "RECOVER NO\r\n",
          dirs=["d/out"], stdout=FREQ_REPORT, changed={NODE + ".req": "file\r\n", NODE + ".flo": ""}),

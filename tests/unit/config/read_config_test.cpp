@@ -122,6 +122,26 @@ TEST(ReadConfig, SlashOnlyEverSwitchesOn) {
   }
 }
 
+TEST(ReadConfig, FlowPathsTakesDosOrHost) {
+  struct Row {
+    const char* name;
+    const char* config;
+    vask::FlowPaths want;
+  } rows[] = {
+      {"no FLOWPATHS", "RECOVER YES\r\n", vask::FlowPaths::kDos},
+      {"FLOWPATHS=HOST", "FLOWPATHS=HOST\r\n", vask::FlowPaths::kHost},
+      {"FLOWPATHS=host", "FLOWPATHS=host\r\n", vask::FlowPaths::kHost},
+      {"FLOWPATHS=dos after HOST", "FLOWPATHS=HOST\r\nFLOWPATHS=dos\r\n", vask::FlowPaths::kDos},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    vask::Run run = box.MakeRun({});
+    EXPECT_EQ(ReadWith(box, run, row.config), Sandbox::kReturned);
+    EXPECT_EQ(run.settings.flowPaths, row.want);
+  }
+}
+
 TEST(ReadConfig, TextValues) {
   struct Row {
     const char* name;
@@ -318,6 +338,8 @@ TEST(ReadConfig, LinesThatEndTheRun) {
       {"BACKEXT hold netmail", "BACKEXT=hut\r\n", 5, "Unknown keyword BACKEXT=HUT\r\n"},
       {"BACKEXT immediate netmail", "BACKEXT=iut\r\n", 5, "Unknown keyword BACKEXT=IUT\r\n"},
       {"BACKEXT direct netmail", "BACKEXT=dut\r\n", 5, "Unknown keyword BACKEXT=DUT\r\n"},
+      {"FLOWPATHS another value", "FLOWPATHS=unix\r\n", 5, "Unknown keyword FLOWPATHS=UNIX\r\n"},
+      {"FLOWPATHS empty", "FLOWPATHS=\r\n", 5, "Unknown keyword FLOWPATHS=\r\n"},
       {"net above 32767", "ADDRESS=2:32768/1\r\n", 15, "Incorrect address 2:32768/1\r\n"},
       {"node that would wrap to 10", "ADDRESS=2:5020/65546\r\n", 15,
        "Incorrect address 2:5020/65546\r\n"},

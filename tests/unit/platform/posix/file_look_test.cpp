@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/layer_fixture.h"
 
 namespace vask::platform::testing {
@@ -133,6 +135,35 @@ TEST_F(FileLookTest, AttachedFileSizeTakesDosAndHostPaths) {
               {"/nowhere/mapped", std::nullopt}};
   for (const Row& row : rows) EXPECT_EQ(AttachedFileSize(row.path), row.want) << row.path;
   EXPECT_EQ(IoResult(), IoError::kNone);
+}
+
+// The file as a mailer must open it: the stored case, every link resolved
+// beneath the drive, nothing out of it.
+TEST_F(FileLookTest, AttachedHostPathResolvesLinksBeneathTheDrive) {
+  box.MakeDirs("c/files");
+  box.MakeDirs("c/store");
+  box.Write("c/files/a.bin", "a");
+  box.Write("c/store/b.bin", "b");
+  box.Write("d/x.bin", "x");
+  std::filesystem::create_directory_symlink("../store", box.Host("c/files/via"));
+  std::filesystem::create_symlink(box.Host("c/store/b.bin"), box.Host("c/files/l.bin"));
+  std::filesystem::create_symlink(box.Host("d/x.bin"), box.Host("c/files/out.bin"));
+  struct Row {
+    const char* name;
+    std::string path;
+    std::optional<std::string> want;
+  } rows[] = {
+      {"in the case stored", "C:\\FILES\\A.BIN", box.Host("c/files/a.bin")},
+      {"through a directory link", "C:\\files\\via\\B.bin", box.Host("c/store/b.bin")},
+      {"the file's own absolute link", "C:\\files\\l.bin", box.Host("c/store/b.bin")},
+      {"a link out of the drive", "C:\\files\\out.bin", std::nullopt},
+      {"no such file", "C:\\files\\none.bin", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(AttachedHostPath(row.path), row.want);
+    EXPECT_EQ(IoResult(), IoError::kNone);
+  }
 }
 
 }  // namespace
