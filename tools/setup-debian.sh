@@ -10,7 +10,7 @@ set -euo pipefail
 
 build_packages=(cmake g++ make)
 test_packages=("${build_packages[@]}" python3 libgtest-dev libgmock-dev libbenchmark-dev
-               binkd strace groff man-db lintian dpkg-dev file clang libclang-rt-14-dev time)
+               binkd crashmail strace groff man-db lintian dpkg-dev file clang libclang-rt-14-dev time)
 
 usage() {
   echo "usage: $0 demo|test [--dry-run|--list]" >&2
