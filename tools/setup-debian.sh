@@ -11,7 +11,7 @@ set -euo pipefail
 
 build_packages=(cmake g++ make)
 test_packages=("${build_packages[@]}" python3 libgtest-dev libgmock-dev libbenchmark-dev
-               binkd strace valgrind groff man-db lintian dpkg-dev file clang libclang-rt-14-dev time
+               binkd crashmail strace valgrind groff man-db lintian dpkg-dev file clang libclang-rt-14-dev time
                systemd logrotate)
 
 usage() {

@@ -21,7 +21,7 @@ enum class ArgumentShape {
 
 // Which option letters a command takes.
 enum class OptionSet {
-  Transfer,  // the flavours C, F, H, I and N, R, B
+  Transfer,  // the flavours C, D, F, H, I and N, R, B
   BusyOnly,  // B alone: a command that takes the flag but writes no flavour
   ListForm,  // J alone
   None,      // no option at all

@@ -115,12 +115,13 @@ std::string UnknownText(std::string_view line, std::string_view why) {
   EndRun(run, ExitCode::Refused, "Unknown keyword " + line, at.Note(UnknownText(line, why)));
 }
 
-// The flavour becomes part of outbound file names, so only the four names are taken.
+// The flavour becomes part of outbound file names, so only the five names are taken.
 std::string FlavourFromName(std::string_view v) {
   if (v == "NORMAL") return "f";
   if (v == "HOLD") return "h";
   if (v == "CRASH") return "c";
   if (v == "IMM") return "i";
+  if (v == "DIRECT") return "d";
   return {};
 }
 
@@ -191,7 +192,7 @@ void ApplyLine(Run& run, const ConfigLine& at, const std::string& line,
     case Keyword::Flavour:
       s.flavour = FlavourFromName(value);
       if (s.flavour.empty()) {
-        FailUnknown(run, at, line, "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM");
+        FailUnknown(run, at, line, "FLAVOUR= takes NORMAL, HOLD, CRASH, IMM or DIRECT");
       }
       break;
     case Keyword::Outbound:

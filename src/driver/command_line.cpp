@@ -31,7 +31,7 @@ void PrintUsage(const Run& run, ExitCode code) {
       "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
       "       rest - try to recover bad transmit requests.",
       "       back - create backup for requests, which wasn't made by Vask.",
-      "       flavour = {c, f, h, i}",
+      "       flavour = {c, d, f, h, i}",
       "       address - correct 4D fidonet address. You can use, of course,",
       "       short address, defaults from your address will be used.",
       "       files - filename(s) to send or freq, wildcards allowed, if if",
@@ -109,7 +109,7 @@ void ParseTarget(Run& run, const std::string& text) {
 std::string_view LettersOf(OptionSet options) {
   switch (options) {
     case OptionSet::Transfer:
-      return "CFHINRB";
+      return "CDFHINRB";
     case OptionSet::BusyOnly:
       return "B";
     case OptionSet::ListForm:
@@ -130,6 +130,7 @@ void ApplyOption(Run& run, const std::string& given, const std::string& upper,
   }
   switch (upper[1]) {
     case 'C':
+    case 'D':
     case 'F':
     case 'H':
     case 'I':

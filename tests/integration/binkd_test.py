@@ -359,6 +359,17 @@ class VaskWithBinkd(unittest.TestCase):
         self.assertFalse(os.path.exists(flow), "binkd left the flow file behind")
         self.assertIn(f"mapped to {self.work}/report.bin", self.a.log_text())
 
+    def test_direct_flavour_is_called_and_sent(self):
+        # binkd calls for a .dlo as for a .flo: direct is no hold.
+        data = self.attach("direct.bin", 3000, 5)
+        self.vask("send", "-d", "direct.bin", RECEIVER, last=f"1 file(s) sent to {RECEIVER}.0")
+        flow = self.out(hex_base(RECEIVER) + ".dlo")
+        self.assertEqual(read(flow), b"D:\\work\\direct.bin\r\n")
+        self.b.serve()
+        self.assertEqual(self.a.call_out(), 0, self.a.tail())
+        self.assert_received("direct.bin", data)
+        self.assertFalse(os.path.exists(flow), "binkd left the direct flow file behind")
+
     def test_plus_attachment_is_deleted_after_sending(self):
         keep = self.attach("keep.txt", 1000, 2)
         kill = self.attach("kill.txt", 3000, 3)

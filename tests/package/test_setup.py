@@ -14,7 +14,8 @@ from vask_paths import Paths, parse_args, run
 # The tools the tests and CI call, and the Debian package each comes from.
 TOOLS = [
     ("cmake", "cmake"), ("cpack", "cmake"), ("g++", "g++"), ("make", "make"),
-    ("python3", "python3"), ("binkd", "binkd"), ("strace", "strace"), ("valgrind", "valgrind"),
+    ("python3", "python3"), ("binkd", "binkd"), ("crashmail", "crashmail"),
+    ("strace", "strace"), ("valgrind", "valgrind"),
     ("groff", "groff"), ("man", "man-db"), ("lintian", "lintian"), ("dpkg-buildflags", "dpkg-dev"),
     ("dpkg-shlibdeps", "dpkg-dev"), ("file", "file"), ("clang++", "clang"),
     ("systemd-analyze", "systemd"), ("logrotate", "logrotate"),

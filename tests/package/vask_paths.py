@@ -27,7 +27,7 @@ USAGE = b"".join(
         b"Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
         b"       rest - try to recover bad transmit requests.",
         b"       back - create backup for requests, which wasn't made by Vask.",
-        b"       flavour = {c, f, h, i}",
+        b"       flavour = {c, d, f, h, i}",
         b"       address - correct 4D fidonet address. You can use, of course,",
         b"       short address, defaults from your address will be used.",
         b"       files - filename(s) to send or freq, wildcards allowed, if if",

@@ -13,7 +13,7 @@ USAGE = [
     "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
     "       rest - try to recover bad transmit requests.",
     "       back - create backup for requests, which wasn't made by Vask.",
-    "       flavour = {c, f, h, i}",
+    "       flavour = {c, d, f, h, i}",
     "       address - correct 4D fidonet address. You can use, of course,",
     "       short address, defaults from your address will be used.",
     "       files - filename(s) to send or freq, wildcards allowed, if if",
@@ -137,9 +137,9 @@ CASES = [
             [word, *before, option, *after], f"{option}: option {option} is not taken by {word}",
             files={NODE + ".hld": "1999999999"})
       for word, before, after, letters in (
-          ("hold", ["5"], ["67"], "cfhinr"),
-          ("unhold", [], ["67"], "cfhinr"),
-          ("unlock", [], ["67"], "cfhinrb"),
+          ("hold", ["5"], ["67"], "cdfhinr"),
+          ("unhold", [], ["67"], "cdfhinr"),
+          ("unlock", [], ["67"], "cdfhinrb"),
           ("unlock", [], [], "b"))
       for option in (f"-{letter}" for letter in letters)],
     # The target address.

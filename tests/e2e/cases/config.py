@@ -19,7 +19,7 @@ FREQ_REPORT = ["1 file(s) requested from 2:345/67.0"]
 
 # What standard error says of a line of c/work/vask.cfg that ends the run.
 BACKEXT_WRONG = "BACKEXT= takes 1 to 3 letters or digits, not an extension of the outbound"
-FLAVOUR_WRONG = "FLAVOUR= takes NORMAL, HOLD, CRASH or IMM"
+FLAVOUR_WRONG = "FLAVOUR= takes NORMAL, HOLD, CRASH, IMM or DIRECT"
 FLOWPATHS_WRONG = "FLOWPATHS= takes DOS or HOST"
 
 
@@ -361,8 +361,9 @@ CASES = WHERE_ROWS + [
     kills_flow("FLAVOUR=imm", OUT + "FLAVOUR=imm\r\n", "D:\\OUT\\01590043.ilo", NODE + ".ilo"),
     fails("FLAVOUR=c is no flavour name", OUT + "FLAVOUR=c\r\n", "Unknown keyword FLAVOUR=C", 5,
           args=["kill", "2:345/67"], files={NODE + ".clo": ""}, stderr=at(3, FLAVOUR_WRONG)),
-    fails("FLAVOUR=direct is no flavour name", OUT + "FLAVOUR=direct\r\n",
-          "Unknown keyword FLAVOUR=DIRECT", 5, args=["kill", "2:345/67"],
+    kills_flow("FLAVOUR=direct", OUT + "FLAVOUR=direct\r\n", "D:\\OUT\\01590043.dlo", NODE + ".dlo"),
+    fails("FLAVOUR=dir is no flavour name", OUT + "FLAVOUR=dir\r\n",
+          "Unknown keyword FLAVOUR=DIR", 5, args=["kill", "2:345/67"],
           stderr=at(3, FLAVOUR_WRONG)),
     Case(name="FLAVOUR leading out of the outbound is refused", args=["poll", "2:345/67"],
          config=OUT + "FLAVOUR=\\..\\..\\..\\ETC\\X\r\n", dirs=["d/out", "d/etc"],

@@ -158,6 +158,7 @@ TEST(ReadConfig, TextValues) {
       {"FLAVOUR hold", "FLAVOUR=hold\r\n", &Settings::flavour, "h"},
       {"FLAVOUR crash", "FLAVOUR=Crash\r\n", &Settings::flavour, "c"},
       {"FLAVOUR imm", "FLAVOUR=IMM\r\n", &Settings::flavour, "i"},
+      {"FLAVOUR direct", "FLAVOUR=Direct\r\n", &Settings::flavour, "d"},
       {"FLAVOUR last wins", "FLAVOUR=hold\r\nFLAVOUR=crash\r\n", &Settings::flavour, "c"},
       {"OUTBOUND upper-cased, backslash removed", "outbound=d:\\fido\\out\\\r\n",
        &Settings::outboundDir, "D:\\FIDO\\OUT"},
@@ -309,7 +310,8 @@ TEST(ReadConfig, LinesThatEndTheRun) {
        "Dir C:\\WORK\\VASK.CFG not found\r\n"},
       // Values that become parts of file names take only what is meant.
       {"FLAVOUR a letter", "FLAVOUR=c\r\n", 5, "Unknown keyword FLAVOUR=C\r\n"},
-      {"FLAVOUR other name", "FLAVOUR=direct\r\n", 5, "Unknown keyword FLAVOUR=DIRECT\r\n"},
+      {"FLAVOUR other name", "FLAVOUR=dir\r\n", 5, "Unknown keyword FLAVOUR=DIR\r\n"},
+      {"FLAVOUR the direct letter", "FLAVOUR=d\r\n", 5, "Unknown keyword FLAVOUR=D\r\n"},
       {"FLAVOUR with a trailing blank", "FLAVOUR=hold \r\n", 5,
        "Unknown keyword FLAVOUR=HOLD \r\n"},
       {"FLAVOUR leading out of the outbound", "FLAVOUR=\\..\\..\\..\\ETC\\X\r\n", 5,

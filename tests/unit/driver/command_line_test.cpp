@@ -26,7 +26,7 @@ const char kUsage[] =
     "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).\r\n"
     "       rest - try to recover bad transmit requests.\r\n"
     "       back - create backup for requests, which wasn't made by Vask.\r\n"
-    "       flavour = {c, f, h, i}\r\n"
+    "       flavour = {c, d, f, h, i}\r\n"
     "       address - correct 4D fidonet address. You can use, of course,\r\n"
     "       short address, defaults from your address will be used.\r\n"
     "       files - filename(s) to send or freq, wildcards allowed, if if\r\n"
@@ -104,6 +104,13 @@ TEST(ParseCommandLine, ValidLines) {
       {"a domain of nine", {"poll", "67@fidonet12"}, std::nullopt},
       {"zone and net without a node", {"poll", "2:5020"}, std::nullopt},
       {"flavour option", {"poll", "-c", "2:345/67"}, Parsed{"POLL", 0, "2:345/67.0", "C", true}},
+      {"direct flavour", {"poll", "-d", "2:345/67"}, Parsed{"POLL", 0, "2:345/67.0", "D", true}},
+      {"direct flavour of a request",
+       {"freq", "-D", "a.zip", "67"},
+       Parsed{"FREQ", 1, "3:100/67.0", "D", true}},
+      {"kill -r -d",
+       {"kill", "-r", "-d", "67"},
+       Parsed{"KILL", 0, "3:100/67.0", "D", true, false, true}},
       {"long option word",
        {"poll", "-crash", "2:345/67"},
        Parsed{"POLL", 0, "2:345/67.0", "C", true}},
@@ -160,6 +167,7 @@ TEST(ParseCommandLine, LinesThatShowTheUsage) {
       {"unknown option letter", {"send", "-x", "a.txt", "2:345/67"}, std::nullopt},
       {"unknown option in addr", {"addr", "-q", "x.flo"}, std::nullopt},
       {"a flavour for hold", {"hold", "5", "-c", "67"}, std::nullopt},
+      {"the direct flavour for unhold", {"unhold", "-d", "67"}, std::nullopt},
       {"-n for unhold", {"unhold", "-n", "67"}, std::nullopt},
       {"-b for unlock", {"unlock", "-b"}, std::nullopt},
       {"address with a trailing blank", {"poll", "2:345/67 "}, std::nullopt},

@@ -23,6 +23,7 @@ TEST(KindOfName, KnowsEveryExtensionOfTheOutbound) {
       {"01590043.out", true, NodeFileKind::Netmail, 'f'},
       {"01590043.CUT", true, NodeFileKind::Netmail, 'c'},
       {"01590043.hut", true, NodeFileKind::Netmail, 'h'},
+      {"01590043.DUT", true, NodeFileKind::Netmail, 'd'},
       {"01590043.req", true, NodeFileKind::Request, 0},
       {"01590043.bak", true, NodeFileKind::Backup, 0},
       {"01590043.Z", true, NodeFileKind::FailedTransfer, 0},
