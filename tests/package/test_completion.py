@@ -15,7 +15,7 @@ from vask_paths import Paths, parse_args, run
 COMMANDS = "send freq poll kill rest back addr list hold unhold unlock help".split()
 # The fixture's nodes in LIST's order, as they are typed.
 NODES = ["1:229/1", "2:5020/10", "2:5020/10.3", "2:5020/20"]
-FLAVOURS = ["-c", "-f", "-h", "-i", "-b"]
+FLAVOURS = ["-c", "-d", "-f", "-h", "-i", "-b"]
 
 
 def comp_words(line: str) -> list:
