@@ -25,6 +25,8 @@ std::string Printable(std::string text) {
 // What is there but can't be read or shown is told as such.
 constexpr const char* kUnreadable = " (unreadable)";
 
+constexpr int64_t kTellWaitFrom = 60;
+
 std::string FlagItem(const char* word, const FlagSummary& flag) {
   if (!flag.holder) return word + std::string(kUnreadable);
   const FlagHolder& h = *flag.holder;
@@ -36,11 +38,16 @@ std::string FlagItem(const char* word, const FlagSummary& flag) {
   return item + ")";
 }
 
+// How long it waits, once that is worth telling: what was just written keeps its item as it was.
+std::string WaitText(int64_t age) {
+  return age < kTellWaitFrom ? "" : ", " + AgeText(age) + " old";
+}
+
 std::vector<std::string> Items(const NodeSummary& node) {
   std::vector<std::string> items;
   for (const FlowSummary& f : node.flow) {
     // An empty or all-sent flow file is a poll: its age tells nothing of a wait.
-    const std::string age = f.pending ? ", " + AgeText(f.age) + " old" : "";
+    const std::string age = f.pending ? WaitText(f.age) : "";
     items.push_back("flow " + std::string(1, f.flavour) + " (" + Decimal(f.lines) + " line(s), " +
                     Decimal(f.pending) + " to send, " + Decimal(f.bytes) + " byte(s), " +
                     Decimal(f.missing) + " missing" + age + ")");
@@ -50,8 +57,8 @@ std::vector<std::string> Items(const NodeSummary& node) {
     items.push_back(m.bytes ? what + " (" + Decimal(*m.bytes) + " byte(s))" : what + kUnreadable);
   }
   if (node.request) {
-    items.push_back("request (" + Decimal(node.request->lines) + " line(s), " +
-                    AgeText(node.request->age) + " old)");
+    items.push_back("request (" + Decimal(node.request->lines) + " line(s)" +
+                    WaitText(node.request->age) + ")");
   }
   if (node.backup) items.push_back("backup");
   if (node.failedTransfer) items.push_back("failed transfer");
