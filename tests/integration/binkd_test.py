@@ -694,12 +694,15 @@ class VaskWithBinkd(unittest.TestCase):
         raw, until = read(tries), int(read(hld))
         out = subprocess.run([VASK, "list", "-j", node], cwd=self.work, env=self.env,
                              capture_output=True, check=True).stdout
-        listed = json.loads(out)
+        # JSON Lines: the node, then the totals.
+        listed, totals = (json.loads(line) for line in out.splitlines())
         good, bad, length = struct.unpack("<HHB", raw[:5])
         self.assertEqual(listed["tries"], {"good": good, "bad": bad,
                                            "text": raw[5:5 + length].decode("cp866")})
         self.assertIn("refused", listed["tries"]["text"])
         self.assertEqual(listed["hold"], {"until": until, "past": False})
+        self.assertEqual(listed["warnings"], ["on hold"])
+        self.assertEqual(totals["totals"]["warnings"], 1)
         self.vask("unhold", node, last=f"Hold for address {node}.0 removed")
         self.assertFalse(os.path.exists(hld))
 
