@@ -1,4 +1,5 @@
-// LIST: what waits in the outbound for whom, one line per node, as text or as JSON Lines.
+// LIST: what waits in the outbound for whom, and why the mailer will not send it, one line per node
+// and its warnings, as text or as JSON Lines, and the totals.
 #include "commands/list.h"
 
 #include <vector>
@@ -193,7 +194,7 @@ std::string Strings(const std::vector<std::string>& texts) {
   return Array(values);
 }
 
-std::string MissingJson(const NodeSummary& node, std::vector<std::string> FlowSummary::*names) {
+std::string NamesJson(const NodeSummary& node, std::vector<std::string> FlowSummary::*names) {
   std::vector<std::string> all;
   for (const FlowSummary& f : node.flow)
     all.insert(all.end(), (f.*names).begin(), (f.*names).end());
@@ -254,8 +255,8 @@ std::string ListJson(const NodeSummary& node) {
                  Field("busy", FlagJson(node.busy)), Field("call", FlagJson(node.call)),
                  Field("hold", HoldJson(node)), Field("tries", TriesJson(node)),
                  Field("pending_age", PendingAgeJson(node)),
-                 Field("missing_files", MissingJson(node, &FlowSummary::missingFiles)),
-                 Field("unreadable_files", MissingJson(node, &FlowSummary::unreadableFiles)),
+                 Field("missing_files", NamesJson(node, &FlowSummary::missingFiles)),
+                 Field("unreadable_files", NamesJson(node, &FlowSummary::unreadableFiles)),
                  Field("warnings", Strings(Warnings(node)))});
 }
 
