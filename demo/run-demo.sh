@@ -116,11 +116,13 @@ say "Another tool wrote a request for 2:5020/20; BACK gives it a backup"
 printf 'ALLFILES.ZIP\r\n' >"$out/139c0014.req"
 vask back
 
-say "Hold the hub for a day: binkd does not call it until then; UNHOLD lifts it"
+say "Hold the hub for a day: binkd does not call it until then; UNHOLD lifts it." \
+  "LIST warns of the hold, and of the request to 2:5020/20 that no flow file makes binkd fetch"
 vask hold 24 10
-printf '$ vask2 list -j 10 | jq -c %s\n' "'{address, flow: .flow[0].pending, hold}'"
+vask list
+printf '$ vask2 list -j 10 | jq -c %s\n' "'select(.address) | {address, flow: .flow[0].pending, hold}'"
 if command -v jq >/dev/null; then
-  "$vask" list -j 10 | jq -c '{address, flow: .flow[0].pending, hold}'
+  "$vask" list -j 10 | jq -c 'select(.address) | {address, flow: .flow[0].pending, hold}'
 else
   "$vask" list -j 10 | tr -d '\r'
 fi

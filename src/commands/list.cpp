@@ -1,8 +1,10 @@
-// LIST: what waits in the outbound for whom, one line per node, as text or as JSON Lines.
+// LIST: what waits in the outbound for whom, and why the mailer will not send it, one line per node
+// and its warnings, as text or as JSON Lines, and the totals.
 #include "commands/list.h"
 
 #include <vector>
 
+#include "commands/unlock.h"
 #include "run/file_services.h"
 #include "support/json_text.h"
 #include "support/time_text.h"
@@ -24,6 +26,8 @@ std::string Printable(std::string text) {
 // What is there but can't be read or shown is told as such.
 constexpr const char* kUnreadable = " (unreadable)";
 
+constexpr int64_t kTellWaitFrom = 60;
+
 std::string FlagItem(const char* word, const FlagSummary& flag) {
   if (!flag.holder) return word + std::string(kUnreadable);
   const FlagHolder& h = *flag.holder;
@@ -35,18 +39,28 @@ std::string FlagItem(const char* word, const FlagSummary& flag) {
   return item + ")";
 }
 
+// How long it waits, once that is worth telling: what was just written keeps its item as it was.
+std::string WaitText(int64_t age) {
+  return age < kTellWaitFrom ? "" : ", " + AgeText(age) + " old";
+}
+
 std::vector<std::string> Items(const NodeSummary& node) {
   std::vector<std::string> items;
   for (const FlowSummary& f : node.flow) {
+    // An empty or all-sent flow file is a poll: its age tells nothing of a wait.
+    const std::string age = f.pending ? WaitText(f.age) : "";
     items.push_back("flow " + std::string(1, f.flavour) + " (" + Decimal(f.lines) + " line(s), " +
                     Decimal(f.pending) + " to send, " + Decimal(f.bytes) + " byte(s), " +
-                    Decimal(f.missing) + " missing)");
+                    Decimal(f.missing) + " missing" + age + ")");
   }
   for (const NetmailSummary& m : node.netmail) {
     const std::string what = "netmail " + std::string(1, m.flavour);
     items.push_back(m.bytes ? what + " (" + Decimal(*m.bytes) + " byte(s))" : what + kUnreadable);
   }
-  if (node.request) items.push_back("request (" + Decimal(node.request->lines) + " line(s))");
+  if (node.request) {
+    items.push_back("request (" + Decimal(node.request->lines) + " line(s)" +
+                    WaitText(node.request->age) + ")");
+  }
   if (node.backup) items.push_back("backup");
   if (node.failedTransfer) items.push_back("failed transfer");
   if (node.busy) items.push_back(FlagItem("busy", *node.busy));
@@ -99,10 +113,11 @@ std::string FlagJson(const std::optional<FlagSummary>& flag) {
 std::string FlowJson(const NodeSummary& node) {
   std::vector<std::string> flow;
   for (const FlowSummary& f : node.flow) {
-    flow.push_back(Object({Field("flavour", JsonString(std::string(1, f.flavour))),
-                           Field("file", JsonString(f.file)), Field("lines", Decimal(f.lines)),
-                           Field("pending", Decimal(f.pending)), Field("bytes", Decimal(f.bytes)),
-                           Field("missing", Decimal(f.missing))}));
+    flow.push_back(
+        Object({Field("flavour", JsonString(std::string(1, f.flavour))),
+                Field("file", JsonString(f.file)), Field("lines", Decimal(f.lines)),
+                Field("pending", Decimal(f.pending)), Field("bytes", Decimal(f.bytes)),
+                Field("missing", Decimal(f.missing)), Field("age", std::to_string(f.age))}));
   }
   return Array(flow);
 }
@@ -120,7 +135,8 @@ std::string NetmailJson(const NodeSummary& node) {
 std::string RequestJson(const NodeSummary& node) {
   if (!node.request) return "null";
   return Object({Field("file", JsonString(node.request->file)),
-                 Field("lines", Decimal(node.request->lines))});
+                 Field("lines", Decimal(node.request->lines)),
+                 Field("age", std::to_string(node.request->age))});
 }
 
 std::string HoldJson(const NodeSummary& node) {
@@ -142,6 +158,86 @@ std::string TriesJson(const NodeSummary& node) {
 
 bool Everything(NodeFileKind) { return true; }
 
+uint64_t UnreadableCount(const NodeSummary& node) {
+  uint64_t n = 0;
+  for (const FlowSummary& f : node.flow) n += f.unreadableFiles.size();
+  return n;
+}
+
+// What UNLOCK would remove; a flag that can't be read is no one's to judge.
+void AddStale(const char* word, const std::optional<FlagSummary>& flag,
+              std::vector<std::string>& warnings) {
+  if (!flag || !flag->holder) return;
+  const std::string reason = StaleReason(*flag->holder);
+  if (!reason.empty()) warnings.push_back("stale " + std::string(word) + " flag (" + reason + ")");
+}
+
+// Why the mailer will not send what waits, or not yet.
+std::vector<std::string> Warnings(const NodeSummary& node) {
+  std::vector<std::string> warnings;
+  if ((node.request || !node.netmail.empty()) && node.flow.empty()) {
+    warnings.push_back("no flow file: the mailer will not call");
+  }
+  if (const uint64_t n = UnreadableCount(node)) {
+    warnings.push_back(Decimal(n) + " file(s) the mailer cannot read");
+  }
+  AddStale("busy", node.busy, warnings);
+  AddStale("call", node.call, warnings);
+  if (node.hold && node.hold->until && !node.hold->past) warnings.push_back("on hold");
+  return warnings;
+}
+
+std::string Strings(const std::vector<std::string>& texts) {
+  std::vector<std::string> values;
+  values.reserve(texts.size());
+  for (const std::string& text : texts) values.push_back(JsonString(text));
+  return Array(values);
+}
+
+std::string NamesJson(const NodeSummary& node, std::vector<std::string> FlowSummary::*names) {
+  std::vector<std::string> all;
+  for (const FlowSummary& f : node.flow)
+    all.insert(all.end(), (f.*names).begin(), (f.*names).end());
+  return Strings(all);
+}
+
+// The oldest flow file that still has a line to send.
+std::string PendingAgeJson(const NodeSummary& node) {
+  std::optional<int64_t> oldest;
+  for (const FlowSummary& f : node.flow) {
+    if (f.pending && (!oldest || f.age > *oldest)) oldest = f.age;
+  }
+  return oldest ? std::to_string(*oldest) : "null";
+}
+
+struct Totals {
+  uint64_t nodes = 0;
+  uint64_t pending = 0;
+  uint64_t bytes = 0;
+  uint64_t warnings = 0;
+};
+
+void Count(const NodeSummary& node, size_t warnings, Totals& totals) {
+  ++totals.nodes;
+  for (const FlowSummary& f : node.flow) {
+    totals.pending += f.pending;
+    totals.bytes += f.bytes;
+  }
+  totals.warnings += warnings;
+}
+
+std::string TotalsLine(const Totals& t) {
+  return "Totals: " + Decimal(t.nodes) + " node(s), " + Decimal(t.pending) + " file(s) to send, " +
+         Decimal(t.bytes) + " byte(s), " + Decimal(t.warnings) + " warning(s).";
+}
+
+std::string TotalsJson(const Totals& t) {
+  return Object(
+      {Field("totals",
+             Object({Field("nodes", Decimal(t.nodes)), Field("pending", Decimal(t.pending)),
+                     Field("bytes", Decimal(t.bytes)), Field("warnings", Decimal(t.warnings))}))});
+}
+
 }  // namespace
 
 std::string ListLine(const NodeSummary& node) {
@@ -157,22 +253,35 @@ std::string ListJson(const NodeSummary& node) {
                  Field("backup", Bool(node.backup)),
                  Field("failed_transfer", Bool(node.failedTransfer)),
                  Field("busy", FlagJson(node.busy)), Field("call", FlagJson(node.call)),
-                 Field("hold", HoldJson(node)), Field("tries", TriesJson(node))});
+                 Field("hold", HoldJson(node)), Field("tries", TriesJson(node)),
+                 Field("pending_age", PendingAgeJson(node)),
+                 Field("missing_files", NamesJson(node, &FlowSummary::missingFiles)),
+                 Field("unreadable_files", NamesJson(node, &FlowSummary::unreadableFiles)),
+                 Field("warnings", Strings(Warnings(node)))});
 }
 
 RunOutcome ListNodes(Run& run) {
   const bool json = run.state.listForm == ListForm::Json;
-  uint64_t listed = 0;
+  // binkd runs as the outbound's owner, as the package sets it up.
+  const std::optional<platform::DirOwnerId> mailer = platform::OwnerOfDir(run.settings.outboundDir);
+  Totals totals;
   for (const NodeFiles& node : CollectNodeFiles(run, run.state.scope, Everything)) {
-    const NodeSummary summary = SummariseNode(run, node);
+    const NodeSummary summary = SummariseNode(run, node, mailer);
     // Every file of it went away since the search.
     if (Items(summary).empty()) continue;
+    const std::vector<std::string> warnings = Warnings(summary);
     PrintChecked(run, json ? ListJson(summary) : ListLine(summary));
-    ++listed;
+    if (!json) {
+      for (const std::string& warning : warnings) PrintChecked(run, "  warning: " + warning);
+    }
+    Count(summary, warnings.size(), totals);
   }
-  if (!json) {
+  if (json) {
+    PrintChecked(run, TotalsJson(totals));
+  } else {
     PrintChecked(run, "");
-    PrintChecked(run, Decimal(listed) + " node(s) listed.");
+    PrintChecked(run, Decimal(totals.nodes) + " node(s) listed.");
+    PrintChecked(run, TotalsLine(totals));
   }
   return {ExitCode::Success, ""};
 }

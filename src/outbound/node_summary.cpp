@@ -1,6 +1,8 @@
 // What waits in the outbound for one node, read from its files without changing them.
 #include "outbound/node_summary.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/file_look.h"
 #include "platform/host.h"
@@ -37,34 +39,48 @@ Opened ReadLines(Run& run, const std::string& name, Use use) {
   return Opened::Yes;
 }
 
+// Seconds since the file's last change; 0 for one gone since the search.
+int64_t AgeOf(const std::string& path) {
+  const platform::FileLook look = platform::LookAtFile(path, 0);
+  if (look.error != platform::IoError::kNone) return 0;
+  return std::max<int64_t>(0, platform::UnixNow() - look.stamp.mtimeSec);
+}
+
 // binkd marks a sent line by overwriting its first byte with "~"; "#" and
 // "^" ask it to cut or delete the file once sent.
-void CountFlowLine(const std::string& line, FlowSummary& flow) {
+void CountFlowLine(const std::string& line, const std::optional<platform::DirOwnerId>& mailer,
+                   FlowSummary& flow) {
   if (line.empty()) return;
   ++flow.lines;
   if (line.front() == '~') return;
   ++flow.pending;
   const bool marked = line.front() == '#' || line.front() == '^';
-  const std::optional<uint64_t> size =
-      platform::AttachedFileSize(marked ? std::string_view(line).substr(1) : line);
-  if (size) {
-    flow.bytes += *size;
-  } else {
+  const std::string_view name = marked ? std::string_view(line).substr(1) : line;
+  const std::optional<platform::AttachedFile> attached = platform::LookAtAttached(name, mailer);
+  if (!attached) {
     ++flow.missing;
+    flow.missingFiles.emplace_back(name);
+    return;
   }
+  flow.bytes += attached->size;
+  if (attached->read == platform::OwnerRead::kMayNot) flow.unreadableFiles.emplace_back(name);
 }
 
-void AddFlow(Run& run, const NodeFile& file, NodeSummary& summary) {
-  FlowSummary flow{file.flavour, file.path};
-  if (ReadLines(run, file.path, [&](const std::string& line) { CountFlowLine(line, flow); }) ==
-      Opened::Yes) {
-    summary.flow.push_back(std::move(flow));
-  }
+void AddFlow(Run& run, const NodeFile& file, const std::optional<platform::DirOwnerId>& mailer,
+             NodeSummary& summary) {
+  FlowSummary flow;
+  flow.flavour = file.flavour;
+  flow.file = file.path;
+  flow.age = AgeOf(file.path);
+  const auto count = [&](const std::string& line) { CountFlowLine(line, mailer, flow); };
+  if (ReadLines(run, file.path, count) == Opened::Yes) summary.flow.push_back(std::move(flow));
 }
 
 void AddRequest(Run& run, const NodeFile& file, NodeSummary& summary) {
   if (summary.request) return;
-  RequestSummary request{file.path};
+  RequestSummary request;
+  request.file = file.path;
+  request.age = AgeOf(file.path);
   const auto count = [&](const std::string& line) { request.lines += line.empty() ? 0 : 1; };
   if (ReadLines(run, file.path, count) == Opened::Yes) summary.request = std::move(request);
 }
@@ -113,13 +129,14 @@ void AddTries(const NodeFile& file, NodeSummary& summary) {
 
 }  // namespace
 
-NodeSummary SummariseNode(Run& run, const NodeFiles& node) {
+NodeSummary SummariseNode(Run& run, const NodeFiles& node,
+                          const std::optional<platform::DirOwnerId>& mailer) {
   NodeSummary summary;
   summary.addressText = node.addressText;
   for (const NodeFile& file : node.files) {
     switch (file.kind) {
       case NodeFileKind::Flow:
-        AddFlow(run, file, summary);
+        AddFlow(run, file, mailer, summary);
         break;
       case NodeFileKind::Netmail:
         AddNetmail(file, summary);

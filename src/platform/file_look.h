@@ -38,10 +38,30 @@ enum class LookDetail { kContent, kContentAndHostPath };
 FileLook LookAtFile(std::string_view dosPath, size_t headBytes,
                     LookDetail detail = LookDetail::kContent);
 
+// The user a mailer serving a directory runs as: the directory's owner and group.
+struct DirOwnerId {
+  uint32_t uid = 0;
+  uint32_t gid = 0;
+};
+
+// nullopt when the directory can't be looked at. Leaves no error pending.
+std::optional<DirOwnerId> OwnerOfDir(std::string_view dosPath);
+
+enum class OwnerRead { kMay, kMayNot };
+
+struct AttachedFile {
+  uint64_t size = 0;
+  OwnerRead read = OwnerRead::kMay;
+};
+
 // The size of the plain file that a flow line names, a link followed within
 // its drive; nullopt when there is none. A host path ("/srv/x") is taken
-// through the drive map. Leaves no error pending.
-std::optional<uint64_t> AttachedFileSize(std::string_view path);
+// through the drive map. Whether `mailer` may read it is judged by the file's
+// owner, group and mode alone (root reads all; no other group of its user is
+// known); without a mailer every file counts as readable. Leaves no error
+// pending.
+std::optional<AttachedFile> LookAtAttached(std::string_view path,
+                                           const std::optional<DirOwnerId>& mailer);
 
 // The host path of the file `dosPath` names, for a flow line a mailer reads
 // without a translation: in the case the host stores, every link on the way,

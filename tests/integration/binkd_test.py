@@ -504,6 +504,37 @@ class VaskWithBinkd(unittest.TestCase):
             self.assertEqual((info.st_uid, info.st_gid), (NOBODY, NOBODY), path)
             self.assertTrue(info.st_mode & 0o020, f"{path}: mode {info.st_mode:o}")
 
+    @unittest.skipUnless(os.geteuid() == 0, "a file the mailer's user may not read needs root")
+    def test_list_warns_of_the_file_binkd_cannot_read(self):
+        """What LIST judges unreadable for the outbound's owner is what binkd, running as that
+        user, can't send: it sends the rest and takes the flow file away, so the warning is
+        the only sign of the file before the call."""
+        os.chmod(self.root, 0o755)
+        for dirpath, dirnames, filenames in os.walk(self.a.dir):
+            for name in [dirpath, *(os.path.join(dirpath, n) for n in dirnames + filenames)]:
+                os.chown(name, NOBODY, NOBODY)
+        os.chmod(self.a.outbound, 0o2775)
+        self.a.user = NOBODY
+        self.addCleanup(os.umask, os.umask(0o022))
+        self.attach("secret.bin", 2000, 3)
+        os.chmod(os.path.join(self.work, "secret.bin"), 0o600)
+        shared = self.attach("shared.bin", 2000, 4)
+        self.vask("send", "shared.bin", "secret.bin", RECEIVER,
+                  last=f"2 file(s) sent to {RECEIVER}.0")
+        out = subprocess.run([VASK, "list", "-j", RECEIVER], cwd=self.work, env=self.env,
+                             capture_output=True, check=True).stdout
+        listed, totals = (json.loads(line) for line in out.splitlines())
+        self.assertEqual(listed["warnings"], ["1 file(s) the mailer cannot read"])
+        self.assertEqual(len(listed["unreadable_files"]), 1, listed)
+        self.assertTrue(listed["unreadable_files"][0].lower().endswith("secret.bin"), listed)
+        self.assertEqual(totals["totals"]["warnings"], 1)
+        self.b.serve()
+        self.a.call_out()
+        received = os.listdir(self.b.inbound)
+        self.assertNotIn("secret.bin", received, f"A's log:\n{self.a.tail()}")
+        self.assertIn("Permission denied", self.a.log_text(), self.a.tail())
+        self.assert_received("shared.bin", shared)
+
     # ---- busy flags ---------------------------------------------------------------------
 
     def test_flag_that_binkd_holds_refuses_vask(self):
@@ -740,12 +771,15 @@ class VaskWithBinkd(unittest.TestCase):
         raw, until = read(tries), int(read(hld))
         out = subprocess.run([VASK, "list", "-j", node], cwd=self.work, env=self.env,
                              capture_output=True, check=True).stdout
-        listed = json.loads(out)
+        # JSON Lines: the node, then the totals.
+        listed, totals = (json.loads(line) for line in out.splitlines())
         good, bad, length = struct.unpack("<HHB", raw[:5])
         self.assertEqual(listed["tries"], {"good": good, "bad": bad,
                                            "text": raw[5:5 + length].decode("cp866")})
         self.assertIn("refused", listed["tries"]["text"])
         self.assertEqual(listed["hold"], {"until": until, "past": False})
+        self.assertEqual(listed["warnings"], ["on hold"])
+        self.assertEqual(totals["totals"]["warnings"], 1)
         self.vask("unhold", node, last=f"Hold for address {node}.0 removed")
         self.assertFalse(os.path.exists(hld))
 

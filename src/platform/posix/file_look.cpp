@@ -52,7 +52,8 @@ void Describe(int fd, size_t headBytes, FileLook& look) {
   look.head = ReadHead(fd, headBytes);
 }
 
-std::optional<uint64_t> SizeOf(std::string_view path) {
+// The plain file a flow line names, a link followed within its drive.
+std::optional<struct stat> AttachedStat(std::string_view path) {
   BeginCall();
   std::string dosPath(path);
   if (!path.empty() && path.front() == '/') {
@@ -62,7 +63,22 @@ std::optional<uint64_t> SizeOf(std::string_view path) {
   }
   const FileTarget target = LocateExisting(dosPath);
   if (target.error != IoError::kNone || !S_ISREG(target.existing->st_mode)) return std::nullopt;
-  return target.existing->st_size > 0 ? static_cast<uint64_t>(target.existing->st_size) : 0;
+  return target.existing;
+}
+
+uint64_t SizeOf(const struct stat& info) {
+  return info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+OwnerRead ReadBy(const struct stat& info, const DirOwnerId& mailer) {
+  if (mailer.uid == 0) return OwnerRead::kMay;
+  mode_t bit = S_IROTH;
+  if (info.st_uid == mailer.uid) {
+    bit = S_IRUSR;
+  } else if (info.st_gid == mailer.gid) {
+    bit = S_IRGRP;
+  }
+  return (info.st_mode & bit) ? OwnerRead::kMay : OwnerRead::kMayNot;
 }
 
 std::optional<std::string> ResolvedHostPath(std::string_view dosPath) {
@@ -104,11 +120,22 @@ FileLook LookAtFile(std::string_view dosPath, size_t headBytes, LookDetail detai
   return look;
 }
 
-std::optional<uint64_t> AttachedFileSize(std::string_view path) {
+std::optional<DirOwnerId> OwnerOfDir(std::string_view dosPath) {
   const FailureNote kept = LastFailure();
-  const std::optional<uint64_t> size = SizeOf(path);
+  BeginCall();
+  const FileTarget target = LocateExisting(dosPath);
   RestoreFailure(kept);
-  return size;
+  if (target.error != IoError::kNone || !S_ISDIR(target.existing->st_mode)) return std::nullopt;
+  return DirOwnerId{target.existing->st_uid, target.existing->st_gid};
+}
+
+std::optional<AttachedFile> LookAtAttached(std::string_view path,
+                                           const std::optional<DirOwnerId>& mailer) {
+  const FailureNote kept = LastFailure();
+  const std::optional<struct stat> info = AttachedStat(path);
+  RestoreFailure(kept);
+  if (!info) return std::nullopt;
+  return AttachedFile{SizeOf(*info), mailer ? ReadBy(*info, *mailer) : OwnerRead::kMay};
 }
 
 std::optional<std::string> AttachedHostPath(std::string_view dosPath) {

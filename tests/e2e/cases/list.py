@@ -30,8 +30,8 @@ def fixture(sandbox):
     with open(os.path.join(sandbox, NODE + ".flo"), "ab") as fh:
         fh.write(b"#" + host.encode() + b"\r\n")
     old = time.time() - HOURS_3
-    for flag in (NODE + ".bsy", NODE + ".csy"):
-        os.utime(os.path.join(sandbox, flag), (old, old))
+    for waiting in (NODE + ".bsy", NODE + ".csy", NODE + ".flo", NODE + ".req", POINT + ".hlo"):
+        os.utime(os.path.join(sandbox, waiting), (old, old))
     os.symlink(os.path.join(sandbox, "c/files/a.txt"), os.path.join(sandbox, "d/out/01590044.flo"))
 
 
@@ -67,41 +67,70 @@ FILES = {
 }
 
 LINES = [
-    "2:345/67.0: flow f (4 line(s), 3 to send, 8 byte(s), 1 missing), netmail f (10 byte(s)), "
-    "request (2 line(s)), backup, failed transfer, "
+    "2:345/67.0: flow f (4 line(s), 3 to send, 8 byte(s), 1 missing, 3 h old), "
+    "netmail f (10 byte(s)), request (2 line(s), 3 h old), backup, failed transfer, "
     f"busy (3 h old, process {DEAD_PID} not running), call (3 h old, process 1 running), "
     "hold until 2033-05-18 03:33, tries (2 good, 5 bad, last: Connection refused)",
-    "2:345/67.42: flow h (1 line(s), 1 to send, 0 byte(s), 1 missing)",
+    "2:345/67.42: flow h (1 line(s), 1 to send, 0 byte(s), 1 missing, 3 h old)",
     "2:345/69.0: hold until 2001-09-09 01:46 (past)",
     "3:1/2.0: flow c (0 line(s), 0 to send, 0 byte(s), 0 missing)",
 ]
+
+# The warnings after the first node's line: its dead holder's flag and its hold.
+WARNINGS = [f"  warning: stale busy flag (process {DEAD_PID} not running)", "  warning: on hold"]
+
+
+def end(nodes, files=0, size=0, warnings=0):
+    """The lines that end a text list: the count of nodes, then the totals."""
+    return ["", f"{nodes} node(s) listed.",
+            f"Totals: {nodes} node(s), {files} file(s) to send, {size} byte(s), {warnings} warning(s)."]
+
+
+class About:
+    """An age in seconds that only has to be within a minute of `seconds`."""
+
+    def __init__(self, seconds):
+        self.seconds = seconds
+
+    def __repr__(self):
+        return f"about {self.seconds} s"
+
+
+AGED = About(HOURS_3)
+FRESH = About(0)
+# What a node with no file to send and nothing wrong has besides its files.
+QUIET = {"pending_age": None, "missing_files": [], "unreadable_files": [], "warnings": []}
 
 OUT = "D:\\out\\"  # the zone directory as the search found it
 
 JSON_NODES = [
     {"address": "2:345/67.0",
      "flow": [{"flavour": "f", "file": OUT + "01590043.flo", "lines": 4, "pending": 3, "bytes": 8,
-               "missing": 1}],
+               "missing": 1, "age": AGED}],
      "netmail": [{"flavour": "f", "file": OUT + "01590043.OUT", "bytes": 10}],
-     "request": {"file": OUT + "01590043.req", "lines": 2},
+     "request": {"file": OUT + "01590043.req", "lines": 2, "age": AGED},
      "backup": True, "failed_transfer": True,
      "busy": {"file": OUT + "01590043.bsy", "age": None, "pid": DEAD_PID, "running": False},
      "call": {"file": OUT + "01590043.csy", "age": None, "pid": 1, "running": True},
      "hold": {"until": 1999999999, "past": False},
-     "tries": {"good": 2, "bad": 5, "text": "Connection refused"}},
+     "tries": {"good": 2, "bad": 5, "text": "Connection refused"},
+     "pending_age": AGED, "missing_files": ["C:\\files\\gone.txt"], "unreadable_files": [],
+     "warnings": [f"stale busy flag (process {DEAD_PID} not running)", "on hold"]},
     {"address": "2:345/67.42",
      "flow": [{"flavour": "h", "file": OUT + "01590043.pnt\\0000002a.hlo", "lines": 1,
-               "pending": 1, "bytes": 0, "missing": 1}],
+               "pending": 1, "bytes": 0, "missing": 1, "age": AGED}],
      "netmail": [], "request": None, "backup": False, "failed_transfer": False,
-     "busy": None, "call": None, "hold": None, "tries": None},
+     "busy": None, "call": None, "hold": None, "tries": None,
+     "pending_age": AGED, "missing_files": ["C:\\files\\none.zip"], "unreadable_files": [],
+     "warnings": []},
     {"address": "2:345/69.0", "flow": [], "netmail": [], "request": None, "backup": False,
      "failed_transfer": False, "busy": None, "call": None,
-     "hold": {"until": 1000000000, "past": True}, "tries": None},
+     "hold": {"until": 1000000000, "past": True}, "tries": None, **QUIET},
     {"address": "3:1/2.0",
      "flow": [{"flavour": "c", "file": "D:\\out.003\\00010002.CLO", "lines": 0, "pending": 0,
-               "bytes": 0, "missing": 0}],
+               "bytes": 0, "missing": 0, "age": FRESH}],
      "netmail": [], "request": None, "backup": False, "failed_transfer": False,
-     "busy": None, "call": None, "hold": None, "tries": None},
+     "busy": None, "call": None, "hold": None, "tries": None, **QUIET},
 ]
 
 
@@ -115,18 +144,29 @@ def field_faults(want, got, where):
         return faults
     if isinstance(want, list) and isinstance(got, list) and len(want) == len(got):
         return [f for i, (w, g) in enumerate(zip(want, got)) for f in field_faults(w, g, f"{where}[{i}]")]
+    if isinstance(want, About):
+        near = isinstance(got, int) and abs(got - want.seconds) < 60
+        return [] if near else [f"{where}: {got!r}, want {want!r}"]
     if want is None and where.endswith(".age"):
         return [] if isinstance(got, int) and abs(got - HOURS_3) < 60 else [f"{where}: {got!r}"]
     return [] if want == got and type(want) is type(got) else [f"{where}: want {want!r}, got {got!r}"]
 
 
-def json_check(nodes):
+def totals(nodes, pending=0, size=0, warnings=0):
+    return {"totals": {"nodes": nodes, "pending": pending, "bytes": size, "warnings": warnings}}
+
+
+def json_check(nodes, total):
+    """The nodes field by field, then the totals object on the last line."""
     def check(sandbox, result):
         text = result.raw_stdout.decode("ascii")
         rows = text.split("\r\n")
         if rows[-1] != "":
             return "the last JSON line has no CR LF"
         got = [json.loads(row) for row in rows[:-1]]
+        if not got or got[-1] != total:
+            return f"last object {got[-1] if got else None!r}, want {total!r}"
+        got = got[:-1]
         if len(got) != len(nodes):
             return f"{len(got)} JSON lines, want {len(nodes)}"
         faults = [f for i, (w, g) in enumerate(zip(nodes, got)) for f in field_faults(w, g, f"node {i}")]
@@ -151,11 +191,12 @@ def output_lost(name, args, how, reason, config=CFG, files=None, dirs=("d/out",)
                 preexec=stdout_lost(how), unchecked=["c/vask.log"], check=check)
 
 
-def json_exact(nodes):
-    """JSON Lines equal to `nodes`, every field as given (None is null, never an age)."""
+def json_exact(nodes, total):
+    """JSON Lines equal to `nodes` and the totals, every field as given (None is null, never an age)."""
     def check(sandbox, result):
         got = [json.loads(row) for row in result.raw_stdout.decode("ascii").split("\r\n")[:-1]]
-        return None if got == nodes else f"JSON {got!r}\n    want {nodes!r}"
+        want = [*nodes, total]
+        return None if got == want else f"JSON {got!r}\n    want {want!r}"
     return check
 
 
@@ -182,39 +223,39 @@ def listing(name, args, stdout=None, code=0, files=FILES, **kw):
                 setup=kw.pop("setup", fixture), env=ENV, stdout=stdout, code=code, **kw)
 
 
-def as_json(name, args, nodes):
-    return listing(name, args, banner=False, check=json_check(nodes))
+def as_json(name, args, nodes, total):
+    return listing(name, args, banner=False, check=json_check(nodes, total))
 
 
 CASES = [
     listing("every node in address order, every kind of item", ["list"],
-            [*LINES, "", "4 node(s) listed."]),
-    listing("command word and option in any case", ["LiSt"], [*LINES, "", "4 node(s) listed."]),
+            [LINES[0], *WARNINGS, *LINES[1:], *end(4, 4, 8, 2)]),
+    listing("command word and option in any case", ["LiSt"],
+            [LINES[0], *WARNINGS, *LINES[1:], *end(4, 4, 8, 2)]),
     listing("one node by its abbreviated address", ["list", "67"],
-            [LINES[0], "", "1 node(s) listed."]),
-    listing("a point of the own node", ["list", ".42"], ["", "0 node(s) listed."]),
-    listing("a point of another node: abbreviated", ["list", "67.42"],
-            [LINES[1], "", "1 node(s) listed."]),
-    listing("a node of another zone", ["list", "3:1/2"], [LINES[3], "", "1 node(s) listed."]),
-    listing("a node with no file is not listed", ["list", "2:345/70"], ["", "0 node(s) listed."]),
-    listing("a link in the outbound is passed over", ["list", "68"], ["", "0 node(s) listed."]),
-    Case(name="an empty outbound", args=["list"], config=CFG, dirs=["d/out"],
-         stdout=["", "0 node(s) listed."]),
+            [LINES[0], *WARNINGS, *end(1, 3, 8, 2)]),
+    listing("a point of the own node", ["list", ".42"], end(0)),
+    listing("a point of another node: abbreviated", ["list", "67.42"], [LINES[1], *end(1, 1)]),
+    listing("a node of another zone", ["list", "3:1/2"], [LINES[3], *end(1)]),
+    listing("a node with no file is not listed", ["list", "2:345/70"], end(0)),
+    listing("a link in the outbound is passed over", ["list", "68"], end(0)),
+    Case(name="an empty outbound", args=["list"], config=CFG, dirs=["d/out"], stdout=end(0)),
     Case(name="a flow file holding a huge line and no line end",
          args=["list"], config=CFG, dirs=["d/out"],
          files={NODE + ".flo": "C:\\" + "x" * 300_000},
-         stdout=["2:345/67.0: flow f (1 line(s), 1 to send, 0 byte(s), 1 missing)", "",
-                 "1 node(s) listed."]),
+         stdout=["2:345/67.0: flow f (1 line(s), 1 to send, 0 byte(s), 1 missing)", *end(1, 1)]),
     # JSON Lines.
-    as_json("-j: every node, field by field", ["list", "-j"], JSON_NODES),
-    as_json("-j with an address", ["list", "-J", "2:345/69"], [JSON_NODES[2]]),
-    as_json("-j: option after the address", ["list", "67.42", "-json"], [JSON_NODES[1]]),
+    as_json("-j: every node, field by field", ["list", "-j"], JSON_NODES, totals(4, 4, 8, 2)),
+    as_json("-j with an address", ["list", "-J", "2:345/69"], [JSON_NODES[2]], totals(1)),
+    as_json("-j: option after the address", ["list", "67.42", "-json"], [JSON_NODES[1]],
+            totals(1, 1)),
     Case(name="-j: code page 866 text comes as \\u escapes", args=["list", "-j"], config=CFG,
          dirs=["d/out"], files={NODE + ".try": binkd_try(0, 1, b"\x8d\xa5\xe2 \"\\\x01")},
          banner=False, check=json_check([
              {"address": "2:345/67.0", "flow": [], "netmail": [], "request": None,
               "backup": False, "failed_transfer": False, "busy": None, "call": None,
-              "hold": None, "tries": {"good": 0, "bad": 1, "text": "\u041d\u0435\u0442 \"\\\x01"}}])),
+              "hold": None, "tries": {"good": 0, "bad": 1, "text": "\u041d\u0435\u0442 \"\\\x01"},
+              **QUIET}], totals(1))),
     # Records that are cut or garbage.
     Case(name="cut or garbage records: what can be read is shown, the rest as unreadable",
          args=["list"], config=CFG, dirs=["d/out"], setup=aged(NODE + ".bsy", "d/out/01590044.bsy"),
@@ -222,17 +263,16 @@ CASES = [
                 "d/out/01590044.try": binkd_try(1, 0, b"")[:5] + b"",
                 "d/out/01590044.bsy": "12" * 40},
          stdout=["2:345/67.0: busy (3 h old), hold (unreadable), tries (unreadable)",
-                 "2:345/68.0: busy (3 h old), tries (1 good, 0 bad)",
-                 "", "2 node(s) listed."]),
+                 "2:345/68.0: busy (3 h old), tries (1 good, 0 bad)", *end(2)]),
     Case(name="a .hld of 32 bytes is read; one longer is unreadable", args=["list"],
          config=CFG, dirs=["d/out"],
          files={NODE + ".hld": "1999999999" + " " * 22, "d/out/01590044.hld": "1999999999" + " " * 23},
-         stdout=["2:345/67.0: hold until 2033-05-18 03:33", "2:345/68.0: hold (unreadable)", "",
-                 "2 node(s) listed."]),
+         stdout=["2:345/67.0: hold until 2033-05-18 03:33", "  warning: on hold",
+                 "2:345/68.0: hold (unreadable)", *end(2, warnings=1)]),
     # A node is listed whenever any of its files is there: an odd record alone is shown as such.
     *[Case(name=f"a node whose only file is {what}", args=["list"], config=CFG, dirs=["d/out"],
            files={NODE + ext: content}, env=ENV,
-           stdout=[f"2:345/67.0: {item}", "", "1 node(s) listed."])
+           stdout=[f"2:345/67.0: {item}", *end(1)])
       for what, ext, content, item in (
           ("a .hld beyond 9999-12-31", ".hld", "999999999999999999", "hold (unreadable)"),
           ("a .hld one second beyond 9999-12-31", ".hld", "253402300800", "hold (unreadable)"),
@@ -248,12 +288,14 @@ CASES = [
          check=json_check([{"address": "2:345/67.0", "flow": [], "netmail": [], "request": None,
                             "backup": False, "failed_transfer": False, "busy": None,
                             "call": None, "hold": {"until": None, "past": None},
-                            "tries": {"good": None, "bad": None, "text": None}}])),
+                            "tries": {"good": None, "bad": None, "text": None}, **QUIET}],
+                           totals(1))),
     Case(name="files that can't be read are listed as unreadable", args=["list"], config=CFG,
          dirs=["d/out"], files={NODE + ".out": "mail", NODE + ".bsy": "4711\n",
                                 "d/out/01590044.hld": "1999999999"},
          stdout=["2:345/67.0: netmail f (unreadable), busy (unreadable)",
-                 "2:345/68.0: hold (unreadable)", "", "2 node(s) listed."],
+                 "  warning: no flow file: the mailer will not call",
+                 "2:345/68.0: hold (unreadable)", *end(2, warnings=1)],
          **as_nobody((NODE + ".out", 0), (NODE + ".bsy", 0), ("d/out/01590044.hld", 0))),
     Case(name="-j: files that can't be read are null", args=["list", "-j"], config=CFG,
          dirs=["d/out"], files={NODE + ".out": "mail", NODE + ".bsy": "4711\n"}, banner=False,
@@ -263,7 +305,9 @@ CASES = [
                             "request": None, "backup": False, "failed_transfer": False,
                             "busy": {"file": OUT + "01590043.bsy", "age": None, "pid": None,
                                      "running": None},
-                            "call": None, "hold": None, "tries": None}]),
+                            "call": None, "hold": None, "tries": None, **QUIET,
+                            "warnings": ["no flow file: the mailer will not call"]}],
+                           totals(1, warnings=1)),
          **as_nobody((NODE + ".out", 0), (NODE + ".bsy", 0))),
     # With -j a failure is one JSON object on a line of its own, and the exit code tells it.
     Case(name="-j: a directory that can't be read", args=["list", "-j"], config=CFG,

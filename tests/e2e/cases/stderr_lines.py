@@ -66,6 +66,7 @@ CASES = [
          "vask2: {S}/d/out/01590043.flo: not found (deleting D:\\OUT\\01590043.flo)\n" + LOG_LINE,
          config=CFG + UNWRITABLE_LOG, dirs=("d/out", "c/logs")),
     told("list", "a log that can't be written, with every line it would take", ["list"],
-         ["", "0 node(s) listed."], 0, LOG_LINE, config=CFG + UNWRITABLE_LOG,
+         ["", "0 node(s) listed.", "Totals: 0 node(s), 0 file(s) to send, 0 byte(s), 0 warning(s)."],
+         0, LOG_LINE, config=CFG + UNWRITABLE_LOG,
          dirs=("d/out", "c/logs")),
 ]

@@ -43,7 +43,7 @@ TEST(NodeSummaryHold, IsPastFromTheSecondItNames) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       now = platform::UnixNow();
       box.WriteFile("d/out/01590043.hld", HoldText(now + row.fromNow));
-      hold = SummariseNode(run, node).hold;
+      hold = SummariseNode(run, node, std::nullopt).hold;
       if (platform::UnixNow() == now) break;
     }
     ASSERT_TRUE(hold.has_value());
@@ -64,8 +64,8 @@ TEST(NodeSummaryNetmail, IsSizedWithoutBeingRead) {
   // Read last two days before it was written: any read now moves the access time.
   const timespec times[2] = {{written.st_mtim.tv_sec - 2 * 86400, 0}, {0, UTIME_OMIT}};
   ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
-  const NodeSummary summary =
-      SummariseNode(run, NodeWith(NodeFileKind::Netmail, 'f', "D:\\OUT\\01590043.OUT"));
+  const NodeSummary summary = SummariseNode(
+      run, NodeWith(NodeFileKind::Netmail, 'f', "D:\\OUT\\01590043.OUT"), std::nullopt);
   ASSERT_EQ(summary.netmail.size(), 1u);
   EXPECT_EQ(summary.netmail[0].bytes, 10u);
   struct stat after;

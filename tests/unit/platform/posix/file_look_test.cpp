@@ -122,7 +122,7 @@ TEST_F(FileLookTest, ReadOnlyFlagIsRefusedAndStays) {
   EXPECT_TRUE(box.Exists("d/out/01590043.bsy"));
 }
 
-TEST_F(FileLookTest, AttachedFileSizeTakesDosAndHostPaths) {
+TEST_F(FileLookTest, AttachedFileTakesDosAndHostPaths) {
   box.MakeDirs("c/files/dir");
   box.Write("c/files/a.bin", "12345");
   struct Row {
@@ -133,7 +133,64 @@ TEST_F(FileLookTest, AttachedFileSizeTakesDosAndHostPaths) {
               {"C:\\files\\none.bin", std::nullopt},
               {"C:\\files\\dir", std::nullopt},
               {"/nowhere/mapped", std::nullopt}};
-  for (const Row& row : rows) EXPECT_EQ(AttachedFileSize(row.path), row.want) << row.path;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::optional<AttachedFile> attached = LookAtAttached(row.path, std::nullopt);
+    EXPECT_EQ(attached.has_value(), row.want.has_value());
+    if (attached && row.want) {
+      EXPECT_EQ(attached->size, *row.want);
+    }
+  }
+  EXPECT_EQ(IoResult(), IoError::kNone);
+}
+
+// The mailer reads as the kernel lets its user: the owner's bits alone for
+// its own file, even where others may read; the group's for its group.
+TEST_F(FileLookTest, AttachedFileIsJudgedForTheMailersUser) {
+  box.MakeDirs("c/files");
+  box.Write("c/files/a.bin", "12345");
+  // Root would read its own file whatever the mode: the file is nobody's then.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(box.Host("c/files/a.bin").c_str(), 65534, 65534), 0);
+  }
+  struct stat info;
+  ASSERT_EQ(stat(box.Host("c/files/a.bin").c_str(), &info), 0);
+  const uint32_t uid = info.st_uid;
+  const uint32_t gid = info.st_gid;
+  const uint32_t other = 54321;
+  const struct {
+    const char* name;
+    mode_t mode;
+    DirOwnerId mailer;
+    OwnerRead want;
+  } rows[] = {
+      {"its own file", 0600, {uid, other}, OwnerRead::kMay},
+      {"its own file, others may read", 0044, {uid, gid}, OwnerRead::kMayNot},
+      {"its group's file", 0640, {other, gid}, OwnerRead::kMay},
+      {"its group's file, others may read", 0604, {other, gid}, OwnerRead::kMayNot},
+      {"another's file, others may read", 0604, {other, other}, OwnerRead::kMay},
+      {"another's file, the group may read", 0640, {other, other}, OwnerRead::kMayNot},
+      {"root reads all", 0000, {0, 0}, OwnerRead::kMay},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(chmod(box.Host("c/files/a.bin").c_str(), row.mode), 0);
+    const std::optional<AttachedFile> attached = LookAtAttached("C:\\files\\a.bin", row.mailer);
+    ASSERT_TRUE(attached.has_value());
+    EXPECT_EQ(attached->read, row.want);
+    EXPECT_EQ(attached->size, 5u);
+  }
+  EXPECT_EQ(IoResult(), IoError::kNone);
+}
+
+TEST_F(FileLookTest, OwnerOfDirIsTheOutboundsOwner) {
+  box.Write("d/out/01590043.flo", "");
+  const std::optional<DirOwnerId> owner = OwnerOfDir("D:\\OUT");
+  ASSERT_TRUE(owner.has_value());
+  EXPECT_EQ(owner->uid, geteuid());
+  EXPECT_EQ(owner->gid, getegid());
+  EXPECT_FALSE(OwnerOfDir("D:\\OUT\\01590043.FLO").has_value());
+  EXPECT_FALSE(OwnerOfDir("D:\\NONE").has_value());
   EXPECT_EQ(IoResult(), IoError::kNone);
 }
 
