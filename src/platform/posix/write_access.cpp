@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/dos/dos_path.h"
 #include "platform/failure_text.h"
 #include "platform/io_error.h"
 #include "platform/posix/host_join.h"
@@ -52,7 +53,8 @@ std::string StoredHostPath(std::string_view dosPath) {
   }
   std::string stored(parent.name);
   struct stat info;
-  LookUpEntry(*parent.dir, stored, stored, info);
+  // A new entry is made in lower case.
+  if (!LookUpEntry(*parent.dir, stored, stored, info)) LowerAsciiInPlace(stored);
   return JoinHost(parent.dir->host, stored);
 }
 
@@ -103,7 +105,9 @@ AccessLook FileWriteAccess(std::string_view dosPath) {
   struct stat info;
   look.hostPath = JoinHost(parent.dir->host, stored);
   if (!LookUpEntry(*parent.dir, stored, stored, info)) {
-    // A new file: its directory must take it.
+    // A new file, made in lower case: its directory must take it.
+    LowerAsciiInPlace(stored);
+    look.hostPath = JoinHost(parent.dir->host, stored);
     look.access = AccessOf(parent.dir->host, W_OK | X_OK);
     return look;
   }
