@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "address/address_text.h"
 #include "address/node_names.h"
@@ -297,11 +298,11 @@ ConfigOpened OpenFirstOf(Run& run) {
 ConfigOpened OpenFoundConfig(Run& run) {
   PathParts self = SplitPath(run.args.at(0), PathLimits::Whole);
   std::string base = self.name.substr(0, self.name.empty() ? 0 : self.name.size() - 1);
-  run.configLookup.steps = {
-      {ConfigPlace::kWorkingDir, base + ".cfg"},
-      {ConfigPlace::kBesideProgram, self.dir + base + ".cfg"},
-      {ConfigPlace::kSystem, platform::SystemConfigFile()},
-  };
+  std::vector<ConfigStep>& steps = run.configLookup.steps;
+  steps = {{ConfigPlace::kWorkingDir, base + ".cfg"}};
+  // A program that no drive holds has no directory of its own to look in.
+  if (!self.dir.empty()) steps.push_back({ConfigPlace::kBesideProgram, self.dir + base + ".cfg"});
+  steps.push_back({ConfigPlace::kSystem, platform::SystemConfigFile()});
   return OpenFirstOf(run);
 }
 
