@@ -10,6 +10,7 @@ from harness import Case, as_nobody
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from command_line import USAGE  # noqa: E402
+from config import both, given, untrusted  # noqa: E402
 
 OUT = "OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n"
 # The system's file lies where the build put it, outside the sandbox's drives.
@@ -219,3 +220,23 @@ CASES = [
          dirs=["d/out"], stdout=USAGE, code=64,
          stderr="vask2: -c: option -c is not taken by config\n"),
 ]
+
+# A file the reading refuses is refused before CONFIG shows anything, as for every command.
+CASES += [
+    untrusted("unsafe file: one others may write, as nobody", "c/work/vask.cfg",
+              both(NOBODY_OUTBOUND["setup"], given("c/work/vask.cfg", mode=0o646)),
+              args=["config"], preexec=NOBODY_OUTBOUND["preexec"],
+              program_dir=NOBODY_OUTBOUND["program_dir"]),
+]
+if os.geteuid() == 0:  # giving a file to another owner needs root
+    CASES += [
+        untrusted("unsafe file: root runs it on another user's file", "c/work/vask.cfg",
+                  given("c/work/vask.cfg", owner=65534), args=["config"]),
+        config_case("unsafe file: -j tells the refusal as JSON", parsed(
+            lambda obj, sandbox: None if obj["code"] == 5 and obj["error"].startswith(
+                f"Config file {sandbox}/c/work/vask.cfg refused: owner nobody, mode 0644")
+            else f"{obj!r}"), setup=given("c/work/vask.cfg", owner=65534),
+            args=["config", "-j"], banner=False, code=5,
+            stderr="vask2: {S}/c/work/vask.cfg: owner nobody, mode 0644: another user could "
+                   "have written it\n"),
+    ]
