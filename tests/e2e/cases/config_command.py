@@ -94,16 +94,7 @@ def owner_name():
         return str(os.geteuid())
 
 
-def with_file_check(check, path):
-    """`check`'s report, the config file's line after it as the runner's own file shows."""
-    def judge(sandbox, result):
-        got = result.stdout.decode("latin-1").split("\r\n")
-        want = f"Check config file: ok, {sandbox}/{path}: owner {owner_name()}, mode 0644"
-        if len(got) < 2 or got[-2] != want:
-            return f"last line: want {want!r}, got {got[-2:]!r}"
-        trimmed = result.stdout[: result.stdout.rstrip(b"\r\n").rfind(b"\r\n") + 2]
-        return check(sandbox, type(result)(result.code, trimmed, result.stderr, result.raw_stdout))
-    return judge
+OWNER = owner_name()
 
 
 def mode_0644(sandbox):
@@ -150,13 +141,12 @@ def json_outbound_missing(obj, sandbox):
 MISSING_OUTBOUND = "vask2: {S}/d/bbs/echo/out: outbound: does not exist\n"
 NOBODY_OUTBOUND = as_nobody(("d/out", 0o555))
 NOBODY_LOG = as_nobody(("d/logs", 0o555))
-OWNER = owner_name()
 
 CASES = [
     # Which file, and why: each place in the order of the lookup.
-    config_case("found here: the whole report", with_file_check(report(
-        *HERE_LOOKUP, *settings(), *ALL_OK), "c/work/vask.cfg"),
-        program_dir="c/bin", setup=mode_0644),
+    config_case("found here: the whole report", report(
+        *HERE_LOOKUP, *settings(), *ALL_OK, "Check config file: ok, {S}/c/work/vask.cfg: owner " +
+        OWNER + ", mode 0644"), program_dir="c/bin", setup=mode_0644),
     config_case("found beside the program: the working directory held none", report(
         "Config file: C:\\bin\\vask.cfg ({S}/c/bin/vask.cfg)",
         "Looked for: working directory vask.cfg ({S}/c/work/vask.cfg): none",
