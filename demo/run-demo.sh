@@ -82,6 +82,9 @@ say "Drive map: VASK_DRIVES=C=<demo dir>, so C:\\fido is $root/fido"
 say "Configuration (vask.cfg in the current directory, C:\\fido):"
 tr -d '\r' <vask.cfg
 
+say "Which vask.cfg Vask read, and what it makes of it: CONFIG checks and changes nothing"
+vask config
+
 say "Poll 1:229/1 with crash flavour: a zone directory appears beside the outbound"
 vask poll -c 1:229/1
 

@@ -5,6 +5,7 @@
 
 #include "address/node_base.h"
 #include "commands/addr.h"
+#include "commands/config_report.h"
 #include "commands/hold.h"
 #include "commands/list.h"
 #include "commands/unhold.h"
@@ -37,7 +38,7 @@ RunOutcome Recovery(Run& run, WalkKind kind) {
   return {ExitCode::Success, "Done."};
 }
 
-constexpr std::array<CommandRow, 11> kCommands{{
+constexpr std::array<CommandRow, 12> kCommands{{
     {"FREQ", ArgumentShape::RequestsAndTarget, OptionSet::Transfer,
      [](Run& run) {
        return OnTargetNode(run, [](Run& node) { RequestFiles(node, BackupStartFor(node)); });
@@ -58,6 +59,7 @@ constexpr std::array<CommandRow, 11> kCommands{{
        return RunOutcome{ExitCode::Success, ""};
      }},
     {"LIST", ArgumentShape::OptionalTarget, OptionSet::ListForm, ListNodes},
+    {"CONFIG", ArgumentShape::OptionsOnly, OptionSet::ListForm, ShowConfig},
     {"HOLD", ArgumentShape::HoursAndTarget, OptionSet::BusyOnly,
      [](Run& run) { return OnTargetNode(run, HoldNode); }},
     {"UNHOLD", ArgumentShape::Target, OptionSet::BusyOnly,

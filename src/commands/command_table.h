@@ -17,13 +17,14 @@ enum class ArgumentShape {
   RequestsAndTarget,  // as FilesAndTarget, each file a request line: no line break in one
   OptionalTarget,     // options, and at most one more argument: the target address
   HoursAndTarget,     // options and a number of hours, then the target address
+  OptionsOnly,        // options and nothing else
 };
 
 // Which option letters a command takes.
 enum class OptionSet {
   Transfer,  // the flavours C, D, F, H, I and N, R, B
   BusyOnly,  // B alone: a command that takes the flag but writes no flavour
-  ListForm,  // J alone
+  ListForm,  // J alone: the report as JSON
   None,      // no option at all
 };
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "address/address_text.h"
 #include "address/node_names.h"
@@ -265,15 +266,26 @@ std::string UntrustedText(const platform::ConfigLook& look) {
 enum class ConfigOpened { kOpened, kAbsent };
 
 // A file that is there but can't be read, or that another user could have
-// written, ends the run before any of its lines counts.
-ConfigOpened OpenConfig(Run& run, const std::string& name) {
+// written, ends the run before any of its lines counts. What the step found
+// is kept for CONFIG.
+ConfigOpened OpenConfig(Run& run, ConfigStep& step) {
+  if (step.dosPath.empty()) {
+    step.finding = ConfigFinding::kNoDrive;
+    return ConfigOpened::kAbsent;
+  }
+  const std::string& name = step.dosPath;
   platform::TextFile& file = run.workFile;
   file.Assign(name);
   const platform::ConfigLook look = file.ResetConfig();
   switch (look.found) {
     case platform::ConfigFound::kAbsent:
+      step.finding = ConfigFinding::kAbsent;
       return ConfigOpened::kAbsent;
     case platform::ConfigFound::kOpened:
+      step.finding = ConfigFinding::kRead;
+      run.configLookup.hostPath = look.hostPath;
+      run.configLookup.owner = look.owner;
+      run.configLookup.mode = look.mode;
       return ConfigOpened::kOpened;
     case platform::ConfigFound::kUnreadable:
       // Told by the host's reason when the host gave one.
@@ -288,19 +300,26 @@ ConfigOpened OpenConfig(Run& run, const std::string& name) {
   FailDiskError(run);
 }
 
+// The steps in order; the first that opens a file decides.
+ConfigOpened OpenFirstOf(Run& run) {
+  for (ConfigStep& step : run.configLookup.steps) {
+    if (OpenConfig(run, step) == ConfigOpened::kOpened) return ConfigOpened::kOpened;
+  }
+  return ConfigOpened::kAbsent;
+}
+
 // The program's name less its last character, ".cfg": here first, then beside
 // the program, then the system's vask.cfg (where a package puts it). The first
 // entry of the name decides, a link too, wherever it leads.
 ConfigOpened OpenFoundConfig(Run& run) {
   PathParts self = SplitPath(run.args.at(0), PathLimits::Whole);
   std::string base = self.name.substr(0, self.name.empty() ? 0 : self.name.size() - 1);
-  if (OpenConfig(run, base + ".cfg") == ConfigOpened::kOpened) return ConfigOpened::kOpened;
-  if (OpenConfig(run, self.dir + base + ".cfg") == ConfigOpened::kOpened) {
-    return ConfigOpened::kOpened;
-  }
-  const std::string system = platform::SystemConfigFile();
-  if (system.empty()) return ConfigOpened::kAbsent;
-  return OpenConfig(run, system);
+  std::vector<ConfigStep>& steps = run.configLookup.steps;
+  steps = {{ConfigPlace::kWorkingDir, base + ".cfg"}};
+  // A program that no drive holds has no directory of its own to look in.
+  if (!self.dir.empty()) steps.push_back({ConfigPlace::kBesideProgram, self.dir + base + ".cfg"});
+  steps.push_back({ConfigPlace::kSystem, platform::SystemConfigFile()});
+  return OpenFirstOf(run);
 }
 
 // VASK_CONFIG names the one file to read, and it must be there.
@@ -308,7 +327,8 @@ ConfigOpened OpenConfigToRead(Run& run) {
   const std::optional<std::string> named = platform::NamedConfigFile();
   if (!named) return OpenFoundConfig(run);
   if (named->empty()) FailDiskError(run, {"VASK_CONFIG", "names no file"});
-  if (OpenConfig(run, *named) == ConfigOpened::kAbsent) {
+  run.configLookup.steps = {{ConfigPlace::kNamed, *named}};
+  if (OpenFirstOf(run) == ConfigOpened::kAbsent) {
     FailDiskError(run, {platform::HostPathOf(*named), "no such file (VASK_CONFIG)"});
   }
   return ConfigOpened::kOpened;

@@ -20,13 +20,14 @@ namespace vask {
 namespace {
 
 void PrintUsage(const Run& run, ExitCode code) {
-  static constexpr std::array<std::string_view, 15> kUsage = {
+  static constexpr std::array<std::string_view, 16> kUsage = {
       "Usage: Vask send|freq [-flavour] file {file} address",
       "       Vask rest|back|help",
       "       Vask kill [-flavour] [-n] [-r] address",
       "       Vask poll [-flavour] address",
       "       Vask hold hours address | unhold address",
       "       Vask list [-j] [address] | unlock [address]",
+      "       Vask config [-j]",
       "",
       "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
       "       rest - try to recover bad transmit requests.",
@@ -105,7 +106,7 @@ void ParseTarget(Run& run, const std::string& text) {
   }
 }
 
-// The letters each set takes; J is LIST's only.
+// The letters each set takes; J is LIST's and CONFIG's only.
 std::string_view LettersOf(OptionSet options) {
   switch (options) {
     case OptionSet::Transfer:
@@ -241,6 +242,7 @@ std::string_view NeedsText(ArgumentShape shape) {
     case ArgumentShape::Target:
     case ArgumentShape::Nothing:
     case ArgumentShape::OptionalTarget:
+    case ArgumentShape::OptionsOnly:
       break;
   }
   return "needs an address";
@@ -275,6 +277,12 @@ const CommandRow& ParseCommandLine(Run& run) {
     ParseOptionalTarget(run, command);
     return command;
   }
+  if (command.arguments == ArgumentShape::OptionsOnly) {
+    ApplyOptions(run, command);
+    const std::vector<const std::string*> plain = PlainArguments(run);
+    if (!plain.empty()) Refuse(run, *plain.front(), word + " takes only options");
+    return command;
+  }
   if (n < 2) Refuse(run, word, NeedsText(command.arguments));
   if (TakesTarget(command.arguments)) ParseTarget(run, run.args.back());
   ApplyOptions(run, command);
@@ -283,14 +291,20 @@ const CommandRow& ParseCommandLine(Run& run) {
   return command;
 }
 
-bool ListsAsJson(const Run& run) {
-  if (run.ArgCount() < 2 || UpcaseText(run.args[1]) != "LIST") return false;
+bool AnswersInJson(const Run& run) {
+  if (run.ArgCount() < 2) return false;
+  const std::string word = UpcaseText(run.args[1]);
+  if (word != "LIST" && word != "CONFIG") return false;
   for (int i = 2; i <= run.ArgCount(); ++i) {
     const std::string upper = UpcaseText(run.args[i]);
     // Before the configuration is read either option character may be the one.
     if (upper.size() >= 2 && (upper[0] == '-' || upper[0] == '/') && upper[1] == 'J') return true;
   }
   return false;
+}
+
+bool OnlyReports(const Run& run) {
+  return run.ArgCount() >= 1 && UpcaseText(run.args[1]) == "CONFIG";
 }
 
 }  // namespace vask

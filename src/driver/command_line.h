@@ -16,7 +16,10 @@ const CommandRow& ParseCommandLine(Run& run);
 // True for --version: the banner alone is the answer.
 bool AsksForVersion(const Run& run);
 
-// `list -j` prints JSON Lines alone: no banner before them.
-bool ListsAsJson(const Run& run);
+// `list -j` prints JSON Lines alone, `config -j` one JSON object: no banner before them.
+bool AnswersInJson(const Run& run);
+
+// CONFIG only reports: it writes no log.
+bool OnlyReports(const Run& run);
 
 }  // namespace vask

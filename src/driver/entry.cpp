@@ -18,7 +18,7 @@ namespace {
 
 [[noreturn]] void Execute(Run& run) {
   // Its failures too come as JSON, the configuration's among them.
-  if (ListsAsJson(run)) {
+  if (AnswersInJson(run)) {
     run.state.listForm = ListForm::Json;
   } else {
     ShowBanner();
@@ -28,7 +28,7 @@ namespace {
   if (AsksForVersion(run)) EndRun(run, ExitCode::Success, "");
   ReadConfig(run);
   platform::GuardNodeTree(run.settings.outboundDir);
-  run.log.Open(run.settings.logFile);
+  run.log.Open(OnlyReports(run) ? std::string() : run.settings.logFile);
   const CommandRow& command = ParseCommandLine(run);
   const RunOutcome outcome = command.action(run);
   EndRun(run, outcome.code, outcome.message);

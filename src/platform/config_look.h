@@ -14,9 +14,9 @@ enum class ConfigFound {
 
 struct ConfigLook {
   ConfigFound found = ConfigFound::kAbsent;
-  // kUntrusted: the file judged, after every link, as the host names it; its
-  // owner's name (the number when the user database has none); its permission
-  // bits in octal ("0664").
+  // kOpened and kUntrusted: the file judged, after every link, as the host
+  // names it; its owner's name (the number when the user database has none);
+  // its permission bits in octal ("0664").
   std::string hostPath;
   std::string owner;
   std::string mode;

@@ -88,6 +88,8 @@ std::string ProgramPath();
 std::optional<std::string> NamedConfigFile();
 // The system's vask.cfg as a DOS path; empty when no drive holds it.
 std::string SystemConfigFile();
+// The system's vask.cfg as the host names it; empty for none.
+const std::string& SystemConfigHostPath();
 
 // ---- directory search -------------------------------------------------------
 

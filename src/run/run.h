@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "run/config_lookup.h"
 #include "run/fido_address.h"
 #include "run/settings.h"
 #include "support/line_set.h"
@@ -47,6 +48,7 @@ struct Run {
   // args[0] is the program's own file; 1..N are the arguments.
   std::vector<std::string> args;
   Settings settings;
+  ConfigLookup configLookup;
   RunState state;
   FidoAddress currentAddress = kBuiltInOwnAddress;
   std::string addressText;

@@ -516,7 +516,7 @@ class ConcurrentLog(unittest.TestCase):
         self.assertEqual(sorted(by_run), list(range(RUNS)))
         for i, texts in by_run.items():
             with self.subTest(run=i):
-                self.assertEqual(len(texts), 17)
+                self.assertEqual(len(texts), 18)  # the line, the usage text, the end
                 self.assertEqual(texts[0], f"vask2 poll {i:02d}{long_argument}".encode())
                 self.assertTrue(texts[1].startswith(b"Usage: Vask send|freq"))
                 self.assertEqual(texts[-1], b"exit code 64")

@@ -11,6 +11,8 @@ from vask_paths import Paths, parse_args, run
 # Each command the demo shows, and report lines that must follow it before the
 # next command. Lines whose order depends on the directory listing are a set.
 STEPS = [
+    ("config", "vask2 config", ["Address: 2:5020/1.0", "Flavour: NORMAL", "Recover: YES",
+                                "Failed transfers: BINK", "UseBsy: YES"]),
     ("poll zone 1, crash", "vask2 poll -c 1:229/1", ["Poll for address 1:229/1.0 created"]),
     ("send wildcard and +", "vask2 send '+files\\*.txt' 'files\\nodediff.a23' 10",
      ["3 file(s) sent to 2:5020/10.0"]),

@@ -198,6 +198,50 @@ class OperatorsTextMatchesProgram(unittest.TestCase):
                 self.assertIn(f"`{word}", self.text)
 
 
+class ReadmeConfigReport(unittest.TestCase):
+    """The README's `vask2 config` is what the program prints in the demo's node."""
+
+    SHOWN_ROOT = "/tmp/vask-demo.XXXXXX"
+
+    def setUp(self):
+        if not Paths.binary:
+            self.skipTest("no --binary given")
+        self.root = tempfile.mkdtemp(prefix="vask-config-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+
+    def _shown(self) -> list:
+        block = re.search(r"```\n\$ vask2 config\n(.*?)```", read("README.md"), re.S)
+        self.assertIsNotNone(block, "the README shows no vask2 config")
+        return block.group(1).splitlines()
+
+    def _printed(self) -> list:
+        # The node as demo/run-demo.sh makes it.
+        fido = os.path.join(self.root, "fido")
+        for d in ("out", "in"):
+            os.makedirs(os.path.join(fido, d))
+        with open(source("demo/sample/vask.cfg.in"), "rb") as fh:
+            config = fh.read().replace(b"\n", b"\r\n")
+        path = os.path.join(fido, "vask.cfg")
+        with open(path, "wb") as fh:
+            fh.write(config)
+        os.chmod(path, 0o644)
+        env = {k: v for k, v in os.environ.items() if k != "VASK_CONFIG"}
+        env["VASK_DRIVES"] = f"C={self.root}"
+        proc = run([Paths.binary, "config"], cwd=fido, env=env, timeout=30)
+        self.assertEqual((proc.returncode, proc.stderr), (0, b""))
+        lines = proc.stdout.decode("latin-1").split("\r\n")[3:-1]  # the banner left out
+        return [line.replace(self.root, self.SHOWN_ROOT) for line in lines]
+
+    def test_the_sample_is_what_the_program_prints(self):
+        printed = self._printed()
+        # Where the build puts the system's file, and who runs the test, are the README's.
+        system = re.compile(r"(Looked for: system file )\S+(: .*)")
+        owner = re.compile(r"(Check config file: .*: owner )\S+(, mode .*)")
+        printed = [owner.sub(r"\1ftn\2", system.sub(r"\1/etc/vask2/vask.cfg\2", line))
+                   for line in printed]
+        self.assertEqual(self._shown(), printed)
+
+
 class SampleConfiguration(unittest.TestCase):
     """doc/vask.cfg is read by Vask without complaint, also with its alternatives switched on."""
 

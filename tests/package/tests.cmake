@@ -12,7 +12,7 @@ add_test(NAME docs_match_program
           ManualMatchesProgram OperatorsTextMatchesProgram)
 add_test(NAME docs_sample_config
   COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_docs.py ${VASK_PACKAGE_ARGS}
-          SampleConfiguration)
+          SampleConfiguration ReadmeConfigReport)
 add_test(NAME completion_session
   COMMAND Python3::Interpreter ${VASK_PACKAGE_TESTS}/test_completion.py ${VASK_PACKAGE_ARGS})
 add_test(NAME demo_session

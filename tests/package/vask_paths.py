@@ -23,6 +23,7 @@ USAGE = b"".join(
         b"       Vask poll [-flavour] address",
         b"       Vask hold hours address | unhold address",
         b"       Vask list [-j] [address] | unlock [address]",
+        b"       Vask config [-j]",
         b"",
         b"Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
         b"       rest - try to recover bad transmit requests.",

@@ -115,4 +115,6 @@ std::optional<std::string> NamedConfigFile() {
 
 std::string SystemConfigFile() { return DosPathOf(Layer().systemConfig); }
 
+const std::string& SystemConfigHostPath() { return Layer().systemConfig; }
+
 }  // namespace vask::platform

@@ -115,11 +115,11 @@ ConfigLook TextFile::ResetConfig() {
     CloseSilently(fd_);
     return look;
   }
+  look.hostPath = HostPathOf(fd_, JoinHost(dir.host, *stored));
+  look.owner = OwnerName(info.st_uid);
+  look.mode = ModeText(info.st_mode);
   if (OthersCouldWrite(info)) {
     look.found = ConfigFound::kUntrusted;
-    look.hostPath = HostPathOf(fd_, JoinHost(dir.host, *stored));
-    look.owner = OwnerName(info.st_uid);
-    look.mode = ModeText(info.st_mode);
     CloseSilently(fd_);
     return look;
   }

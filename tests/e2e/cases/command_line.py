@@ -9,6 +9,7 @@ USAGE = [
     "       Vask poll [-flavour] address",
     "       Vask hold hours address | unhold address",
     "       Vask list [-j] [address] | unlock [address]",
+    "       Vask config [-j]",
     "",
     "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).",
     "       rest - try to recover bad transmit requests.",

@@ -444,6 +444,29 @@ TEST(ReadConfig, WhereTheFileIsFound) {
   }
 }
 
+// What each place of the lookup held, as a row writes it: "none none read".
+std::string Findings(const ConfigLookup& lookup) {
+  std::string text;
+  for (const ConfigStep& step : lookup.steps) {
+    if (!text.empty()) text += ' ';
+    switch (step.finding) {
+      case ConfigFinding::kNotLooked:
+        text += "not-looked";
+        break;
+      case ConfigFinding::kAbsent:
+        text += "none";
+        break;
+      case ConfigFinding::kNoDrive:
+        text += "no-drive";
+        break;
+      case ConfigFinding::kRead:
+        text += "read";
+        break;
+    }
+  }
+  return text;
+}
+
 // After the current directory and the program's: the system's file, unless
 // VASK_CONFIG names the one file to read.
 TEST(ReadConfig, SystemFileAndTheFileVaskConfigNames) {
@@ -455,6 +478,7 @@ TEST(ReadConfig, SystemFileAndTheFileVaskConfigNames) {
     int wantCode;
     bool wantRecover;
     bool wantXenia;
+    const char* wantLookup;  // what each place held, in the order looked at
   } rows[] = {
       {"the system's file when there is no other",
        {{"c/etc/vask2/vask.cfg", "RECOVER YES\r\n"}},
@@ -462,56 +486,64 @@ TEST(ReadConfig, SystemFileAndTheFileVaskConfigNames) {
        "c/etc/vask2/vask.cfg",
        Sandbox::kReturned,
        true,
-       false},
+       false,
+       "none none read"},
       {"the current directory's wins",
        {{"c/etc/vask2/vask.cfg", "RECOVER YES\r\n"}, {"c/work/vask.cfg", "XENIA YES\r\n"}},
        std::nullopt,
        "c/etc/vask2/vask.cfg",
        Sandbox::kReturned,
        false,
-       true},
+       true,
+       "read not-looked not-looked"},
       {"the one beside the program wins",
        {{"c/etc/vask2/vask.cfg", "RECOVER YES\r\n"}, {"c/bin/vask.cfg", "XENIA YES\r\n"}},
        std::nullopt,
        "c/etc/vask2/vask.cfg",
        Sandbox::kReturned,
        false,
-       true},
+       true,
+       "none read not-looked"},
       {"a system file that no drive holds is not read",
        {{"etc/vask2/vask.cfg", "RECOVER YES\r\n"}},
        std::nullopt,
        "etc/vask2/vask.cfg",
        Sandbox::kReturned,
        false,
-       false},
+       false,
+       "none none no-drive"},
       {"a missing system file: defaults",
        {},
        std::nullopt,
        "c/etc/vask2/vask.cfg",
        Sandbox::kReturned,
        false,
-       false},
+       false,
+       "none none none"},
       {"VASK_CONFIG: only that file",
        {{"c/work/vask.cfg", "RECOVER YES\r\n"}, {"d/node/other.cfg", "XENIA YES\r\n"}},
        "d/node/other.cfg",
        "",
        Sandbox::kReturned,
        false,
-       true},
+       true,
+       "read"},
       {"VASK_CONFIG naming a missing file",
        {{"c/work/vask.cfg", "RECOVER YES\r\n"}},
        "d/node/other.cfg",
        "",
        10,
        false,
-       false},
+       false,
+       "none"},
       {"VASK_CONFIG naming a file no drive holds",
        {{"elsewhere.cfg", "RECOVER YES\r\n"}},
        "elsewhere.cfg",
        "",
        10,
        false,
-       false},
+       false,
+       ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -526,6 +558,7 @@ TEST(ReadConfig, SystemFileAndTheFileVaskConfigNames) {
     EXPECT_EQ(box.RunStep([&] { ReadConfig(run); }), row.wantCode);
     EXPECT_EQ(run.settings.recover, row.wantRecover);
     EXPECT_EQ(run.settings.xeniaMode, row.wantXenia);
+    EXPECT_EQ(Findings(run.configLookup), row.wantLookup);
     EXPECT_EQ(box.Output(),
               row.wantCode == 10 ? "Oops - disk error while reading config.\r\n" : "");
   }

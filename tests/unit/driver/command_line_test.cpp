@@ -22,6 +22,7 @@ const char kUsage[] =
     "       Vask poll [-flavour] address\r\n"
     "       Vask hold hours address | unhold address\r\n"
     "       Vask list [-j] [address] | unlock [address]\r\n"
+    "       Vask config [-j]\r\n"
     "\r\n"
     "Where: kill - delete ?lo or netmail (if -n used) or request (if -r).\r\n"
     "       rest - try to recover bad transmit requests.\r\n"
