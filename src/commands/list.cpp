@@ -231,13 +231,6 @@ std::string TotalsLine(const Totals& t) {
          Decimal(t.bytes) + " byte(s), " + Decimal(t.warnings) + " warning(s).";
 }
 
-std::string TotalsJson(const Totals& t) {
-  return Object(
-      {Field("totals",
-             Object({Field("nodes", Decimal(t.nodes)), Field("pending", Decimal(t.pending)),
-                     Field("bytes", Decimal(t.bytes)), Field("warnings", Decimal(t.warnings))}))});
-}
-
 }  // namespace
 
 std::string ListLine(const NodeSummary& node) {
@@ -276,9 +269,9 @@ RunOutcome ListNodes(Run& run) {
     }
     Count(summary, warnings.size(), totals);
   }
-  if (json) {
-    PrintChecked(run, TotalsJson(totals));
-  } else {
+  // JSON Lines stay one node per line: a script that reads each line as a node
+  // would take a totals object for one. Every figure of the totals is in the nodes.
+  if (!json) {
     PrintChecked(run, "");
     PrintChecked(run, Decimal(totals.nodes) + " node(s) listed.");
     PrintChecked(run, TotalsLine(totals));

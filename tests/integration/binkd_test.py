@@ -417,7 +417,8 @@ class VaskWithBinkd(unittest.TestCase):
         self.assertGreater(len(want[-1]), 255)
         self.assertEqual(read(self.out(hex_base(RECEIVER) + ".flo")),
                          "".join(line + "\r\n" for line in want).encode())
-        self.vask("list", RECEIVER, last="1 node(s) listed.")
+        self.vask("list", RECEIVER,
+                  last="Totals: 1 node(s), 4 file(s) to send, 14000 byte(s), 0 warning(s).")
         self.assertIn(b"(4 line(s), 4 to send, 14000 byte(s), 0 missing)", self.vask("list"))
         self.b.serve()
         self.assertEqual(self.a.call_out(), 0, self.a.tail())
@@ -523,11 +524,10 @@ class VaskWithBinkd(unittest.TestCase):
                   last=f"2 file(s) sent to {RECEIVER}.0")
         out = subprocess.run([VASK, "list", "-j", RECEIVER], cwd=self.work, env=self.env,
                              capture_output=True, check=True).stdout
-        listed, totals = (json.loads(line) for line in out.splitlines())
+        (listed,) = (json.loads(line) for line in out.splitlines())
         self.assertEqual(listed["warnings"], ["1 file(s) the mailer cannot read"])
         self.assertEqual(len(listed["unreadable_files"]), 1, listed)
         self.assertTrue(listed["unreadable_files"][0].lower().endswith("secret.bin"), listed)
-        self.assertEqual(totals["totals"]["warnings"], 1)
         self.b.serve()
         self.a.call_out()
         received = os.listdir(self.b.inbound)
@@ -771,15 +771,14 @@ class VaskWithBinkd(unittest.TestCase):
         raw, until = read(tries), int(read(hld))
         out = subprocess.run([VASK, "list", "-j", node], cwd=self.work, env=self.env,
                              capture_output=True, check=True).stdout
-        # JSON Lines: the node, then the totals.
-        listed, totals = (json.loads(line) for line in out.splitlines())
+        # JSON Lines: one node, one line.
+        (listed,) = (json.loads(line) for line in out.splitlines())
         good, bad, length = struct.unpack("<HHB", raw[:5])
         self.assertEqual(listed["tries"], {"good": good, "bad": bad,
                                            "text": raw[5:5 + length].decode("cp866")})
         self.assertIn("refused", listed["tries"]["text"])
         self.assertEqual(listed["hold"], {"until": until, "past": False})
         self.assertEqual(listed["warnings"], ["on hold"])
-        self.assertEqual(totals["totals"]["warnings"], 1)
         self.vask("unhold", node, last=f"Hold for address {node}.0 removed")
         self.assertFalse(os.path.exists(hld))
 

@@ -31,6 +31,7 @@ def settings(outbound="D:\\OUT ({S}/d/out)", log="none", address="2:345/1.0"):
         "UseBsy: YES",
         "CreateLo: YES",
         "Slash: NO",
+        "FlowPaths: DOS",
         "Log: " + log,
     ]
 
@@ -110,7 +111,7 @@ def json_here(obj, sandbox):
         "outbound": {"dos": "D:\\OUT", "host": sandbox + "/d/out"},
         "drives": {"C": sandbox + "/c", "D": sandbox + "/d"},
         "flavour": "NORMAL", "backext": ".bac", "recover": False, "failed_transfers": "BINK",
-        "usebsy": True, "createlo": True, "slash": False, "log": None,
+        "usebsy": True, "createlo": True, "slash": False, "flowpaths": "DOS", "log": None,
     }
     for key, value in want_settings.items():
         if obj["settings"][key] != value:

@@ -76,7 +76,8 @@ CASES = [
     # LIST named the direct files before -d could write them (a tosser's): a guard.
     direct("list: the direct flow file and netmail", ["list"],
            ["2:345/67.0: flow d (1 line(s), 1 to send, 4 byte(s), 0 missing), "
-            "netmail d (2 byte(s))", "", "1 node(s) listed."], {},
+            "netmail d (2 byte(s))", "", "1 node(s) listed.",
+            "Totals: 1 node(s), 1 file(s) to send, 4 byte(s), 0 warning(s)."], {},
            files={NODE + ".dlo": "C:\\work\\a.txt\r\n", NODE + ".dut": "xx",
                   "c/work/a.txt": "data"}),
     direct("addr takes -d as it takes the other flavours", ["addr", "-d", "d:\\out\\01590043.dlo"],

@@ -152,21 +152,14 @@ def field_faults(want, got, where):
     return [] if want == got and type(want) is type(got) else [f"{where}: want {want!r}, got {got!r}"]
 
 
-def totals(nodes, pending=0, size=0, warnings=0):
-    return {"totals": {"nodes": nodes, "pending": pending, "bytes": size, "warnings": warnings}}
-
-
-def json_check(nodes, total):
-    """The nodes field by field, then the totals object on the last line."""
+def json_check(nodes):
+    """The nodes field by field, one JSON line each."""
     def check(sandbox, result):
         text = result.raw_stdout.decode("ascii")
         rows = text.split("\r\n")
         if rows[-1] != "":
             return "the last JSON line has no CR LF"
         got = [json.loads(row) for row in rows[:-1]]
-        if not got or got[-1] != total:
-            return f"last object {got[-1] if got else None!r}, want {total!r}"
-        got = got[:-1]
         if len(got) != len(nodes):
             return f"{len(got)} JSON lines, want {len(nodes)}"
         faults = [f for i, (w, g) in enumerate(zip(nodes, got)) for f in field_faults(w, g, f"node {i}")]
@@ -191,12 +184,11 @@ def output_lost(name, args, how, reason, config=CFG, files=None, dirs=("d/out",)
                 preexec=stdout_lost(how), unchecked=["c/vask.log"], check=check)
 
 
-def json_exact(nodes, total):
-    """JSON Lines equal to `nodes` and the totals, every field as given (None is null, never an age)."""
+def json_exact(nodes):
+    """JSON Lines equal to `nodes`, every field as given (None is null, never an age)."""
     def check(sandbox, result):
         got = [json.loads(row) for row in result.raw_stdout.decode("ascii").split("\r\n")[:-1]]
-        want = [*nodes, total]
-        return None if got == want else f"JSON {got!r}\n    want {want!r}"
+        return None if got == nodes else f"JSON {got!r}\n    want {nodes!r}"
     return check
 
 
@@ -223,8 +215,8 @@ def listing(name, args, stdout=None, code=0, files=FILES, **kw):
                 setup=kw.pop("setup", fixture), env=ENV, stdout=stdout, code=code, **kw)
 
 
-def as_json(name, args, nodes, total):
-    return listing(name, args, banner=False, check=json_check(nodes, total))
+def as_json(name, args, nodes):
+    return listing(name, args, banner=False, check=json_check(nodes))
 
 
 CASES = [
@@ -245,17 +237,16 @@ CASES = [
          files={NODE + ".flo": "C:\\" + "x" * 300_000},
          stdout=["2:345/67.0: flow f (1 line(s), 1 to send, 0 byte(s), 1 missing)", *end(1, 1)]),
     # JSON Lines.
-    as_json("-j: every node, field by field", ["list", "-j"], JSON_NODES, totals(4, 4, 8, 2)),
-    as_json("-j with an address", ["list", "-J", "2:345/69"], [JSON_NODES[2]], totals(1)),
-    as_json("-j: option after the address", ["list", "67.42", "-json"], [JSON_NODES[1]],
-            totals(1, 1)),
+    as_json("-j: every node, field by field", ["list", "-j"], JSON_NODES),
+    as_json("-j with an address", ["list", "-J", "2:345/69"], [JSON_NODES[2]]),
+    as_json("-j: option after the address", ["list", "67.42", "-json"], [JSON_NODES[1]]),
     Case(name="-j: code page 866 text comes as \\u escapes", args=["list", "-j"], config=CFG,
          dirs=["d/out"], files={NODE + ".try": binkd_try(0, 1, b"\x8d\xa5\xe2 \"\\\x01")},
          banner=False, check=json_check([
              {"address": "2:345/67.0", "flow": [], "netmail": [], "request": None,
               "backup": False, "failed_transfer": False, "busy": None, "call": None,
               "hold": None, "tries": {"good": 0, "bad": 1, "text": "\u041d\u0435\u0442 \"\\\x01"},
-              **QUIET}], totals(1))),
+              **QUIET}])),
     # Records that are cut or garbage.
     Case(name="cut or garbage records: what can be read is shown, the rest as unreadable",
          args=["list"], config=CFG, dirs=["d/out"], setup=aged(NODE + ".bsy", "d/out/01590044.bsy"),
@@ -288,8 +279,7 @@ CASES = [
          check=json_check([{"address": "2:345/67.0", "flow": [], "netmail": [], "request": None,
                             "backup": False, "failed_transfer": False, "busy": None,
                             "call": None, "hold": {"until": None, "past": None},
-                            "tries": {"good": None, "bad": None, "text": None}, **QUIET}],
-                           totals(1))),
+                            "tries": {"good": None, "bad": None, "text": None}, **QUIET}])),
     Case(name="files that can't be read are listed as unreadable", args=["list"], config=CFG,
          dirs=["d/out"], files={NODE + ".out": "mail", NODE + ".bsy": "4711\n",
                                 "d/out/01590044.hld": "1999999999"},
@@ -306,8 +296,7 @@ CASES = [
                             "busy": {"file": OUT + "01590043.bsy", "age": None, "pid": None,
                                      "running": None},
                             "call": None, "hold": None, "tries": None, **QUIET,
-                            "warnings": ["no flow file: the mailer will not call"]}],
-                           totals(1, warnings=1)),
+                            "warnings": ["no flow file: the mailer will not call"]}]),
          **as_nobody((NODE + ".out", 0), (NODE + ".bsy", 0))),
     # With -j a failure is one JSON object on a line of its own, and the exit code tells it.
     Case(name="-j: a directory that can't be read", args=["list", "-j"], config=CFG,

@@ -167,12 +167,10 @@ def field_fault(name, want, got):
 def json_case(row):
     def check(sandbox, result):
         rows = result.raw_stdout.decode("ascii").split("\r\n")
-        if rows[-1] != "" or len(rows) != 3:
-            return f"want one node and the totals, each ended by CR LF: {result.raw_stdout!r}"
-        node, total = json.loads(rows[0]), json.loads(rows[1])
-        want_total = {"totals": {"nodes": 1, "pending": row.pending, "bytes": row.size,
-                                 "warnings": len(row.warnings)}}
-        faults = [] if total == want_total else [f"totals {total!r}, want {want_total!r}"]
+        if rows[-1] != "" or len(rows) != 2:
+            return f"want one node, ended by CR LF: {result.raw_stdout!r}"
+        node = json.loads(rows[0])
+        faults = []
         for name, want in {"warnings": row.warnings, **row.fields}.items():
             fault = field_fault(name, want, node.get(name))
             if fault:
@@ -210,13 +208,10 @@ TREE_LINES = [
 def tree_json_check(sandbox, result):
     rows = result.raw_stdout.decode("ascii").split("\r\n")
     got = [json.loads(r) for r in rows[:-1]]
-    warnings = [(o.get("address"), o.get("warnings")) for o in got[:-1]]
+    warnings = [(o.get("address"), o.get("warnings")) for o in got]
     want = [("2:345/67.0", [NO_FLOW]), ("2:345/68.0", ["1 file(s) the mailer cannot read"]),
             ("2:345/69.0", ["on hold"]), ("2:345/70.0", [])]
-    if warnings != want:
-        return f"warnings {warnings!r}, want {want!r}"
-    want_total = {"totals": {"nodes": 4, "pending": 4, "bytes": 13, "warnings": 3}}
-    return None if got[-1] == want_total else f"last object {got[-1]!r}, want {want_total!r}"
+    return None if warnings == want else f"warnings {warnings!r}, want {want!r}"
 
 
 def tree_case(name, args, **kw):
@@ -228,7 +223,7 @@ CASES = [
     *[text_case(row) for row in PROBLEMS],
     *[json_case(row) for row in PROBLEMS],
     tree_case("text: a problem per node, the totals of all", ["list"], stdout=TREE_LINES),
-    tree_case("-j: a problem per node, the totals object last", ["list", "-j"], banner=False,
+    tree_case("-j: a problem per node, one object each", ["list", "-j"], banner=False,
               check=tree_json_check),
     tree_case("one node: the totals are its own", ["list", "68"],
               stdout=[TREE_LINES[2], TREE_LINES[3], "", "1 node(s) listed.",
