@@ -122,40 +122,25 @@ std::string CheckLine(const ConfigCheck& c) {
 
 // ---- JSON ---------------------------------------------------------------------
 
-std::string Field(std::string_view name, const std::string& value) {
-  return JsonString(name) + ":" + value;
-}
-
-std::string Object(const std::vector<std::string>& fields) {
-  std::string out = "{";
-  for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
-  return out + "}";
-}
-
-std::string Array(const std::vector<std::string>& values) {
-  std::string out = "[";
-  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + values[i];
-  return out + "]";
-}
-
 std::string PathJson(const std::string& dos) {
-  return Object(
-      {Field("dos", JsonString(dos)), Field("host", JsonString(platform::StoredHostPath(dos)))});
+  return JsonObject({JsonField("dos", JsonString(dos)),
+                     JsonField("host", JsonString(platform::StoredHostPath(dos)))});
 }
 
 std::string StepJson(const ConfigStep& step) {
-  return Object({Field("place", JsonString(PlaceText(step.place))),
-                 Field("file", JsonString(step.dosPath)),
-                 Field("host_path", JsonString(StepHostPath(step))),
-                 Field("found", JsonString(FindingText(step.finding)))});
+  return JsonObject({JsonField("place", JsonString(PlaceText(step.place))),
+                     JsonField("file", JsonString(step.dosPath)),
+                     JsonField("host_path", JsonString(StepHostPath(step))),
+                     JsonField("found", JsonString(FindingText(step.finding)))});
 }
 
 std::string FileJson(const ConfigLookup& lookup) {
   const ConfigStep* read = lookup.Read();
   if (read == nullptr) return "null";
-  return Object({Field("file", JsonString(read->dosPath)),
-                 Field("host_path", JsonString(lookup.hostPath)),
-                 Field("owner", JsonString(lookup.owner)), Field("mode", JsonString(lookup.mode))});
+  return JsonObject({JsonField("file", JsonString(read->dosPath)),
+                     JsonField("host_path", JsonString(lookup.hostPath)),
+                     JsonField("owner", JsonString(lookup.owner)),
+                     JsonField("mode", JsonString(lookup.mode))});
 }
 
 std::string DrivesJson() {
@@ -164,36 +149,36 @@ std::string DrivesJson() {
   for (size_t i = 0; i < map.roots.size(); ++i) {
     if (map.roots[i]) {
       fields.push_back(
-          Field(std::string(1, static_cast<char>('A' + i)), JsonString(*map.roots[i])));
+          JsonField(std::string(1, static_cast<char>('A' + i)), JsonString(*map.roots[i])));
     }
   }
-  return Object(fields);
+  return JsonObject(fields);
 }
 
 std::string SettingsJson(const Run& run) {
   const Settings& s = run.settings;
-  return Object({
-      Field("address", JsonString(AddressTextOf(run.currentAddress))),
-      Field("outbound", PathJson(s.outboundDir)),
-      Field("inbound", PathJson(s.inboundDir)),
-      Field("protinbound", PathJson(s.protInboundDir)),
-      Field("drives", DrivesJson()),
-      Field("flavour", JsonString(FlavourName(s.flavour))),
-      Field("backext", JsonString(s.backupExt)),
-      Field("recover", JsonBool(s.recover)),
-      Field("failed_transfers", JsonString(MailerKind(s))),
-      Field("usebsy", JsonBool(s.useBusy)),
-      Field("createlo", JsonBool(s.createLo)),
-      Field("slash", JsonBool(s.optionChar == '/')),
-      Field("flowpaths", JsonString(s.flowPaths == FlowPaths::kHost ? "HOST" : "DOS")),
-      Field("log", s.logFile.empty() ? "null" : PathJson(s.logFile)),
+  return JsonObject({
+      JsonField("address", JsonString(AddressTextOf(run.currentAddress))),
+      JsonField("outbound", PathJson(s.outboundDir)),
+      JsonField("inbound", PathJson(s.inboundDir)),
+      JsonField("protinbound", PathJson(s.protInboundDir)),
+      JsonField("drives", DrivesJson()),
+      JsonField("flavour", JsonString(FlavourName(s.flavour))),
+      JsonField("backext", JsonString(s.backupExt)),
+      JsonField("recover", JsonBool(s.recover)),
+      JsonField("failed_transfers", JsonString(MailerKind(s))),
+      JsonField("usebsy", JsonBool(s.useBusy)),
+      JsonField("createlo", JsonBool(s.createLo)),
+      JsonField("slash", JsonBool(s.optionChar == '/')),
+      JsonField("flowpaths", JsonString(s.flowPaths == FlowPaths::kHost ? "HOST" : "DOS")),
+      JsonField("log", s.logFile.empty() ? "null" : PathJson(s.logFile)),
   });
 }
 
 std::string CheckJson(const ConfigCheck& c) {
-  return Object({Field("check", JsonString(c.name)), Field("ok", JsonBool(c.ok)),
-                 Field("path", c.where.empty() ? "null" : JsonString(c.where)),
-                 Field("why", JsonString(c.why))});
+  return JsonObject({JsonField("check", JsonString(c.name)), JsonField("ok", JsonBool(c.ok)),
+                     JsonField("path", c.where.empty() ? "null" : JsonString(c.where)),
+                     JsonField("why", JsonString(c.why))});
 }
 
 std::string ReportJson(const Run& run, const std::vector<ConfigCheck>& checks, bool ok) {
@@ -201,9 +186,10 @@ std::string ReportJson(const Run& run, const std::vector<ConfigCheck>& checks, b
   for (const ConfigStep& step : run.configLookup.steps) steps.push_back(StepJson(step));
   std::vector<std::string> judged;
   for (const ConfigCheck& c : checks) judged.push_back(CheckJson(c));
-  return Object({Field("config", FileJson(run.configLookup)), Field("lookup", Array(steps)),
-                 Field("settings", SettingsJson(run)), Field("checks", Array(judged)),
-                 Field("ok", JsonBool(ok))});
+  return JsonObject({JsonField("config", FileJson(run.configLookup)),
+                     JsonField("lookup", JsonArray(steps)),
+                     JsonField("settings", SettingsJson(run)),
+                     JsonField("checks", JsonArray(judged)), JsonField("ok", JsonBool(ok))});
 }
 
 const ConfigCheck* FirstFailed(const std::vector<ConfigCheck>& checks) {

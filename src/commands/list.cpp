@@ -80,80 +80,67 @@ std::vector<std::string> Items(const NodeSummary& node) {
   return items;
 }
 
-std::string Field(std::string_view name, const std::string& value) {
-  return JsonString(name) + ":" + value;
-}
-
-std::string Object(const std::vector<std::string>& fields) {
-  std::string out = "{";
-  for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
-  return out + "}";
-}
-
-std::string Array(const std::vector<std::string>& values) {
-  std::string out = "[";
-  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + values[i];
-  return out + "]";
-}
-
 std::string Bool(bool value) { return value ? "true" : "false"; }
 
 std::string FlagJson(const std::optional<FlagSummary>& flag) {
   if (!flag) return "null";
   if (!flag->holder) {
-    return Object({Field("file", JsonString(flag->file)), Field("age", "null"),
-                   Field("pid", "null"), Field("running", "null")});
+    return JsonObject({JsonField("file", JsonString(flag->file)), JsonField("age", "null"),
+                       JsonField("pid", "null"), JsonField("running", "null")});
   }
   const FlagHolder& h = *flag->holder;
-  return Object({Field("file", JsonString(flag->file)), Field("age", std::to_string(h.age)),
-                 Field("pid", h.pid ? std::to_string(*h.pid) : "null"),
-                 Field("running", Bool(h.state == platform::ProcessState::kRunning))});
+  return JsonObject({JsonField("file", JsonString(flag->file)),
+                     JsonField("age", std::to_string(h.age)),
+                     JsonField("pid", h.pid ? std::to_string(*h.pid) : "null"),
+                     JsonField("running", Bool(h.state == platform::ProcessState::kRunning))});
 }
 
 std::string FlowJson(const NodeSummary& node) {
   std::vector<std::string> flow;
   for (const FlowSummary& f : node.flow) {
-    flow.push_back(
-        Object({Field("flavour", JsonString(std::string(1, f.flavour))),
-                Field("file", JsonString(f.file)), Field("lines", Decimal(f.lines)),
-                Field("pending", Decimal(f.pending)), Field("bytes", Decimal(f.bytes)),
-                Field("missing", Decimal(f.missing)), Field("age", std::to_string(f.age))}));
+    flow.push_back(JsonObject(
+        {JsonField("flavour", JsonString(std::string(1, f.flavour))),
+         JsonField("file", JsonString(f.file)), JsonField("lines", Decimal(f.lines)),
+         JsonField("pending", Decimal(f.pending)), JsonField("bytes", Decimal(f.bytes)),
+         JsonField("missing", Decimal(f.missing)), JsonField("age", std::to_string(f.age))}));
   }
-  return Array(flow);
+  return JsonArray(flow);
 }
 
 std::string NetmailJson(const NodeSummary& node) {
   std::vector<std::string> netmail;
   for (const NetmailSummary& m : node.netmail) {
-    netmail.push_back(Object({Field("flavour", JsonString(std::string(1, m.flavour))),
-                              Field("file", JsonString(m.file)),
-                              Field("bytes", m.bytes ? Decimal(*m.bytes) : "null")}));
+    netmail.push_back(JsonObject({JsonField("flavour", JsonString(std::string(1, m.flavour))),
+                                  JsonField("file", JsonString(m.file)),
+                                  JsonField("bytes", m.bytes ? Decimal(*m.bytes) : "null")}));
   }
-  return Array(netmail);
+  return JsonArray(netmail);
 }
 
 std::string RequestJson(const NodeSummary& node) {
   if (!node.request) return "null";
-  return Object({Field("file", JsonString(node.request->file)),
-                 Field("lines", Decimal(node.request->lines)),
-                 Field("age", std::to_string(node.request->age))});
+  return JsonObject({JsonField("file", JsonString(node.request->file)),
+                     JsonField("lines", Decimal(node.request->lines)),
+                     JsonField("age", std::to_string(node.request->age))});
 }
 
 std::string HoldJson(const NodeSummary& node) {
   if (!node.hold) return "null";
   const std::optional<int64_t>& until = node.hold->until;
-  if (!until) return Object({Field("until", "null"), Field("past", "null")});
-  return Object({Field("until", std::to_string(*until)), Field("past", Bool(node.hold->past))});
+  if (!until) return JsonObject({JsonField("until", "null"), JsonField("past", "null")});
+  return JsonObject(
+      {JsonField("until", std::to_string(*until)), JsonField("past", Bool(node.hold->past))});
 }
 
 std::string TriesJson(const NodeSummary& node) {
   if (!node.tries) return "null";
   if (!node.tries->tries) {
-    return Object({Field("good", "null"), Field("bad", "null"), Field("text", "null")});
+    return JsonObject(
+        {JsonField("good", "null"), JsonField("bad", "null"), JsonField("text", "null")});
   }
   const Tries& t = *node.tries->tries;
-  return Object({Field("good", Decimal(t.good)), Field("bad", Decimal(t.bad)),
-                 Field("text", JsonString(t.text))});
+  return JsonObject({JsonField("good", Decimal(t.good)), JsonField("bad", Decimal(t.bad)),
+                     JsonField("text", JsonString(t.text))});
 }
 
 bool Everything(NodeFileKind) { return true; }
@@ -191,7 +178,7 @@ std::string Strings(const std::vector<std::string>& texts) {
   std::vector<std::string> values;
   values.reserve(texts.size());
   for (const std::string& text : texts) values.push_back(JsonString(text));
-  return Array(values);
+  return JsonArray(values);
 }
 
 std::string NamesJson(const NodeSummary& node, std::vector<std::string> FlowSummary::*names) {
@@ -241,16 +228,17 @@ std::string ListLine(const NodeSummary& node) {
 }
 
 std::string ListJson(const NodeSummary& node) {
-  return Object({Field("address", JsonString(node.addressText)), Field("flow", FlowJson(node)),
-                 Field("netmail", NetmailJson(node)), Field("request", RequestJson(node)),
-                 Field("backup", Bool(node.backup)),
-                 Field("failed_transfer", Bool(node.failedTransfer)),
-                 Field("busy", FlagJson(node.busy)), Field("call", FlagJson(node.call)),
-                 Field("hold", HoldJson(node)), Field("tries", TriesJson(node)),
-                 Field("pending_age", PendingAgeJson(node)),
-                 Field("missing_files", NamesJson(node, &FlowSummary::missingFiles)),
-                 Field("unreadable_files", NamesJson(node, &FlowSummary::unreadableFiles)),
-                 Field("warnings", Strings(Warnings(node)))});
+  return JsonObject({JsonField("address", JsonString(node.addressText)),
+                     JsonField("flow", FlowJson(node)), JsonField("netmail", NetmailJson(node)),
+                     JsonField("request", RequestJson(node)),
+                     JsonField("backup", Bool(node.backup)),
+                     JsonField("failed_transfer", Bool(node.failedTransfer)),
+                     JsonField("busy", FlagJson(node.busy)), JsonField("call", FlagJson(node.call)),
+                     JsonField("hold", HoldJson(node)), JsonField("tries", TriesJson(node)),
+                     JsonField("pending_age", PendingAgeJson(node)),
+                     JsonField("missing_files", NamesJson(node, &FlowSummary::missingFiles)),
+                     JsonField("unreadable_files", NamesJson(node, &FlowSummary::unreadableFiles)),
+                     JsonField("warnings", Strings(Warnings(node)))});
 }
 
 RunOutcome ListNodes(Run& run) {
