@@ -123,10 +123,11 @@ say "Hold the hub for a day: binkd does not call it until then; UNHOLD lifts it.
   "LIST warns of the hold, and of the request to 2:5020/20 that no flow file makes binkd fetch"
 vask hold 24 10
 vask list
-printf '$ vask2 list -j 10 | jq -c %s\n' "'select(.address) | {address, flow: .flow[0].pending, hold}'"
 if command -v jq >/dev/null; then
-  "$vask" list -j 10 | jq -c 'select(.address) | {address, flow: .flow[0].pending, hold}'
+  printf '$ vask2 list -j 10 | jq -c %s\n' "'{address, flow: .flow[0].pending, hold}'"
+  "$vask" list -j 10 | jq -c '{address, flow: .flow[0].pending, hold}'
 else
+  printf '$ vask2 list -j 10\n'
   "$vask" list -j 10 | tr -d '\r'
 fi
 vask unhold 10

@@ -121,6 +121,13 @@ def main():
     parser.add_argument("-k", help="run only rows whose name contains this text")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
+    try:
+        for end in os.openpty():
+            os.close(end)
+    except OSError as why:
+        # A chroot or container without /dev/pts has no terminal to give.
+        print(f"skipped: no pseudo-terminal here ({why})")
+        return 0
     failed = 0
     with tempfile.TemporaryDirectory() as root:
         # The design's bytes: what a pipe gets with no locale set.
