@@ -27,10 +27,11 @@ std::string BuildDateText(const char* compilerDate) {
   return std::string(kMonths[month]) + " " + day + ", " + date.substr(7, 4);
 }
 
+const char* BuildDate() { return VASK_BUILD_DATE; }
+
 void ShowBanner() {
   PrintLine("Vask/2 0.31/alfa \xFE Freq/poll/attach utility");
-  PrintLine("This program compiled on " + BuildDateText(VASK_BUILD_DATE) + " at " +
-            VASK_BUILD_TIME);
+  PrintLine("This program compiled on " + BuildDateText(BuildDate()) + " at " + VASK_BUILD_TIME);
   PrintLine("");
 }
 

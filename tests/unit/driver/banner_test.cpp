@@ -41,7 +41,8 @@ TEST(ShowBanner, ThreeLines) {
   Sandbox box;
   ShowBanner();
   EXPECT_TRUE(std::regex_match(box.Output(), kBanner)) << box.Output();
-  EXPECT_NE(box.Output().find(BuildDateText(__DATE__)), std::string::npos);
+  // The test may be built after midnight, the banner before it.
+  EXPECT_NE(box.Output().find(BuildDateText(BuildDate())), std::string::npos);
 }
 
 }  // namespace
