@@ -12,6 +12,8 @@
 
 #include "host_calls.h"
 #include "platform/host.h"
+#include "platform/io_error_print.h"
+#include "platform/log_file.h"
 #include "sandbox.h"
 
 namespace vask {
@@ -19,6 +21,7 @@ namespace {
 
 using testing::Sandbox;
 using testing::host_calls::Armed;
+using testing::host_calls::Disarm;
 using testing::host_calls::HookScope;
 using testing::host_calls::PathOf;
 
@@ -74,6 +77,39 @@ TEST(ShortWrites, StandardOutputThatTakesNothingEndsThere) {
         });
     EXPECT_EQ(written, "");
     EXPECT_EQ(writes, 1);
+  }
+}
+
+// A log line that the host takes none of is left out and told as a failure
+// of the log: asked again, the host might take nothing for ever, whatever
+// errno held from an earlier call.
+TEST(ShortWrites, ALogLineThatTakesNothingIsLeftOut) {
+  const struct {
+    const char* name;
+    int errnoBefore;
+  } rows[] = {
+      {"errno clear", 0},
+      {"errno left by an interrupted call", EINTR},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    platform::LogFile log;
+    ASSERT_TRUE(log.Open("C:\\VASK.LOG"));
+    const std::string host = box.Host("c/vask.log");
+    int writes = 0;
+    Armed().write = [&](int fd, size_t size) {
+      if (PathOf(fd) != host || ++writes > 1) return size;
+      errno = row.errnoBefore;
+      return size_t{0};
+    };
+    log.Append("+ 04 Jan 01:30:00 [1] vask2 poll 2:345/67\n");
+    Disarm();
+    log.Close();
+    EXPECT_EQ(box.ReadFile("c/vask.log"), "");
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(log.Failure().error, platform::IoError::kWriteFault);
   }
 }
 
@@ -161,6 +197,41 @@ TEST(ShortWrites, AHoldRecordIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(box.Exists("d/out/01590043.hld"), row.before != nullptr);
     const std::string log = box.ReadFile("c/vask.log");
     EXPECT_NE(log.find("D:\\OUT\\01590043.hld (" + temporary + "): "), std::string::npos) << log;
+  }
+}
+
+// A run that ends with a file whose close fails (NFS tells a full disk at the
+// close) leaves no failure pending, under a busy flag or not: the next run in
+// the process reads its configuration and does its work.
+TEST(ShortWrites, AFailedCloseAtARunsEndIsNoFailureOfTheNextRun) {
+  const struct {
+    const char* name;
+    const char* busy;  // the configuration's busy flag line
+  } rows[] = {
+      {"no busy flag", "USEBSY NO\r\n"},
+      {"under the node's busy flag", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HookScope scope;
+    Sandbox box;
+    box.WriteFile("c/work/vask.cfg",
+                  std::string("OUTBOUND=D:\\OUT\r\nADDRESS=2:345/1\r\n") + row.busy);
+    box.MakeDir("d/out");
+    box.WriteFile("c/work/a.txt", "a");
+    box.WriteFile("c/work/b.txt", "b");
+    const std::string flow = box.Host("d/out/01590043.flo");
+    Armed().write = [&flow, writes = 0](int fd, size_t size) mutable {
+      return PathOf(fd) == flow && ++writes == 2 ? size_t{1} : size;
+    };
+    Armed().close = [&flow](int fd) { return PathOf(fd) == flow ? ENOSPC : 0; };
+    EXPECT_EQ(box.RunVask({"send", "A.TXT", "B.TXT", "2:345/67"}), 10);
+    EXPECT_NE(box.Output().find("Can't write to file D:\\OUT\\01590043.flo"), std::string::npos)
+        << box.Output();
+    Disarm();
+    box.ClearOutput();
+    EXPECT_EQ(box.RunVask({"send", "B.TXT", "2:345/67"}), 0) << box.Output();
+    EXPECT_EQ(box.ReadFile("d/out/01590043.flo"), "C:\\work\\a.txt\r\nC:\\work\\b.txt\r\n");
   }
 }
 

@@ -134,6 +134,49 @@ TEST_F(TextFileReadTest, ReadingAHandleOpenForWritingFails) {
   EXPECT_NE(IoResult(), IoError::kNone);
 }
 
+// The merge reads lines back where it read them before, into a buffer it
+// keeps from look to look: the answer holds this read's bytes alone, none
+// when the handle can't be read, and the failure is left pending.
+TEST_F(TextFileReadTest, ReadAtGivesTheBytesAsTheyLieOrNone) {
+  box.Write("d/in.txt", "one\r\ntwo\r\n");
+  struct Row {
+    const char* name;
+    std::function<void(TextFile&)> before;
+    uint64_t offset;
+    size_t count;
+    const char* bytes;
+    IoError pending;
+  };
+  const auto open = [](TextFile& f) { f.Reset(); };
+  const Row rows[] = {
+      {"a line after the first", open, 5, 5, "two\r\n", IoError::kNone},
+      {"fewer at the end", open, 8, 10, "\r\n", IoError::kNone},
+      {"a handle never opened", [](TextFile&) {}, 0, 5, "", IoError::kFileNotOpen},
+      {"a handle closed",
+       [](TextFile& f) {
+         f.Reset();
+         f.Close();
+       },
+       0, 5, "", IoError::kFileNotOpen},
+      {"an error pending",
+       [](TextFile& f) {
+         f.Reset();
+         f.Write("x");
+       },
+       0, 5, "", IoError::kNotOpenForOutput},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TextFile file;
+    file.Assign("D:\\IN.TXT");
+    row.before(file);
+    std::string bytes = "an earlier look's bytes";
+    file.ReadAt(row.offset, row.count, bytes);
+    EXPECT_EQ(bytes, row.bytes);
+    EXPECT_EQ(IoResult(), row.pending);
+  }
+}
+
 using TextFileWriteTest = LayerTest;
 
 TEST_F(TextFileWriteTest, AppendCutsTheEndMarkAndEndsAnOpenLineFirst) {
