@@ -32,10 +32,9 @@ int DescriptorsOn(const std::string& hostPath) {
   return count;
 }
 
-// A run may end in the middle of a line it printed (a node's report cut off by
-// the failure that ends the run): the log keeps that part too, under the mark
-// it was given, and the log is closed with the run. Nothing after the end is
-// logged.
+// Standard output may stop in the middle of a line, a report whose end never
+// came: the log keeps that part too, under the mark it was given, and is
+// closed with the run. Nothing after the end is logged.
 TEST(RunLog, TheEndLogsALineWithoutItsEndAndClosesTheLog) {
   struct Row {
     const char* name;
