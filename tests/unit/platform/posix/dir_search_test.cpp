@@ -119,8 +119,8 @@ TEST_F(DirSearchTest, PathThatNamesADirectoryDeliversTheDirectoryItself) {
     uint16_t mask;
     IoError rc;
     const char* delivered;
-    // Searched just before: a name in the directory the pattern's text before its
-    // last component led to, which the next path with that text reaches at once.
+    // Searched just before: a name where the pattern's text before its last
+    // component leads, which a path with the same text then reaches at once.
     const char* before = nullptr;
   };
   const Case cases[] = {
