@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "host_calls.h"
 #include "platform/layer_fixture.h"
@@ -170,6 +171,41 @@ TEST_F(IndexCostTest, AnotherProcessesArrivalsReachAWatchedIndexWithoutARescan) 
     row.arrive();
     EXPECT_TRUE(Found("D:\\OUT\\0159004f.bsy"));
     EXPECT_EQ(Listings(), 0);
+  }
+}
+
+// A DOS program asks for the names in capitals that Vask stores in small
+// letters: where the index is current without a look at the host, it tells
+// that the spelling asked for is not there, and only the stored one is looked at.
+TEST_F(IndexCostTest, ASpellingTheCurrentIndexLacksIsNotLookedFor) {
+  const struct {
+    const char* name;
+    bool watched;
+    bool moment;  // the lookup in the moment of the search that checked the index
+    int looks;    // of 0159004A.REQ, which d/OUT does not hold
+  } rows[] = {
+      {"kept by a watch", true, false, 0},
+      {"checked in this moment", false, true, 0},
+      // Shows that a look would be counted.
+      {"left to its stamp, in a call of its own", false, false, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Prepare(row.watched);
+    std::optional<OneMoment> moment;
+    if (row.moment) {
+      moment.emplace();
+      ASSERT_TRUE(Found("D:\\OUT\\0159004A.REQ"));
+    }
+    int looks = 0;
+    Armed().fstatat = [&looks](const char* name) {
+      if (std::strcmp(name, "0159004A.REQ") == 0) ++looks;
+      return 0;
+    };
+    EXPECT_EQ(ReadLines("D:\\OUT\\0159004A.REQ"), std::vector<std::string>{});
+    Disarm();
+    EXPECT_EQ(IoResult(), IoError::kNone);
+    EXPECT_EQ(looks, row.looks);
   }
 }
 

@@ -6,6 +6,7 @@ add_executable(vask_host_call_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/read_fault_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/index_cost_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/guard_cost_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/walk_cost_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/short_write_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/next_line_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/merge_batch_test.cpp

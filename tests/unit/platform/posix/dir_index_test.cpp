@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/layer_fixture.h"
+#include "platform/write_access.h"
 
 namespace vask::platform::testing {
 namespace {
@@ -309,6 +310,33 @@ TEST_F(DirIndexTest, AWalkLeavesSmallDirectoriesToStamps) {
     WatchDirectories(row.scope);
     ASSERT_TRUE(Found(row.pattern));
     EXPECT_EQ(WatchesOpen(), row.watched);
+  }
+}
+
+// The configuration's report asks where a name lands without a call of its
+// own, before any call of the run: with watches, a spelling that another
+// process made once the index was read is what the next ask tells.
+TEST_F(DirIndexTest, AWatchedIndexAskedBeforeAnyCallTellsWhatArrived) {
+  const std::unique_ptr<Sandbox> memory = SandboxInMemory();
+  if (!memory) GTEST_SKIP() << "no /dev/shm";
+  const struct {
+    const char* name;
+    std::function<std::string()> where;  // d/OUT/VASK.LOG as the host stores it
+  } rows[] = {
+      {"stored host path", [] { return StoredHostPath("D:\\OUT\\VASK.LOG"); }},
+      {"file write access", [] { return FileWriteAccess("D:\\OUT\\VASK.LOG").hostPath; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(memory->Host("d/OUT"));
+    memory->MakeDirs("d/OUT");
+    memory->Write("d/OUT/0159004A.REQ", "");
+    Start(memory->Env());
+    WatchDirectories(WatchScope::kEveryDirectory);
+    EXPECT_EQ(row.where(), memory->Host("d/OUT/vask.log"));
+    ASSERT_TRUE(WatchesOpen());
+    memory->Write("d/OUT/Vask.Log", "");
+    EXPECT_EQ(row.where(), memory->Host("d/OUT/Vask.Log"));
   }
 }
 

@@ -119,19 +119,28 @@ TEST_F(DirSearchTest, PathThatNamesADirectoryDeliversTheDirectoryItself) {
     uint16_t mask;
     IoError rc;
     const char* delivered;
+    // Searched just before: a name where the pattern's text before its last
+    // component leads, which a path with the same text then reaches at once.
+    const char* before = nullptr;
   };
   const Case cases[] = {
       {"trailing backslash", "D:\\OUT\\", 16, IoError::kNone, "Out"},
       {"trailing backslash, files only", "D:\\OUT\\", 39, IoError::kNoMoreFiles, ""},
       {"trailing dot", "D:\\out\\.", 16, IoError::kNone, "Out"},
       {"trailing dot-dot", "D:\\OUT\\SUB\\..", 16, IoError::kNone, "Out"},
+      {"trailing dot after a name there", "D:\\out\\.", 16, IoError::kNone, "Out", "D:\\out\\sub"},
+      {"trailing dot-dot after a name there", "D:\\OUT\\SUB\\..", 16, IoError::kNone, "Out",
+       "D:\\OUT\\SUB\\x.req"},
+      {"dot alone after a name in the current directory", ".", 16, IoError::kNone, "", "x.req"},
       {"drive root", "D:\\", 16, IoError::kNone, ""},
       {"drive alone", "D:", 16, IoError::kNone, ""},
+      {"drive and dot after a name there", "D:.", 16, IoError::kNone, "", "D:x.req"},
       {"hidden directory", "D:\\.hdir\\", 16, IoError::kNoMoreFiles, ""},
       {"missing directory", "D:\\MISSING\\", 16, IoError::kPathNotFound, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.before != nullptr) Found(c.before);
     SearchHandle handle;
     FoundEntry entry;
     ASSERT_EQ(FindFirst(c.pattern, c.mask, handle, entry), c.rc);
