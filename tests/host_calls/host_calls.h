@@ -1,8 +1,8 @@
 // Host calls of the layer that a test makes fail, or act on, at the moment they are made.
 //
 // This program defines renameat2, unlinkat, openat, fstatat, fstat, read, pread, write, close
-// and getauxval itself; each one runs its hook first and then makes the real system call. A
-// hook answers 0 to let the call go on, or an errno value that the call then fails with.
+// and getauxval itself; each one runs its hook first and then does what the C library's does.
+// A hook answers 0 to let the call go on, or an errno value that the call then fails with.
 // Hooks see every call of the process, GoogleTest's own included, so each one
 // picks its calls by name or descriptor.
 #pragma once
