@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,6 +22,12 @@ bool Refused(int error) {
   if (error == 0) return false;
   errno = error;
   return true;
+}
+
+// A stat's answer as the process sees it, taking itself for root or not.
+int AsSeen(int result, struct stat* info) {
+  if (result == 0 && hooks.asRoot && info->st_uid == geteuid()) info->st_uid = 0;
+  return result;
 }
 
 }  // namespace
@@ -45,7 +52,11 @@ std::string PathOf(int fd) {
 }  // namespace vask::testing::host_calls
 
 using vask::testing::host_calls::Armed;
+using vask::testing::host_calls::AsSeen;
 using vask::testing::host_calls::Refused;
+
+// The C library's own, which the definition below stands in front of.
+extern "C" unsigned long __getauxval(unsigned long type) noexcept;
 
 extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to,
                          unsigned flags) noexcept {
@@ -76,7 +87,16 @@ extern "C" int openat(int dir, const char* name, int flags, ...) {
 
 extern "C" int fstatat(int dir, const char* name, struct stat* info, int flags) noexcept {
   if (name[0] != '\0' && Armed().fstatat && Refused(Armed().fstatat(name))) return -1;
-  return static_cast<int>(syscall(SYS_newfstatat, dir, name, info, flags));
+  return AsSeen(static_cast<int>(syscall(SYS_newfstatat, dir, name, info, flags)), info);
+}
+
+extern "C" int fstat(int fd, struct stat* info) noexcept {
+  return AsSeen(static_cast<int>(syscall(SYS_fstat, fd, info)), info);
+}
+
+extern "C" unsigned long getauxval(unsigned long type) noexcept {
+  if (type == AT_EUID && Armed().asRoot) return 0;
+  return __getauxval(type);
 }
 
 extern "C" ssize_t read(int fd, void* buffer, size_t size) {

@@ -1,8 +1,8 @@
 // Host calls of the layer that a test makes fail, or act on, at the moment they are made.
 //
-// This program defines renameat2, unlinkat, openat, fstatat, read, pread, write and close
-// itself; each one runs its hook first and then makes the real system call. A hook answers 0
-// to let the call go on, or an errno value that the call then fails with.
+// This program defines renameat2, unlinkat, openat, fstatat, fstat, read, pread, write, close
+// and getauxval itself; each one runs its hook first and then does what the C library's does.
+// A hook answers 0 to let the call go on, or an errno value that the call then fails with.
 // Hooks see every call of the process, GoogleTest's own included, so each one
 // picks its calls by name or descriptor.
 #pragma once
@@ -25,6 +25,10 @@ struct Hooks {
   // How many of `size` bytes the host takes in this write.
   std::function<size_t(int fd, size_t size)>
       write;  // its answer comes after the real close, as on NFS
+  // The process takes itself for root, as in a user namespace that maps its user to 0: the
+  // auxiliary vector's effective uid is 0, and a stat tells the user's files as root's.
+  // What root alone may do is still refused, so the tree's group must be the process's.
+  bool asRoot = false;
 };
 
 Hooks& Armed();

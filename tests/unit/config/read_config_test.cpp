@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -685,6 +687,26 @@ TEST(ReadConfig, AFileThatAnotherUserCouldWriteIsRefusedByItsMode) {
       ExpectJudged(geteuid(), row.mode, row.refused, link);
     }
   }
+}
+
+// A file of root's that others may not write is the system's: whoever runs takes it, as here
+// /etc/passwd, whose first line no keyword starts, so that the run ends there as read.
+TEST(ReadConfig, AFileOfRootsIsReadByEveryUser) {
+  const std::string system = "/etc/passwd";
+  struct stat info {};
+  if (stat(system.c_str(), &info) != 0 || info.st_uid != 0 || (info.st_mode & 022) != 0) {
+    GTEST_SKIP() << system << " is not a file of root's that only root may write";
+  }
+  std::ifstream in(system);
+  std::string first;
+  ASSERT_TRUE(std::getline(in, first));
+  for (char& c : first) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  Sandbox box;
+  std::filesystem::create_symlink(system, box.Host("c/work/vask.cfg"));
+  vask::Run run = box.MakeRun({});
+  EXPECT_EQ(box.RunStep([&] { ReadConfig(run); }), 5);
+  EXPECT_EQ(box.Output(), "Unknown keyword " + first + "\r\n");
+  EXPECT_FALSE(run.workFile.IsOpen());
 }
 
 TEST(ReadConfig, AFileOfAnotherOwnerIsRefusedWhenRootRuns) {
