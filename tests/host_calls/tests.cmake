@@ -11,7 +11,8 @@ add_executable(vask_host_call_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/next_line_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/merge_batch_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/judged_erase_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/root_owner_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/root_owner_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/host_calls/flag_variant_test.cpp)
 target_link_libraries(vask_host_call_tests PRIVATE vaskcore GTest::gtest GTest::gtest_main)
 target_include_directories(vask_host_call_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit
                                                         ${CMAKE_CURRENT_SOURCE_DIR}/host_calls)

@@ -260,6 +260,10 @@ CASES = [
          files={NODE + ".hld": "1999999999" + " " * 22, "d/out/01590044.hld": "1999999999" + " " * 23},
          stdout=["2:345/67.0: hold until 2033-05-18 03:33", "  warning: on hold",
                  "2:345/68.0: hold (unreadable)", *end(2, warnings=1)]),
+    Case(name="a .try's text of 255 bytes, the most its length tells, is shown whole",
+         args=["list"], config=CFG, dirs=["d/out"],
+         files={NODE + ".try": binkd_try(3, 4, b"x" * 254 + b"!")},
+         stdout=[f"2:345/67.0: tries (3 good, 4 bad, last: {'x' * 254}!)", *end(1)]),
     # A node is listed whenever any of its files is there: an odd record alone is shown as such.
     *[Case(name=f"a node whose only file is {what}", args=["list"], config=CFG, dirs=["d/out"],
            files={NODE + ext: content}, env=ENV,

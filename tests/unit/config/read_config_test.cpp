@@ -154,6 +154,7 @@ TEST(ReadConfig, TextValues) {
       {"BACKEXT two letters", "BACKEXT=bk\r\n", &Settings::backupExt, ".BK"},
       {"BACKEXT three letters and digits", "BACKEXT=b1k\r\n", &Settings::backupExt, ".B1K"},
       {"BACKEXT one letter", "BACKEXT=k\r\n", &Settings::backupExt, ".K"},
+      {"BACKEXT the last letter and the last digit", "BACKEXT=z9\r\n", &Settings::backupExt, ".Z9"},
       {"BACKEXT a flavour letter before other letters", "BACKEXT=hak\r\n", &Settings::backupExt,
        ".HAK"},
       {"FLAVOUR normal", "FLAVOUR=normal\r\n", &Settings::flavour, "f"},

@@ -477,6 +477,39 @@ TEST_F(DirIndexTest, WatchesGivenBackForADescriptorCloseNothingElse) {
   if (spare >= 0) close(spare);
 }
 
+// A run started with standard input closed may get descriptor 0 for the
+// watches' instance. Short of descriptors in the drive's own directory, whose
+// descriptor is in use, that instance is all there is to give back: the call
+// still gets its descriptor.
+TEST_F(DirIndexTest, WatchesOnDescriptorZeroAreGivenBackForADescriptor) {
+  const std::unique_ptr<Sandbox> memory = SandboxInMemory();
+  if (!memory) GTEST_SKIP() << "no /dev/shm";
+  memory->Write("d/0159004A.REQ", "");
+  Start(memory->Env());
+  // The drive's descriptor opened while descriptor 0 is taken, its index left to the stamp.
+  ASSERT_TRUE(Found("D:\\0159004a.req"));
+  const StdinClosed noInput;
+  WatchDirectories(WatchScope::kEveryDirectory);
+  memory->Write("d/0159004B.REQ", "");  // read again, watched this time
+  ASSERT_TRUE(Found("D:\\0159004b.req"));
+  std::error_code error;
+  ASSERT_EQ(std::filesystem::read_symlink("/proc/self/fd/0", error), "anon_inode:inotify");
+  const int lowestFree = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit lowered{static_cast<rlim_t>(lowestFree), limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  WriteThrough("D:\\0159004A.BSY", &TextFile::Rewrite, {"1"});
+  const IoError result = IoResult();
+  setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_EQ(result, IoError::kNone);
+  EXPECT_EQ(memory->Read("d/0159004a.bsy"), "1");
+  EXPECT_FALSE(WatchesOpen());
+  Start(memory->Env());  // gives descriptor 0 back before standard input returns there
+}
+
 // The layer keeps descriptors of the directories it works in, but only a few,
 // and gives every one back at the end of a run or a restart, the watches'
 // instance too; a directory whose descriptor was given back works as before.
