@@ -536,7 +536,7 @@ TEST_F(DirIndexTest, DirectoryDescriptorsStayFewAndAreGivenBack) {
         most = std::max(most, OpenDescriptors());
       }
     }
-    EXPECT_LE(most, before + 65);  // the watches' instance is one more
+    EXPECT_LE(most, before + 64);  // the watches' instance among them
     EXPECT_EQ(box.Read("d/DIR0/a.txt"), "a");
     ReleaseDirHandles();
     EXPECT_EQ(OpenDescriptors(), before);

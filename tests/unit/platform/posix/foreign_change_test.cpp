@@ -368,6 +368,14 @@ TEST_F(LayerTest, AnOpenThatWorkedIsNotMadeAgainForASpareDescriptor) {
   if (fd > 0) close(fd);
 }
 
+// Whether `fd` is a descriptor of the host directory `host`.
+bool OfDirectory(int fd, const std::string& host) {
+  struct stat opened;
+  struct stat named;
+  return fstat(fd, &opened) == 0 && stat(host.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 // The cache of directory descriptors gives up the one used longest ago, never
 // one of those used last. A descriptor opened right after the eviction takes
 // the lowest free number, so a directory closed and opened again could not get
@@ -386,7 +394,48 @@ TEST_F(LayerTest, DirHandlesGiveUpTheDirectoryUsedLongestAgo) {
   const int blocker = dup(0);
   EXPECT_EQ(DirHandle(dirs[0]), first);
   EXPECT_EQ(DirHandle(box.Host("d")), root);
+  EXPECT_TRUE(OfDirectory(first, dirs[0]));
+  EXPECT_TRUE(OfDirectory(root, box.Host("d")));
   close(blocker);
+}
+
+// Descriptors given back leave the cache empty: a walk afterwards keeps as many
+// directories open as a fresh one, in whatever order it goes, so none of those
+// it used last is opened again.
+TEST_F(LayerTest, DirHandlesGivenBackMakeRoomForAsManyAgain) {
+  constexpr int kDirs = static_cast<int>(kMaxHandles) - 1;  // with the drive's, a full cache
+  std::vector<std::string> forward;
+  for (int i = 0; i < kDirs; ++i) {
+    forward.push_back(box.Host("d/DIR" + std::to_string(i)));
+    std::filesystem::create_directories(forward.back());
+  }
+  const std::vector<std::string> backward(forward.rbegin(), forward.rend());
+  const struct {
+    const char* name;
+    const std::vector<std::string>* before;  // walked, then given back
+    const std::vector<std::string>* walk;
+  } rows[] = {
+      {"a first walk", nullptr, &backward},
+      {"the same way again", &forward, &forward},
+      {"the other way round", &forward, &backward},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Start(box.Env());
+    if (row.before != nullptr) {
+      for (const std::string& dir : *row.before) ASSERT_GE(DirHandle(dir), 0);
+      ReleaseDirHandles();
+    }
+    std::vector<int> fds;
+    for (const std::string& dir : *row.walk) fds.push_back(DirHandle(dir));
+    const int blocker = dup(0);
+    std::vector<std::string> reopened;
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (DirHandle((*row.walk)[i]) != fds[i]) reopened.push_back((*row.walk)[i]);
+    }
+    close(blocker);
+    EXPECT_EQ(reopened, std::vector<std::string>{});
+  }
 }
 
 }  // namespace
