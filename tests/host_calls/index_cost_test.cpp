@@ -294,7 +294,8 @@ TEST_F(IndexCostTest, ANameTheMomentFoundMissingIsCreatedWithOneOpen) {
 
 // A name that the index holds in no other spelling is opened as it is: a file
 // found there, the layer's own or another process's made meanwhile, costs no
-// look and no second open.
+// look and no second open. So does one that the index holds in one other
+// spelling alone: that one is opened as stored.
 TEST_F(IndexCostTest, AFileOpenedAsFoundCostsNoLookup) {
   const struct {
     const char* name;
@@ -304,6 +305,7 @@ TEST_F(IndexCostTest, AFileOpenedAsFoundCostsNoLookup) {
     int opens;     // of the file, by the layer
     const char* host;
     const char* contents;
+    const char* stored = nullptr;  // an empty file in capitals, indexed before the open
   } rows[] = {
       {"append or create, the file there", &TextFile::AppendOrCreate, "D:\\OUT\\0159004A.REQ",
        false, 1, "d/OUT/0159004a.req", "x\r\n"},
@@ -311,10 +313,18 @@ TEST_F(IndexCostTest, AFileOpenedAsFoundCostsNoLookup) {
        "d/OUT/0159004e.req", "old\r\nx\r\n"},
       {"append or create, the file made meanwhile", &TextFile::AppendOrCreate,
        "D:\\OUT\\0159004E.REQ", true, 3, "d/OUT/0159004e.req", "old\r\nx\r\n"},
+      {"append or create, the file there in capitals", &TextFile::AppendOrCreate,
+       "D:\\OUT\\0159004d.flo", false, 1, "d/OUT/0159004D.FLO", "x\r\n", "d/OUT/0159004D.FLO"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Prepare();
+    if (row.stored != nullptr) {
+      box.Write(row.stored, "");
+      box.AgeDir("d/OUT");
+      ASSERT_TRUE(Found("D:\\OUT\\0159004A.REQ"));  // the index is read again
+      Disarm();
+    }
     int opens = 0;
     Armed().openat = [&, made = !row.foreign](const char* name, int flags) mutable {
       if (std::strncmp(name, "0159004", 7) != 0) return 0;

@@ -142,6 +142,19 @@ TEST_F(OneMomentTest, AReadOnlyFileInPlaceOfOneSeenIsNeverChanged) {
        },
        "rc 5",
        {"0159004a.req", "x.$$$"}},
+      {"made read-only between the moment that saw it and the next, which looks again",
+       [](OneMomentTest& t) {
+         {
+           const OneMoment moment;
+           EXPECT_TRUE(Found("D:\\OUT\\0159004A.REQ"));
+         }
+         t.MakeReadOnly("0159004a.req");
+         const OneMoment moment;
+         EXPECT_TRUE(Found("D:\\OUT\\0159004A.REQ"));
+         return Erased("D:\\OUT\\0159004a.req");
+       },
+       "rc 5",
+       {"0159004a.req", "x.$$$"}},
       {"the renamed file keeps what was seen of it",
        [](OneMomentTest&) {
          const OneMoment moment;
