@@ -68,6 +68,13 @@ TEST_F(EndSignalsTest, TheGuardedFileGoesWithTheProcess) {
          GuardFile("D:\\OUT\\0159004a.bsy");
        },
        {"0159004b.bsy", "x.$$$"}},
+      {"the file renamed before a flag was made",
+       [] {
+         Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004a.bsy");
+         MakeFlag("D:\\OUT\\0159004c.bsy");
+         GuardFile("D:\\OUT\\0159004a.bsy");
+       },
+       {"0159004b.bsy", "0159004c.bsy"}},
       {"another file than the one just renamed",
        [] {
          Rename("D:\\OUT\\x.$$$", "D:\\OUT\\0159004a.bsy");
@@ -98,6 +105,7 @@ TEST_F(EndSignalsTest, TheGuardedFileGoesWithTheProcess) {
     box.Write("d/OUT/x.$$$", "");
     box.Write("d/OUT/0159004b.bsy", "");
     std::filesystem::remove(box.Host("d/OUT/0159004a.bsy"));
+    std::filesystem::remove(box.Host("d/OUT/0159004c.bsy"));
     EXPECT_EQ(EndedBy([&] {
                 row.guard();
                 raise(SIGTERM);
