@@ -7,14 +7,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "host_calls.h"
-#include "platform/host.h"
-#include "platform/layer_fixture.h"
-#include "platform/posix/layer_state.h"
-#include "platform/replace_file.h"
+#include "platform/posix/outbound_owner_fixture.h"
 
 namespace vask::platform::testing {
 namespace {
@@ -22,7 +18,7 @@ namespace {
 using vask::testing::host_calls::Armed;
 using vask::testing::host_calls::HookScope;
 
-class RootOwnerTest : public LayerTest {
+class RootOwnerTest : public OutboundOwnerTest {
  protected:
   // The usual umask, which takes the group's write that the outbound grants.
   void SetUp() override {
@@ -34,40 +30,15 @@ class RootOwnerTest : public LayerTest {
     umask(umask_);
     LayerTest::TearDown();
   }
-  // d/OUT afresh, of the process's user and group, and a layer that knows nothing of it.
-  void MakeOutbound(mode_t mode) {
-    std::filesystem::remove_all(box.Host("d/OUT"));
-    box.MakeDirs("d/OUT");
-    ASSERT_EQ(chown(box.Host("d/OUT").c_str(), geteuid(), getegid()), 0);
-    ASSERT_EQ(chmod(box.Host("d/OUT").c_str(), mode), 0);
-    Start(box.Env());
-  }
-  mode_t ModeOf(const std::string& rel) const {
-    struct stat info {};
-    EXPECT_EQ(lstat(box.Host(rel).c_str(), &info), 0) << rel;
-    return info.st_mode & 07777;
-  }
+  // d/OUT afresh, of the process's user and group.
+  void MakeOutbound(mode_t mode) { OutboundOwnerTest::MakeOutbound(geteuid(), getegid(), mode); }
+  mode_t ModeOf(const std::string& rel) const { return StatOf(rel).st_mode & 07777; }
 
   HookScope scope;
   mode_t umask_ = 0;
 };
 
 TEST_F(RootOwnerTest, NewEntryTakesTheGroupWriteTheOutboundGrants) {
-  const struct {
-    const char* name;
-    std::function<void()> make;
-    const char* entry;  // below d/OUT
-  } creates[] = {
-      {"flow file rewritten", [] { WriteThrough("D:\\OUT\\0159000A.FLO", &TextFile::Rewrite); },
-       "0159000a.flo"},
-      {"request appended to, made when missing",
-       [] { WriteThrough("D:\\OUT\\0159000A.REQ", &TextFile::AppendOrCreate, {"a.zip\r\n"}); },
-       "0159000a.req"},
-      {"point directory", [] { MakeDir("D:\\OUT\\0159000A.PNT"); }, "0159000a.pnt"},
-      {"busy flag", [] { MakeFlag("D:\\OUT\\0159000A.BSY"); }, "0159000a.bsy"},
-      {"hold file replaced whole, none before", [] { ReplaceWhole("D:\\OUT\\0159000A.HLD", "1"); },
-       "0159000a.hld"},
-  };
   const struct {
     const char* name;
     mode_t dirMode;
@@ -78,7 +49,7 @@ TEST_F(RootOwnerTest, NewEntryTakesTheGroupWriteTheOutboundGrants) {
       {"its group may not write", 0755, 0644},
   };
   for (const auto& row : rows) {
-    for (const auto& create : creates) {
+    for (const OutboundCreate& create : Creates()) {
       SCOPED_TRACE(std::string(row.name) + ", " + create.name);
       MakeOutbound(row.dirMode);
       create.make();

@@ -55,18 +55,21 @@ TEST(ShortWrites, StandardOutputGetsEveryByte) {
   EXPECT_EQ(StdoutOf(report, [](size_t size) { return std::min<size_t>(size, 1); }), report);
 }
 
+// errno as an earlier call may have left it when a write takes nothing.
+struct ErrnoBefore {
+  const char* name;
+  int errnoBefore;
+};
+constexpr ErrnoBefore kErrnoBefore[] = {
+    {"errno clear", 0},
+    {"errno left by an interrupted call", EINTR},
+};
+
 // A write that the host takes none of sets no errno; asked again, the host
 // might take nothing for ever, so the output ends there, whatever errno held
 // from an earlier call.
 TEST(ShortWrites, StandardOutputThatTakesNothingEndsThere) {
-  const struct {
-    const char* name;
-    int errnoBefore;
-  } rows[] = {
-      {"errno clear", 0},
-      {"errno left by an interrupted call", EINTR},
-  };
-  for (const auto& row : rows) {
+  for (const ErrnoBefore& row : kErrnoBefore) {
     SCOPED_TRACE(row.name);
     int writes = 0;
     const std::string written =
@@ -84,14 +87,7 @@ TEST(ShortWrites, StandardOutputThatTakesNothingEndsThere) {
 // of the log: asked again, the host might take nothing for ever, whatever
 // errno held from an earlier call.
 TEST(ShortWrites, ALogLineThatTakesNothingIsLeftOut) {
-  const struct {
-    const char* name;
-    int errnoBefore;
-  } rows[] = {
-      {"errno clear", 0},
-      {"errno left by an interrupted call", EINTR},
-  };
-  for (const auto& row : rows) {
+  for (const ErrnoBefore& row : kErrnoBefore) {
     SCOPED_TRACE(row.name);
     HookScope scope;
     Sandbox box;

@@ -442,6 +442,20 @@ TEST_F(DirIndexTest, AWatchedDirectoryReplacedIsReadAgain) {
   }
 }
 
+// Runs `call` while the next descriptor the process opens is one over its
+// limit: only a descriptor the layer gives back lets the call through.
+void OverTheDescriptorLimit(const std::function<void()>& call) {
+  const int lowestFree = open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit lowered{static_cast<rlim_t>(lowestFree), limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  call();
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 // Short of descriptors, a call gives back the watches' instance and goes on;
 // that instance is closed once, so a restart after it leaves every other
 // descriptor open, standard input's too.
@@ -457,17 +471,11 @@ TEST_F(DirIndexTest, WatchesGivenBackForADescriptorCloseNothingElse) {
   WatchDirectories(WatchScope::kEveryDirectory);
   ASSERT_TRUE(Found("D:\\OUT\\0159004a.req"));
   ASSERT_TRUE(WatchesOpen());
-  // The next descriptor the process opens is one over its limit.
-  const int lowestFree = open("/dev/null", O_RDONLY);
-  ASSERT_GE(lowestFree, 0);
-  close(lowestFree);
-  rlimit limit;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  const rlimit lowered{static_cast<rlim_t>(lowestFree), limit.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  WriteThrough("D:\\OUT\\0159004A.BSY", &TextFile::Rewrite, {"1"});
-  const IoError result = IoResult();
-  setrlimit(RLIMIT_NOFILE, &limit);
+  IoError result = IoError::kNone;
+  ASSERT_NO_FATAL_FAILURE(OverTheDescriptorLimit([&] {
+    WriteThrough("D:\\OUT\\0159004A.BSY", &TextFile::Rewrite, {"1"});
+    result = IoResult();
+  }));
   EXPECT_EQ(result, IoError::kNone);
   EXPECT_EQ(memory->Read("d/OUT/0159004a.bsy"), "1");
   EXPECT_FALSE(WatchesOpen());
@@ -494,16 +502,11 @@ TEST_F(DirIndexTest, WatchesOnDescriptorZeroAreGivenBackForADescriptor) {
   ASSERT_TRUE(Found("D:\\0159004b.req"));
   std::error_code error;
   ASSERT_EQ(std::filesystem::read_symlink("/proc/self/fd/0", error), "anon_inode:inotify");
-  const int lowestFree = open("/dev/null", O_RDONLY);
-  ASSERT_GE(lowestFree, 0);
-  close(lowestFree);
-  rlimit limit;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  const rlimit lowered{static_cast<rlim_t>(lowestFree), limit.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  WriteThrough("D:\\0159004A.BSY", &TextFile::Rewrite, {"1"});
-  const IoError result = IoResult();
-  setrlimit(RLIMIT_NOFILE, &limit);
+  IoError result = IoError::kNone;
+  ASSERT_NO_FATAL_FAILURE(OverTheDescriptorLimit([&] {
+    WriteThrough("D:\\0159004A.BSY", &TextFile::Rewrite, {"1"});
+    result = IoResult();
+  }));
   EXPECT_EQ(result, IoError::kNone);
   EXPECT_EQ(memory->Read("d/0159004a.bsy"), "1");
   EXPECT_FALSE(WatchesOpen());

@@ -4,63 +4,19 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
-#include <vector>
 
-#include "platform/host.h"
-#include "platform/layer_fixture.h"
-#include "platform/posix/layer_state.h"
-#include "platform/replace_file.h"
+#include "platform/posix/outbound_owner_fixture.h"
 
 namespace vask::platform::testing {
 namespace {
 
 constexpr uid_t kNobody = 65534;
 
-struct Create {
-  const char* name;
-  std::function<void()> make;
-  const char* entry;  // below d/OUT
-};
-
-class DirOwnerTest : public LayerTest {
+class DirOwnerTest : public OutboundOwnerTest {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
     LayerTest::SetUp();
-  }
-  // d/OUT afresh, as the table's directory row has it, and a layer that knows nothing of it.
-  void MakeOutbound(uid_t uid, gid_t gid, mode_t mode) {
-    std::filesystem::remove_all(box.Host("d/OUT"));
-    box.MakeDirs("d/OUT");
-    ASSERT_EQ(chown(box.Host("d/OUT").c_str(), uid, gid), 0);
-    ASSERT_EQ(chmod(box.Host("d/OUT").c_str(), mode), 0);
-    Start(box.Env());
-  }
-  struct stat StatOf(const std::string& rel) const {
-    struct stat info {};
-    EXPECT_EQ(lstat(box.Host(rel).c_str(), &info), 0) << rel;
-    return info;
-  }
-  // Every way the layer creates an entry in the outbound.
-  static std::vector<Create> Creates() {
-    return {
-        {"flow file rewritten", [] { WriteThrough("D:\\OUT\\0159000A.FLO", &TextFile::Rewrite); },
-         "0159000a.flo"},
-        {"request appended to, made when missing",
-         [] { WriteThrough("D:\\OUT\\0159000A.REQ", &TextFile::AppendOrCreate, {"a.zip\r\n"}); },
-         "0159000a.req"},
-        {"point directory", [] { MakeDir("D:\\OUT\\0159000A.PNT"); }, "0159000a.pnt"},
-        {"busy flag as an unnamed file", [] { MakeFlag("D:\\OUT\\0159000A.BSY"); }, "0159000a.bsy"},
-        {"busy flag through a named temporary",
-         [] {
-           Layer().unnamedFilesRefused = true;
-           MakeFlag("D:\\OUT\\0159000A.BSY");
-         },
-         "0159000a.bsy"},
-        {"hold file replaced whole, none before",
-         [] { ReplaceWhole("D:\\OUT\\0159000A.HLD", "1"); }, "0159000a.hld"},
-    };
   }
 };
 
@@ -89,7 +45,7 @@ TEST_F(DirOwnerTest, NewEntryTakesTheDirectorysOwnerGroupAndGroupWrite) {
       {"root's directory of another group: that group", 0, kNobody, 0770, 022, 0664, 0, kNobody},
   };
   for (const Row& row : rows) {
-    for (const Create& create : Creates()) {
+    for (const OutboundCreate& create : Creates()) {
       SCOPED_TRACE(std::string(row.name) + ", " + create.name);
       const mode_t before = umask(row.umask);
       MakeOutbound(row.uid, row.gid, row.dirMode);
